@@ -1,0 +1,2 @@
+// Server communication: the remoting client REMOTING and the room connection FMS.
+#pragma once

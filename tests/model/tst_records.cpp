@@ -1,0 +1,189 @@
+// Records: initial values, the loose number rules and the room record's reset.
+#include "model/AppModel.h"
+#include "model/Convert.h"
+#include "model/FmsModel.h"
+#include "model/MY_CLASS.h"
+#include "model/Model.h"
+#include "model/RoomModel.h"
+#include "model/UserModel.h"
+
+#include <QTest>
+
+#include <cmath>
+
+class TstRecords : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { Model::resetForTest(); }
+
+    void toNumber_data();
+    void toNumber();
+    void uint32Wraps_data();
+    void uint32Wraps();
+    void nullAndEmptyTextStayApart();
+    void freshUserIsGuest();
+    void slotSetUp();
+    void roomFromSourceKeepsInitials();
+    void fmsResetKeepsWhatTheNextVisitNeeds();
+    void returnSec_data();
+    void returnSec();
+};
+
+void TstRecords::toNumber_data()
+{
+    QTest::addColumn<QVariant>("in");
+    QTest::addColumn<double>("out"); // NaN compared as NaN
+    QTest::newRow("digits") << QVariant(QStringLiteral("120")) << 120.0;
+    QTest::newRow("decimal text") << QVariant(QStringLiteral(" 12.5 ")) << 12.5;
+    QTest::newRow("empty text is 0") << QVariant(QStringLiteral("")) << 0.0;
+    QTest::newRow("word is NaN") << QVariant(QStringLiteral("abc")) << qQNaN();
+    QTest::newRow("inf word is NaN") << QVariant(QStringLiteral("inf")) << qQNaN();
+    QTest::newRow("hex") << QVariant(QStringLiteral("0x1A")) << 26.0;
+    QTest::newRow("null is 0") << QVariant::fromValue(nullptr) << 0.0;
+    QTest::newRow("undefined is NaN") << QVariant() << qQNaN();
+    QTest::newRow("true") << QVariant(true) << 1.0;
+    QTest::newRow("int") << QVariant(-3) << -3.0;
+}
+
+void TstRecords::toNumber()
+{
+    QFETCH(QVariant, in);
+    QFETCH(double, out);
+    const double got = Convert::toNumber(in);
+    if (std::isnan(out))
+        QVERIFY(std::isnan(got));
+    else
+        QCOMPARE(got, out);
+}
+
+void TstRecords::uint32Wraps_data()
+{
+    QTest::addColumn<QVariant>("in");
+    QTest::addColumn<quint32>("u");
+    QTest::addColumn<qint32>("i");
+    QTest::newRow("fraction cut") << QVariant(QStringLiteral("12.9")) << 12u << 12;
+    QTest::newRow("negative wraps") << QVariant(-1.0) << 4294967295u << -1;
+    QTest::newRow("2^32 wraps to 0") << QVariant(4294967296.0) << 0u << 0;
+    QTest::newRow("2^31 is negative signed") << QVariant(2147483648.0) << 2147483648u << qint32(-2147483647 - 1);
+    QTest::newRow("NaN is 0") << QVariant(QStringLiteral("x")) << 0u << 0;
+    QTest::newRow("negative fraction") << QVariant(-1.5) << 4294967295u << -1;
+}
+
+void TstRecords::uint32Wraps()
+{
+    QFETCH(QVariant, in);
+    QFETCH(quint32, u);
+    QFETCH(qint32, i);
+    QCOMPARE(Convert::toUint32(in), u);
+    QCOMPARE(Convert::toInt32(in), i);
+}
+
+void TstRecords::nullAndEmptyTextStayApart()
+{
+    RoomModel r;
+    QVERIFY(r.AID.isNull());
+    QVERIFY(!r.NAME.isNull() && r.NAME.isEmpty());
+    QCOMPARE(Convert::toText(QVariant(5.0)), QStringLiteral("5"));
+    QCOMPARE(Convert::toText(QVariant(0.5)), QStringLiteral("0.5"));
+    QVERIFY(Convert::toText(QVariant::fromValue(nullptr)).isNull());
+    QVERIFY(!Convert::given(QVariant(0.0)) && !Convert::given(QVariant(false)) && !Convert::given(QString()));
+    QVERIFY(!Convert::given(QVariant(QStringLiteral(""))) && Convert::given(QVariant(QStringLiteral("0"))));
+}
+
+void TstRecords::freshUserIsGuest()
+{
+    UserModel u;
+    QCOMPARE(u.LTYPE, QStringLiteral("U"));
+    QVERIFY(u.U_ID.isEmpty());
+    QCOMPARE(u.VIEW, 0.0);
+    QCOMPARE(u.CAM_PUBLISH, QStringLiteral("0"));
+    QCOMPARE(u.CAM_TIME, -1.0);
+    QCOMPARE(u.toString(), QString());
+}
+
+void TstRecords::slotSetUp()
+{
+    Model::getModel();
+    const UserModel &u = *Model::USER;
+    QCOMPARE(u.CAM_SHOW.size(), 51);
+    QCOMPARE(u.MIC_SHOW.size(), 51);
+    QCOMPARE(u.AUDIO_SHOW.size(), 5);
+    QCOMPARE(u.VIDEO_SHOW.size(), 5);
+    QCOMPARE(u.PAY_SHOW.size(), 26);
+    QCOMPARE(u.PAY_SHOW3.size(), 4);
+    for (const auto &s : u.PAY_SHOW) {
+        QCOMPARE(s->STAT, QStringLiteral("-9"));
+        QCOMPARE(s->VIEW, QStringLiteral("1"));
+        QCOMPARE(s->TYPE_PAY, QStringLiteral("1"));
+    }
+    QCOMPARE(u.VIDEO_SHOW[1]->TYPE_PAY, QStringLiteral(""));
+}
+
+void TstRecords::roomFromSourceKeepsInitials()
+{
+    const RoomModel r(QVariantMap{{QStringLiteral("AID"), QStringLiteral("77")},
+                                  {QStringLiteral("PAY6"), QStringLiteral("30.7")},
+                                  {QStringLiteral("AR4"), QStringLiteral("2")},
+                                  {QStringLiteral("LDATE"), 99}});
+    QCOMPARE(r.AID, QStringLiteral("77"));
+    QCOMPARE(r.PAY6, 30u);
+    QCOMPARE(r.AR4, QStringLiteral(""));
+    QCOMPARE(r.R3, QStringLiteral("0"));
+    QCOMPARE(r.LDATE, 0);
+    QVERIFY(r.NAME.isNull()); // missing key: no value
+}
+
+void TstRecords::fmsResetKeepsWhatTheNextVisitNeeds()
+{
+    FmsModel f;
+    f.AID = QStringLiteral("1");
+    f.NAME = QStringLiteral("n");
+    f.CONNECT_ID = QStringLiteral("ABCDEF");
+    f.VIEW = 3;
+    f.PAY5 = 4;
+    f.PAY6 = 20;
+    f.PORT_NU = 5;
+    f.LOAD_CHK = 1;
+    f.LOGON_STAT = QStringLiteral("1");
+    f.TOTAL_PAY = 9;
+    f.RESET();
+    const auto once = std::make_tuple(f.AID, f.NAME, f.ALERT_STAT, f.LOAD_CHK, f.LOGON_STAT, f.TOTAL_PAY);
+    QCOMPARE(f.ALERT_STAT, QStringLiteral("-1"));
+    QCOMPARE(f.LOAD_CHK, 0.0);
+    QCOMPARE(f.LOGON_STAT, QStringLiteral("0"));
+    QVERIFY(f.AID.isEmpty() && f.NAME.isEmpty() && f.CONNECT_ID.isEmpty());
+    QCOMPARE(f.VIEW, 3.0);
+    QCOMPARE(f.PAY6, 20.0);
+    QCOMPARE(f.PORT_NU, 5u);
+    f.RESET();
+    QVERIFY(once == std::make_tuple(f.AID, f.NAME, f.ALERT_STAT, f.LOAD_CHK, f.LOGON_STAT, f.TOTAL_PAY));
+    FmsModel empty;
+    empty.LOGON_STAT = QStringLiteral("");
+    empty.RESET();
+    QCOMPARE(empty.LOGON_STAT, QStringLiteral(""));
+}
+
+void TstRecords::returnSec_data()
+{
+    QTest::addColumn<QDateTime>("at");
+    QTest::addColumn<double>("sec");
+    QTest::newRow("base") << QDateTime(QDate(2006, 1, 1), QTime(0, 0)) << 86400.0;
+    QTest::newRow("31 Jan") << QDateTime(QDate(2020, 1, 31), QTime(0, 0))
+                            << 14.0 * 365 * 86400 + 31 * 86400.0;
+    QTest::newRow("1 Feb") << QDateTime(QDate(2020, 2, 1), QTime(0, 0)) << 14.0 * 365 * 86400 + 32 * 86400.0;
+    QTest::newRow("fraction") << QDateTime(QDate(2006, 1, 1), QTime(12, 0, 0, 900)) << 86400.0 + 43200.9;
+    QTest::newRow("year end") << QDateTime(QDate(2006, 12, 31), QTime(23, 59, 59, 999))
+                              << 11.0 * 31 * 86400 + 31 * 86400 + 86399.999;
+}
+
+void TstRecords::returnSec()
+{
+    QFETCH(QDateTime, at);
+    QFETCH(double, sec);
+    QCOMPARE(MY_CLASS::RETURN_SEC(at), sec);
+}
+
+QTEST_GUILESS_MAIN(TstRecords)
+#include "tst_records.moc"
