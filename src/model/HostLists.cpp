@@ -1,78 +1,655 @@
+// The host, gift and menu lists, and Model's operations on them.
 #include "model/HostLists.h"
 
+#include "model/Convert.h"
+#include "model/MY_CLASS.h"
 #include "model/Model.h"
 
-int RoomList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-QVariant RoomList::data(const QModelIndex &index, int) const
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+int textCmp(const QString &a, const QString &b)
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    return QVariant::fromValue(m_rows.at(index.row()));
+    return QString::compare(a, b, Qt::CaseSensitive);
 }
+
+template <class T> int numCmp(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Each kind of the list screens as a strict weak order; ties keep their relative order.
+std::function<bool(const RoomModel &, const RoomModel &)> lessFor(const QString &field, bool asc)
+{
+    const int dir = asc ? 1 : -1;
+    if (field == u"AID")
+        return [dir](const RoomModel &a, const RoomModel &b) { return dir * textCmp(a.AID, b.AID) < 0; };
+    if (field == u"NAME")
+        return [dir](const RoomModel &a, const RoomModel &b) { return dir * textCmp(a.NAME, b.NAME) < 0; };
+    if (field == u"R4")
+        return [dir](const RoomModel &a, const RoomModel &b) {
+            if (const int c = dir * textCmp(a.R4, b.R4))
+                return c < 0;
+            return a.PAY5 < b.PAY5;
+        };
+    return [dir](const RoomModel &a, const RoomModel &b) {
+        if (const int c = dir * numCmp(a.PAY5, b.PAY5))
+            return c < 0;
+        if (const int c = dir * textCmp(a.R4, b.R4))
+            return c < 0;
+        return textCmp(a.AID, b.AID) > 0;
+    };
+}
+
+QString canonicalKind(const QString &field)
+{
+    if (field == u"AID" || field == u"NAME" || field == u"R4")
+        return field;
+    return QStringLiteral("PAY5");
+}
+
+} // namespace
+
+// --- RoomList ------------------------------------------------------------------------------------
+
+RoomList::RoomList(qint32 *position, QObject *parent) : QAbstractListModel(parent), m_position(position) {}
+
+int RoomList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant RoomList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
+        return {};
+    const RoomPtr &r = m_rows.at(index.row());
+    switch (role) {
+    case AidRole:
+        return r->AID;
+    case MidRole:
+        return r->MID;
+    case Ar4Role:
+        return r->AR4;
+    case Ar8Role:
+        return r->AR8;
+    case R3Role:
+        return r->R3;
+    case R4Role:
+        return r->R4;
+    case Pay5Role:
+        return r->PAY5;
+    case Pay6Role:
+        return r->PAY6;
+    case Pay7Role:
+        return r->PAY7;
+    case SexRole:
+        return r->SEX;
+    case NumberRole:
+        return r->NUMBER;
+    case TitleRole:
+        return r->TITLE;
+    case NameRole:
+    case Qt::DisplayRole:
+        return r->NAME;
+    case LdateRole:
+        return r->LDATE;
+    case LtypeRole:
+        return r->LTYPE;
+    case PhotoRole:
+        return r->PHOTO;
+    case RecordRole:
+        return QVariant::fromValue(r);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RoomList::roleNames() const
+{
+    return {{AidRole, "AID"},      {MidRole, "MID"},     {Ar4Role, "AR4"},       {Ar8Role, "AR8"},
+            {R3Role, "R3"},        {R4Role, "R4"},       {Pay5Role, "PAY5"},     {Pay6Role, "PAY6"},
+            {Pay7Role, "PAY7"},    {SexRole, "SEX"},     {NumberRole, "NUMBER"}, {TitleRole, "TITLE"},
+            {NameRole, "NAME"},    {LdateRole, "LDATE"}, {LtypeRole, "LTYPE"},   {PhotoRole, "PHOTO"},
+            {RecordRole, "record"}};
+}
+
+void RoomList::ensureIndex() const
+{
+    for (int i = m_validBelow; i < m_rows.size(); ++i)
+        m_index.insert(m_rows.at(i)->AID, i);
+    m_validBelow = int(m_rows.size());
+}
+
+void RoomList::touchIndexFrom(int i) const
+{
+    m_validBelow = std::min(m_validBelow, i);
+}
+
+int RoomList::indexOf(const QString &aid) const
+{
+    ensureIndex();
+    return m_index.value(aid, -1);
+}
+
+RoomPtr RoomList::find(const QString &aid) const
+{
+    const int i = indexOf(aid);
+    return i < 0 ? RoomPtr() : m_rows.at(i);
+}
+
+int RoomList::sortedInsertPos(const RoomModel &r) const
+{
+    const auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), r,
+                                     [this](const RoomModel &a, const RoomPtr &b) { return m_less(a, *b); });
+    return int(it - m_rows.cbegin());
+}
+
+bool RoomList::fitsAt(int i, const RoomModel &r) const
+{
+    if (i > 0 && m_less(r, *m_rows.at(i - 1)))
+        return false;
+    if (i + 1 < m_rows.size() && m_less(*m_rows.at(i + 1), r))
+        return false;
+    return true;
+}
+
+void RoomList::insertAt(int i, const RoomPtr &room)
+{
+    const bool atEnd = i == m_rows.size();
+    beginInsertRows({}, i, i);
+    m_rows.insert(i, room);
+    if (atEnd && m_validBelow == i) {
+        m_index.insert(room->AID, i);
+        m_validBelow = i + 1;
+    } else {
+        touchIndexFrom(i);
+    }
+    endInsertRows();
+    Q_EMIT countChanged();
+}
+
+void RoomList::replaceAt(int i, const RoomPtr &room)
+{
+    const RoomPtr old = m_rows.at(i);
+    if (old->AID != room->AID) {
+        m_index.remove(old->AID);
+        touchIndexFrom(i);
+    }
+    if (!m_less || fitsAt(i, *room)) {
+        m_rows[i] = room;
+        const QModelIndex idx = index(i);
+        Q_EMIT dataChanged(idx, idx);
+        return;
+    }
+    // The new values no longer fit this place: move the row to its sorted place.
+    m_rows.removeAt(i);
+    const int to = sortedInsertPos(*room);
+    m_rows.insert(i, old);
+    beginMoveRows({}, i, i, {}, to > i ? to + 1 : to);
+    m_rows.removeAt(i);
+    m_rows.insert(to, room);
+    touchIndexFrom(std::min(i, to));
+    endMoveRows();
+    const QModelIndex idx = index(to);
+    Q_EMIT dataChanged(idx, idx);
+}
+
+int RoomList::upsert(const RoomPtr &room)
+{
+    if (!room)
+        return -1;
+    const int i = indexOf(room->AID);
+    if (i >= 0) {
+        replaceAt(i, room);
+        return indexOf(room->AID);
+    }
+    const int at = m_less ? sortedInsertPos(*room) : int(m_rows.size());
+    insertAt(at, room);
+    return at;
+}
+
+void RoomList::removeAt(int i)
+{
+    if (i < 0 || i >= m_rows.size())
+        return;
+    beginRemoveRows({}, i, i);
+    m_index.remove(m_rows.at(i)->AID);
+    m_rows.removeAt(i);
+    touchIndexFrom(i);
+    endRemoveRows();
+    Q_EMIT countChanged();
+}
+
 void RoomList::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_index.clear();
+    m_validBelow = 0;
     endResetModel();
+    Q_EMIT countChanged();
 }
 
-int GiftList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-QVariant GiftList::data(const QModelIndex &index, int) const
+void RoomList::sortBy(const QString &field, bool ascending)
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    return QVariant::fromValue(m_rows.at(index.row()));
+    m_sortField = canonicalKind(field);
+    m_ascending = ascending;
+    m_less = lessFor(m_sortField, ascending);
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<int> order(m_rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return m_less(*m_rows.at(a), *m_rows.at(b)); });
+    QList<RoomPtr> sorted;
+    sorted.reserve(m_rows.size());
+    std::vector<int> newPos(m_rows.size());
+    for (int n = 0; n < int(order.size()); ++n) {
+        sorted.append(m_rows.at(order[n]));
+        newPos[order[n]] = n;
+    }
+    m_rows = std::move(sorted);
+    QModelIndexList to;
+    to.reserve(persistent.size());
+    for (const QModelIndex &p : persistent)
+        to.append(index(newPos[p.row()]));
+    changePersistentIndexList(persistent, to);
+    m_validBelow = 0;
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    Q_EMIT sortChanged();
 }
+
+void RoomList::clearSort()
+{
+    m_sortField.clear();
+    m_ascending = true;
+    m_less = nullptr;
+    Q_EMIT sortChanged();
+}
+
+void RoomList::setPosition(int p)
+{
+    if (p == position())
+        return;
+    if (m_position)
+        *m_position = p;
+    else
+        m_ownPosition = p;
+    Q_EMIT positionChanged();
+}
+
+// --- GiftList ------------------------------------------------------------------------------------
+
+int GiftList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant GiftList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
+        return {};
+    const GiftPtr &g = m_rows.at(index.row());
+    switch (role) {
+    case NameRole:
+    case Qt::DisplayRole:
+        return g->NAME;
+    case AidRole:
+        return g->AID;
+    case UidRole:
+        return g->UID;
+    case TypePayRole:
+        return g->TYPE_PAY;
+    case MemoRole:
+        return g->MEMO;
+    case SdateRole:
+        return g->SDATE;
+    case RecordRole:
+        return QVariant::fromValue(g);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> GiftList::roleNames() const
+{
+    return {{NameRole, "NAME"}, {AidRole, "AID"},     {UidRole, "UID"},      {TypePayRole, "TYPE_PAY"},
+            {MemoRole, "MEMO"}, {SdateRole, "SDATE"}, {RecordRole, "record"}};
+}
+
 void GiftList::append(const GiftPtr &g)
 {
+    if (!g)
+        return;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
     m_rows.append(g);
     endInsertRows();
+    Q_EMIT countChanged();
 }
+
 void GiftList::clear()
 {
     beginResetModel();
     m_rows.clear();
     endResetModel();
+    Q_EMIT countChanged();
 }
 
-int MenuList::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-QVariant MenuList::data(const QModelIndex &index, int) const
+// --- MenuList ------------------------------------------------------------------------------------
+
+int MenuList::rowCount(const QModelIndex &parent) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    return QVariant::fromValue(m_rows.at(index.row()));
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
+
+QVariant MenuList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
+        return {};
+    const MenuPtr &m = m_rows.at(index.row());
+    switch (role) {
+    case IdRole:
+        return m->ID;
+    case TypeRole:
+        return m->TYPE;
+    case SortRole:
+        return m->SORT;
+    case TitleRole:
+    case Qt::DisplayRole:
+        return m->TITLE;
+    case MemoRole:
+        return m->MEMO;
+    case IconRole:
+        return m->ICON;
+    case DescRole:
+        return m->DESC;
+    case EventRole:
+        return m->EVENT;
+    case DataRole:
+        return m->DATA;
+    case RecordRole:
+        return QVariant::fromValue(m);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> MenuList::roleNames() const
+{
+    return {{IdRole, "ID"},     {TypeRole, "TYPE"}, {SortRole, "SORT"},   {TitleRole, "TITLE"}, {MemoRole, "MEMO"},
+            {IconRole, "ICON"}, {DescRole, "DESC"}, {EventRole, "EVENT"}, {DataRole, "DATA"},   {RecordRole, "record"}};
+}
+
+int MenuList::indexOf(const QString &id) const
+{
+    return m_index.value(id, -1);
+}
+
+bool MenuList::less(const MENUModel &a, const MENUModel &b) const
+{
+    const int c = textCmp(a.SORT, b.SORT);
+    return m_ascending ? c < 0 : c > 0;
+}
+
+int MenuList::sortedInsertPos(const MENUModel &r) const
+{
+    const auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), r,
+                                     [this](const MENUModel &a, const MenuPtr &b) { return less(a, *b); });
+    return int(it - m_rows.cbegin());
+}
+
+void MenuList::rebuildIndex()
+{
+    m_index.clear();
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_index.insert(m_rows.at(i)->ID, i);
+}
+
+// Puts row (already stored at from, or new when from is -1) at its sorted place.
+void MenuList::place(int from, const MenuPtr &row)
+{
+    if (from < 0) {
+        const int at = m_sorted ? sortedInsertPos(*row) : int(m_rows.size());
+        beginInsertRows({}, at, at);
+        m_rows.insert(at, row);
+        if (at == m_rows.size() - 1)
+            m_index.insert(row->ID, at);
+        else
+            rebuildIndex();
+        endInsertRows();
+        Q_EMIT countChanged();
+        return;
+    }
+    const bool fits = !m_sorted || ((from == 0 || !less(*row, *m_rows.at(from - 1))) &&
+                                    (from + 1 >= m_rows.size() || !less(*m_rows.at(from + 1), *row)));
+    if (!fits) {
+        const MenuPtr old = m_rows.takeAt(from);
+        const int to = sortedInsertPos(*row);
+        m_rows.insert(from, old);
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        m_rows.removeAt(from);
+        m_rows.insert(to, row);
+        rebuildIndex();
+        endMoveRows();
+        from = to;
+    } else {
+        m_rows[from] = row;
+    }
+    const QModelIndex idx = index(from);
+    Q_EMIT dataChanged(idx, idx);
+}
+
+void MenuList::copyInto(const MenuPtr &row)
+{
+    if (!row)
+        return;
+    const int i = indexOf(row->ID);
+    if (i < 0) {
+        place(-1, row);
+        return;
+    }
+    MENUModel &target = *m_rows.at(i);
+    if (&target != row.data()) {
+        target.ID = row->ID;
+        target.TYPE = row->TYPE;
+        target.SORT = row->SORT;
+        target.TITLE = row->TITLE;
+        target.ICON = row->ICON;
+        target.DESC = row->DESC;
+        target.DATA = row->DATA;
+        target.EVENT = row->EVENT;
+        target.MEMO = row->MEMO;
+    }
+    // The same object stays; its new values are reported so a bound view redraws the row.
+    place(i, m_rows.at(i));
+}
+
+void MenuList::upsert(const MenuPtr &row)
+{
+    if (!row)
+        return;
+    place(indexOf(row->ID), row);
+}
+
 void MenuList::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_index.clear();
     endResetModel();
+    Q_EMIT countChanged();
 }
 
+void MenuList::sortBySort(bool ascending)
+{
+    m_sorted = true;
+    m_ascending = ascending;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QList<MenuPtr> before = m_rows;
+    std::stable_sort(m_rows.begin(), m_rows.end(), [this](const MenuPtr &a, const MenuPtr &b) { return less(*a, *b); });
+    rebuildIndex();
+    QModelIndexList to;
+    for (const QModelIndex &p : persistent)
+        to.append(index(indexOf(before.at(p.row())->ID)));
+    changePersistentIndexList(persistent, to);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+// --- Model's stores ------------------------------------------------------------------------------
+
 // Made on first use and never destroyed: they live for the run and outlast every view.
-#define NOVA_LIST(Type, name)             \
-    Type &Model::name()                   \
-    {                                     \
-        static Type *list = new Type;     \
-        return *list;                     \
+RoomList &Model::FMS_LIST_DATA()
+{
+    static auto *list = new RoomList(&FMS_LIST_DATA_POSITION);
+    return *list;
+}
+RoomList &Model::FMS_BUSY_DATA()
+{
+    // The busy list has no position of its own; it shares the online list's.
+    static auto *list = new RoomList(&FMS_LIST_DATA_POSITION);
+    return *list;
+}
+RoomList &Model::FMS_MY_DATA()
+{
+    static auto *list = new RoomList(&FMS_MY_DATA_POSITION);
+    return *list;
+}
+RoomList &Model::FMS_TRADE_DATA()
+{
+    static auto *list = new RoomList(&FMS_TRADE_DATA_POSITION);
+    return *list;
+}
+GiftList &Model::A_GIFT_DATA()
+{
+    static auto *list = new GiftList;
+    return *list;
+}
+MenuList &Model::MAIN_MENU_USER_DATA()
+{
+    static auto *list = new MenuList;
+    return *list;
+}
+MenuList &Model::MAIN_MENU_MEMBER_DATA()
+{
+    static auto *list = new MenuList;
+    return *list;
+}
+
+void Model::SET_FMS_LIST_DATA(const RoomPtr &room)
+{
+    if (!room)
+        return;
+    RoomList &list = FMS_LIST_DATA();
+    if (list.indexOf(room->AID) >= 0) {
+        list.upsert(room);
+        return;
     }
-NOVA_LIST(RoomList, FMS_LIST_DATA)
-NOVA_LIST(RoomList, FMS_BUSY_DATA)
-NOVA_LIST(RoomList, FMS_MY_DATA)
-NOVA_LIST(RoomList, FMS_TRADE_DATA)
-NOVA_LIST(GiftList, A_GIFT_DATA)
-NOVA_LIST(MenuList, MAIN_MENU_USER_DATA)
-NOVA_LIST(MenuList, MAIN_MENU_MEMBER_DATA)
-#undef NOVA_LIST
+    if (room->R4 == u"1" || room->R4 == u"2" || room->R4 == u"3")
+        list.upsert(room);
+}
+
+void Model::CHECK_FMS_LIST_DATA()
+{
+    RoomList &online = FMS_LIST_DATA();
+    RoomList &busy = FMS_BUSY_DATA();
+    // Backwards, so the positions still to visit stay valid as rows leave.
+    for (int i = online.length() - 1; i >= 0; --i) {
+        const RoomPtr room = online.at(i);
+        const double age = MY_CLASS::RETURN_SEC() - double(room->LDATE);
+        const double state = Convert::toNumber(QVariant(room->R4));
+        if (age <= 60 && state >= 2) {
+            busy.upsert(room);
+            online.removeAt(i);
+        }
+    }
+}
+
+void Model::SET_FMS_MY_DATA(const RoomPtr &room)
+{
+    // A favourite confirmed for a host no list knows arrives as null: nothing to remember.
+    FMS_MY_DATA().upsert(room);
+}
+
+void Model::REMOVE_FMS_MY_DATA(const QString &aid)
+{
+    RoomList &list = FMS_MY_DATA();
+    list.removeAt(list.indexOf(aid));
+}
+
+void Model::REMOVEALL_FMS_MY_DATA()
+{
+    FMS_MY_DATA().clear();
+}
+
+void Model::SET_FMS_TRADE_DATA(const RoomPtr &room)
+{
+    FMS_TRADE_DATA().upsert(room);
+}
+
+void Model::REMOVEALL_FMS_TRDE_DATA()
+{
+    FMS_TRADE_DATA().clear();
+}
+
+void Model::SET_A_GIFT_DATA(const GiftPtr &gift)
+{
+    A_GIFT_DATA().append(gift);
+}
+
+void Model::REMOVEALL_A_GIFT_DATA()
+{
+    A_GIFT_DATA().clear();
+}
+
+void Model::SET_MAIN_MENU_USER_DATA(const MenuPtr &row)
+{
+    MAIN_MENU_USER_DATA().copyInto(row);
+}
+
+void Model::SET_MAIN_MENU_MEMBER_DATA(const MenuPtr &row)
+{
+    MAIN_MENU_MEMBER_DATA().upsert(row);
+}
+
+RoomPtr Model::GETRoomModel(const QString &aid)
+{
+    RoomPtr hit = FMS_LIST_DATA().find(aid);
+    QString name = hit ? hit->NAME : QString();
+    if (const RoomPtr busy = FMS_BUSY_DATA().find(aid)) {
+        hit = busy;
+        name = busy->NAME;
+    }
+    for (RoomList *more : {&FMS_MY_DATA(), &FMS_TRADE_DATA()}) {
+        if (!name.isEmpty())
+            break;
+        if (const RoomPtr r = more->find(aid)) {
+            hit = r;
+            name = r->NAME;
+        }
+    }
+    return name.isEmpty() ? RoomPtr() : hit;
+}
+
+qint32 Model::CHECK_A_MY(const QString &aid)
+{
+    const RoomPtr r = FMS_MY_DATA().find(aid);
+    return r && !r->NAME.isEmpty() ? 1 : 0;
+}
 
 void HostLists::resetForTest()
 {
-    Model::FMS_LIST_DATA().clear();
-    Model::FMS_BUSY_DATA().clear();
-    Model::FMS_MY_DATA().clear();
-    Model::FMS_TRADE_DATA().clear();
+    for (RoomList *l :
+         {&Model::FMS_LIST_DATA(), &Model::FMS_BUSY_DATA(), &Model::FMS_MY_DATA(), &Model::FMS_TRADE_DATA()}) {
+        l->clear();
+        l->clearSort();
+    }
     Model::A_GIFT_DATA().clear();
-    Model::MAIN_MENU_USER_DATA().clear();
-    Model::MAIN_MENU_MEMBER_DATA().clear();
+    for (MenuList *l : {&Model::MAIN_MENU_USER_DATA(), &Model::MAIN_MENU_MEMBER_DATA()}) {
+        l->clear();
+        l->clearSort();
+    }
 }

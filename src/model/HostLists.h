@@ -6,57 +6,200 @@
 #include "model/RoomModel.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
+#include <functional>
 
-//! A host list. Entries are unique by AID.
+//! A host list, unique by AID. Rows expose every RoomModel field as a role of the same name and
+//! the record itself as "record".
+//!
+//! While a sort is set, positions are those of the sorted order: an appended entry goes after the
+//! entries it ties with, a replacement that no longer fits its place moves to its sorted place.
+//! Without a sort, entries keep the order of their first arrival.
 class RoomList : public QAbstractListModel
 {
     Q_OBJECT
+    Q_PROPERTY(int count READ length NOTIFY countChanged)
+    Q_PROPERTY(QString sortField READ sortField NOTIFY sortChanged)
+    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY sortChanged)
+    Q_PROPERTY(int position READ position WRITE setPosition NOTIFY positionChanged)
+
 public:
-    using QAbstractListModel::QAbstractListModel;
+    enum Role
+    {
+        AidRole = Qt::UserRole + 1,
+        MidRole,
+        Ar4Role,
+        Ar8Role,
+        R3Role,
+        R4Role,
+        Pay5Role,
+        Pay6Role,
+        Pay7Role,
+        SexRole,
+        NumberRole,
+        TitleRole,
+        NameRole,
+        LdateRole,
+        LtypeRole,
+        PhotoRole,
+        RecordRole,
+    };
+
+    //! position is the Model field that keeps this list's scroll position (the busy list shares
+    //! the online list's); null keeps it in the list itself.
+    explicit RoomList(qint32 *position = nullptr, QObject *parent = nullptr);
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
     int length() const { return int(m_rows.size()); }
     RoomPtr at(int i) const { return m_rows.value(i); }
     const QList<RoomPtr> &rows() const { return m_rows; }
+    Q_INVOKABLE QVariant get(int i) const { return QVariant::fromValue(at(i)); }
+
+    //! Position of the entry with that AID, or -1.
+    int indexOf(const QString &aid) const;
+    RoomPtr find(const QString &aid) const;
+    //! Puts room in the place of the entry with its AID, or appends it (at its sorted place).
+    //! Returns the position it ends at.
+    int upsert(const RoomPtr &room);
+    void removeAt(int i);
     void clear();
 
-protected:
+    //! Sorts by one of the list screens' kinds and keeps that order for later changes:
+    //! "AID" and "NAME" as text, "R4" as text then PAY5 ascending, "PAY5" as a number then R4
+    //! (the same direction) then AID descending. Any other field sorts by the "PAY5" kind.
+    Q_INVOKABLE void sortBy(const QString &field, bool ascending);
+    //! Drops the sort; the rows stay where they are.
+    Q_INVOKABLE void clearSort();
+    QString sortField() const { return m_sortField; }
+    bool sortAscending() const { return m_ascending; }
+
+    int position() const { return m_position ? *m_position : m_ownPosition; }
+    void setPosition(int p);
+
+Q_SIGNALS:
+    void countChanged();
+    void sortChanged();
+    void positionChanged();
+
+private:
+    using Less = std::function<bool(const RoomModel &, const RoomModel &)>;
+    int sortedInsertPos(const RoomModel &r) const;
+    bool fitsAt(int i, const RoomModel &r) const;
+    void insertAt(int i, const RoomPtr &room);
+    void replaceAt(int i, const RoomPtr &room);
+    void touchIndexFrom(int i) const;
+    void ensureIndex() const;
+
     QList<RoomPtr> m_rows;
+    // AID -> position. Positions from m_validBelow on may be stale after an insert or removal in
+    // the middle; they are rebuilt on the next lookup, so a backwards walk that removes many rows
+    // costs one rebuild instead of one per removal.
+    mutable QHash<QString, int> m_index;
+    mutable int m_validBelow = 0;
+    QString m_sortField;
+    bool m_ascending = true;
+    Less m_less;
+    qint32 *m_position = nullptr;
+    int m_ownPosition = 0;
 };
 
+//! The gifts of the profile shown, in the order received; no key.
 class GiftList : public QAbstractListModel
 {
     Q_OBJECT
+    Q_PROPERTY(int count READ length NOTIFY countChanged)
+
 public:
+    enum Role
+    {
+        NameRole = Qt::UserRole + 1,
+        AidRole,
+        UidRole,
+        TypePayRole,
+        MemoRole,
+        SdateRole,
+        RecordRole
+    };
+
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
     int length() const { return int(m_rows.size()); }
     GiftPtr at(int i) const { return m_rows.value(i); }
+    Q_INVOKABLE QVariant get(int i) const { return QVariant::fromValue(at(i)); }
     void append(const GiftPtr &g);
     void clear();
+
+Q_SIGNALS:
+    void countChanged();
 
 private:
     QList<GiftPtr> m_rows;
 };
 
+//! A main-menu table, unique by ID.
 class MenuList : public QAbstractListModel
 {
     Q_OBJECT
+    Q_PROPERTY(int count READ length NOTIFY countChanged)
+
 public:
+    enum Role
+    {
+        IdRole = Qt::UserRole + 1,
+        TypeRole,
+        SortRole,
+        TitleRole,
+        MemoRole,
+        IconRole,
+        DescRole,
+        EventRole,
+        DataRole,
+        RecordRole,
+    };
+
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
     int length() const { return int(m_rows.size()); }
     MenuPtr at(int i) const { return m_rows.value(i); }
+    Q_INVOKABLE QVariant get(int i) const { return QVariant::fromValue(at(i)); }
+
+    int indexOf(const QString &id) const;
+    //! Copies row's fields into the row of the same ID (which keeps its identity; its fields are
+    //! reported changed), or appends row.
+    void copyInto(const MenuPtr &row);
+    //! Puts row in the place of the row of the same ID, or appends it.
+    void upsert(const MenuPtr &row);
     void clear();
 
-protected:
+    //! Sorts by SORT compared as text and keeps that order for later appends and replacements.
+    Q_INVOKABLE void sortBySort(bool ascending = true);
+    void clearSort() { m_sorted = false; }
+    bool sorted() const { return m_sorted; }
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    bool less(const MENUModel &a, const MENUModel &b) const;
+    int sortedInsertPos(const MENUModel &r) const;
+    void place(int from, const MenuPtr &row);
+    void rebuildIndex();
+
     QList<MenuPtr> m_rows;
+    QHash<QString, int> m_index;
+    bool m_sorted = false;
+    bool m_ascending = true;
 };
 
 namespace HostLists {
-//! Empties every list; tests only.
+//! Empties every list and drops every sort; tests only.
 void resetForTest();
 } // namespace HostLists

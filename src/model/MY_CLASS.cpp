@@ -47,13 +47,20 @@ MY_CLASS::MY_CLASS()
 
 double MY_CLASS::RETURN_SEC()
 {
+    if (s_clock)
+        return s_clock();
     return RETURN_SEC(QDateTime::currentDateTime());
+}
+
+void MY_CLASS::setClockForTest(std::function<double()> clock)
+{
+    s_clock = std::move(clock);
 }
 
 double MY_CLASS::RETURN_SEC(const QDateTime &local)
 {
     const QDate d = local.date();
     const QTime t = local.time();
-    return double(d.year() - 2006) * 365 * 86400 + double(d.month() - 1) * 31 * 86400 + double(d.day()) * 86400
-           + double(t.hour()) * 3600 + double(t.minute()) * 60 + double(t.second()) + double(t.msec()) / 1000.0;
+    return double(d.year() - 2006) * 365 * 86400 + double(d.month() - 1) * 31 * 86400 + double(d.day()) * 86400 +
+           double(t.hour()) * 3600 + double(t.minute()) * 60 + double(t.second()) + double(t.msec()) / 1000.0;
 }

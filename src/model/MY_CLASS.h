@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <functional>
 
 class MY_CLASS
 {
@@ -14,4 +15,11 @@ public:
     static double RETURN_SEC();
     //! The same clock for a given local date and time.
     static double RETURN_SEC(const QDateTime &local);
+
+    //! Replaces the device clock read by RETURN_SEC() (null puts the device clock back). Tests
+    //! only: it lets them place a row exactly 60 s behind the clock.
+    static void setClockForTest(std::function<double()> clock);
+
+private:
+    static inline std::function<double()> s_clock;
 };

@@ -1,0 +1,499 @@
+// Host, gift and menu stores: upsert by AID, the state filter, the move of fresh busy rows, the
+// lookups, sorted placement and what the list models report to their views.
+#include "model/HostLists.h"
+#include "model/MY_CLASS.h"
+#include "model/Model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+RoomPtr room(const QString &aid, const QString &r4, qint32 ldate = 0, const QString &name = QStringLiteral("n"),
+             quint32 pay5 = 0)
+{
+    auto r = RoomPtr::create();
+    r->AID = aid;
+    r->R4 = r4;
+    r->LDATE = ldate;
+    r->NAME = name;
+    r->PAY5 = pay5;
+    return r;
+}
+
+QStringList aids(const RoomList &l)
+{
+    QStringList out;
+    for (const RoomPtr &r : l.rows())
+        out << r->AID;
+    return out;
+}
+
+MenuPtr menu(const QString &id, const QString &sort, const QString &title)
+{
+    auto m = MenuPtr::create();
+    m->ID = id;
+    m->SORT = sort;
+    m->TITLE = title;
+    return m;
+}
+
+} // namespace
+
+class TstHostLists : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { MY_CLASS::setClockForTest(nullptr); }
+
+    void newHostNeedsAKnownState_data();
+    void newHostNeedsAKnownState();
+    void knownHostIsReplacedWhateverItsState();
+    void upsertReportsReplacementNotInsert();
+    void indexStaysRightAcrossRemovals();
+    void freshBusyRowsMove_data();
+    void freshBusyRowsMove();
+    void clockIsReadPerRowAndMovesArriveReversed();
+    void busyHostAvailableAgainIsAppended();
+    void lookupPrecedence_data();
+    void lookupPrecedence();
+    void favouriteWithoutNameIsNotCounted();
+    void favouritesRemoveAndEmpty();
+    void nullRecordsAreIgnored();
+    void sortKinds_data();
+    void sortKinds();
+    void sortedListPlacesAppendsAndMovesReplacements();
+    void sortedListSurvivesTheBusyMove();
+    void giftsAreListedTwice();
+    void guestMenuKeepsRowObject();
+    void memberMenuReplacesRowObject();
+    void menuSortIsText();
+    void rolesCarryTheFields();
+    void positionIsTheModelField();
+
+private:
+    QList<QAbstractItemModelTester *> m_testers;
+};
+
+void TstHostLists::init()
+{
+    Model::resetForTest();
+    MY_CLASS::setClockForTest([] { return 1000.0; });
+    qDeleteAll(m_testers);
+    m_testers.clear();
+    // Every list is checked by Qt's own model tester for consistent signals on every change.
+    for (QAbstractItemModel *m : std::initializer_list<QAbstractItemModel *>{
+             &Model::FMS_LIST_DATA(), &Model::FMS_BUSY_DATA(), &Model::FMS_MY_DATA(), &Model::FMS_TRADE_DATA(),
+             &Model::A_GIFT_DATA(), &Model::MAIN_MENU_USER_DATA(), &Model::MAIN_MENU_MEMBER_DATA()})
+        m_testers << new QAbstractItemModelTester(m, QAbstractItemModelTester::FailureReportingMode::QtTest, this);
+}
+
+void TstHostLists::newHostNeedsAKnownState_data()
+{
+    QTest::addColumn<QString>("r4");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("2") << "2" << true;
+    QTest::newRow("3") << "3" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("null") << QString() << false;
+    QTest::newRow("4") << "4" << false;
+    QTest::newRow("01") << "01" << false;
+    QTest::newRow(" 1") << " 1" << false;
+}
+
+void TstHostLists::newHostNeedsAKnownState()
+{
+    QFETCH(QString, r4);
+    QFETCH(bool, added);
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("A1"), r4));
+    QCOMPARE(Model::FMS_LIST_DATA().length(), added ? 1 : 0);
+}
+
+void TstHostLists::knownHostIsReplacedWhateverItsState()
+{
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("A1"), QStringLiteral("1")));
+    const RoomPtr off = room(QStringLiteral("A1"), QStringLiteral("0"));
+    Model::SET_FMS_LIST_DATA(off);
+    QCOMPARE(Model::FMS_LIST_DATA().length(), 1);
+    QCOMPARE(Model::FMS_LIST_DATA().at(0), off);
+}
+
+void TstHostLists::upsertReportsReplacementNotInsert()
+{
+    RoomList &l = Model::FMS_TRADE_DATA();
+    for (const char *a : {"A", "B", "C"})
+        Model::SET_FMS_TRADE_DATA(room(QString::fromLatin1(a), QStringLiteral("1")));
+    QSignalSpy inserted(&l, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&l, &QAbstractItemModel::dataChanged);
+    const RoomPtr b2 = room(QStringLiteral("B"), QStringLiteral("3"));
+    Model::SET_FMS_TRADE_DATA(b2);
+    QCOMPARE(aids(l), QStringList({"A", "B", "C"}));
+    QCOMPARE(l.at(1), b2);
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 1);
+}
+
+void TstHostLists::indexStaysRightAcrossRemovals()
+{
+    // Fill, remove from the front, the middle and the end, then upsert every survivor again: each
+    // must land on its own row, never append a second copy.
+    RoomList &l = Model::FMS_MY_DATA();
+    for (int i = 0; i < 50; ++i)
+        Model::SET_FMS_MY_DATA(room(QString::number(i), QStringLiteral("1")));
+    for (const char *a : {"0", "25", "49", "26", "1"})
+        Model::REMOVE_FMS_MY_DATA(QString::fromLatin1(a));
+    QCOMPARE(l.length(), 45);
+    const QStringList before = aids(l);
+    for (const QString &a : before) {
+        const RoomPtr again = room(a, QStringLiteral("2"));
+        Model::SET_FMS_MY_DATA(again);
+        QCOMPARE(l.at(l.indexOf(a)), again);
+    }
+    QCOMPARE(aids(l), before);
+    for (int i = 0; i < l.length(); ++i)
+        QCOMPARE(l.indexOf(l.at(i)->AID), i);
+    QCOMPARE(l.indexOf(QStringLiteral("25")), -1);
+}
+
+void TstHostLists::freshBusyRowsMove_data()
+{
+    // The clock reads 1000.0 (1000.5 in the row that says so).
+    QTest::addColumn<double>("clock");
+    QTest::addColumn<qint32>("ldate");
+    QTest::addColumn<QString>("r4");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("fresh 2") << 1000.0 << 990 << "2" << true;
+    QTest::newRow("fresh 3") << 1000.0 << 990 << "3" << true;
+    QTest::newRow("fresh 1 stays") << 1000.0 << 990 << "1" << false;
+    QTest::newRow("exactly 60 s moves") << 1000.0 << 940 << "2" << true;
+    QTest::newRow("60.5 s stays") << 1000.5 << 940 << "2" << false;
+    QTest::newRow("61 s stays") << 1000.0 << 939 << "3" << false;
+    QTest::newRow("future stamp is fresh") << 1000.0 << 5000 << "2" << true;
+    QTest::newRow("state 4 replaced moves") << 1000.0 << 990 << "4" << true;
+    QTest::newRow("state 0 stays") << 1000.0 << 990 << "0" << false;
+    QTest::newRow("empty state stays") << 1000.0 << 990 << "" << false;
+    QTest::newRow("word state stays") << 1000.0 << 990 << "x" << false;
+}
+
+void TstHostLists::freshBusyRowsMove()
+{
+    QFETCH(double, clock);
+    QFETCH(qint32, ldate);
+    QFETCH(QString, r4);
+    QFETCH(bool, moves);
+    MY_CLASS::setClockForTest([clock] { return clock; });
+    // Enter with state 1 first so that any state is kept by the replacement.
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("A"), QStringLiteral("1"), ldate));
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("A"), r4, ldate));
+    Model::CHECK_FMS_LIST_DATA();
+    QCOMPARE(Model::FMS_LIST_DATA().length(), moves ? 0 : 1);
+    QCOMPARE(Model::FMS_BUSY_DATA().length(), moves ? 1 : 0);
+    if (moves)
+        QCOMPARE(Model::FMS_BUSY_DATA().at(0)->R4, r4);
+}
+
+void TstHostLists::clockIsReadPerRowAndMovesArriveReversed()
+{
+    // The clock advances 30 s per reading: rows stamped 0 are fresh at the first readings only.
+    int reads = 0;
+    MY_CLASS::setClockForTest([&reads] { return 30.0 * reads++; });
+    for (const char *a : {"A", "B", "C", "D"})
+        Model::SET_FMS_LIST_DATA(room(QString::fromLatin1(a), QStringLiteral("2"), 0));
+    Model::CHECK_FMS_LIST_DATA();
+    QCOMPARE(reads, 4);
+    // Walked D (0 s), C (30 s), B (60 s) move; A is read at 90 s and stays.
+    QCOMPARE(aids(Model::FMS_LIST_DATA()), QStringList({"A"}));
+    QCOMPARE(aids(Model::FMS_BUSY_DATA()), QStringList({"D", "C", "B"}));
+}
+
+void TstHostLists::busyHostAvailableAgainIsAppended()
+{
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("X"), QStringLiteral("1"), 990));
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("A"), QStringLiteral("3"), 990));
+    Model::CHECK_FMS_LIST_DATA();
+    QCOMPARE(aids(Model::FMS_BUSY_DATA()), QStringList({"A"}));
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("A"), QStringLiteral("1"), 995));
+    Model::CHECK_FMS_LIST_DATA();
+    QCOMPARE(aids(Model::FMS_LIST_DATA()), QStringList({"X", "A"}));
+    QCOMPARE(Model::FMS_BUSY_DATA().at(0)->R4, QStringLiteral("3"));
+}
+
+void TstHostLists::lookupPrecedence_data()
+{
+    // Which list holds the host, with which name; the expected source of the answer ("" nothing).
+    QTest::addColumn<QString>("online");
+    QTest::addColumn<QString>("busy");
+    QTest::addColumn<QString>("my");
+    QTest::addColumn<QString>("trade");
+    QTest::addColumn<QString>("expect");
+    const QString none; // null: the list does not hold the host
+    QTest::newRow("online only") << "on" << none << none << none << "on";
+    QTest::newRow("busy beats online") << "on"
+                                       << "busy" << none << none << "busy";
+    QTest::newRow("busy with empty name beats online, favourite fills") << "on"
+                                                                        << ""
+                                                                        << "my" << none << "my";
+    QTest::newRow("online empty name, favourite named") << "" << none << "my" << none << "my";
+    QTest::newRow("online empty, favourite empty, paid named") << "" << none << ""
+                                                               << "trade"
+                                                               << "trade";
+    QTest::newRow("named online is not overridden by favourite") << "on" << none << "my"
+                                                                 << "trade"
+                                                                 << "on";
+    QTest::newRow("only unnamed entries") << ""
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "";
+    QTest::newRow("nobody") << none << none << none << none << "";
+    QTest::newRow("paid only") << none << none << none << "trade"
+                               << "trade";
+}
+
+void TstHostLists::lookupPrecedence()
+{
+    QFETCH(QString, online);
+    QFETCH(QString, busy);
+    QFETCH(QString, my);
+    QFETCH(QString, trade);
+    QFETCH(QString, expect);
+    QHash<QString, RoomPtr> made;
+    auto put = [&](const QString &name, RoomList &list, const char *tag) {
+        if (name.isNull())
+            return;
+        const RoomPtr r = room(QStringLiteral("H"), QStringLiteral("1"), 0, name);
+        made.insert(QString::fromLatin1(tag), r);
+        list.upsert(r);
+    };
+    put(online, Model::FMS_LIST_DATA(), "on");
+    put(busy, Model::FMS_BUSY_DATA(), "busy");
+    put(my, Model::FMS_MY_DATA(), "my");
+    put(trade, Model::FMS_TRADE_DATA(), "trade");
+    // A decoy with another AID in every list.
+    for (RoomList *l : {&Model::FMS_LIST_DATA(), &Model::FMS_BUSY_DATA(), &Model::FMS_MY_DATA()})
+        l->upsert(room(QStringLiteral("other"), QStringLiteral("1"), 0, QStringLiteral("decoy")));
+    const RoomPtr got = Model::GETRoomModel(QStringLiteral("H"));
+    if (expect.isEmpty())
+        QVERIFY(got.isNull());
+    else
+        QCOMPARE(got, made.value(expect));
+}
+
+void TstHostLists::favouriteWithoutNameIsNotCounted()
+{
+    Model::SET_FMS_MY_DATA(room(QStringLiteral("A"), QStringLiteral("1"), 0, QStringLiteral("")));
+    Model::SET_FMS_MY_DATA(room(QStringLiteral("B"), QStringLiteral("1"), 0, QStringLiteral("b")));
+    QCOMPARE(Model::CHECK_A_MY(QStringLiteral("A")), 0);
+    QCOMPARE(Model::CHECK_A_MY(QStringLiteral("B")), 1);
+    QCOMPARE(Model::CHECK_A_MY(QStringLiteral("C")), 0);
+}
+
+void TstHostLists::favouritesRemoveAndEmpty()
+{
+    for (const char *a : {"A", "B"})
+        Model::SET_FMS_MY_DATA(room(QString::fromLatin1(a), QStringLiteral("1")));
+    QSignalSpy removed(&Model::FMS_MY_DATA(), &QAbstractItemModel::rowsRemoved);
+    Model::REMOVE_FMS_MY_DATA(QStringLiteral("nobody"));
+    QCOMPARE(removed.count(), 0);
+    Model::REMOVE_FMS_MY_DATA(QStringLiteral("A"));
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(aids(Model::FMS_MY_DATA()), QStringList({"B"}));
+    QSignalSpy reset(&Model::FMS_TRADE_DATA(), &QAbstractItemModel::modelReset);
+    Model::SET_FMS_TRADE_DATA(room(QStringLiteral("T"), QStringLiteral("1")));
+    Model::REMOVEALL_FMS_MY_DATA();
+    Model::REMOVEALL_FMS_TRDE_DATA();
+    QCOMPARE(Model::FMS_MY_DATA().length(), 0);
+    QCOMPARE(Model::FMS_TRADE_DATA().length(), 0);
+    QCOMPARE(reset.count(), 1);
+}
+
+void TstHostLists::nullRecordsAreIgnored()
+{
+    // The favourites upsert is handed GETRoomModel's answer, which may be null.
+    Model::SET_FMS_MY_DATA(Model::GETRoomModel(QStringLiteral("nobody")));
+    Model::SET_FMS_LIST_DATA(RoomPtr());
+    Model::SET_FMS_TRADE_DATA(RoomPtr());
+    Model::SET_A_GIFT_DATA(GiftPtr());
+    Model::SET_MAIN_MENU_USER_DATA(MenuPtr());
+    Model::SET_MAIN_MENU_MEMBER_DATA(MenuPtr());
+    QCOMPARE(Model::FMS_MY_DATA().length(), 0);
+    QCOMPARE(Model::FMS_LIST_DATA().length(), 0);
+    QCOMPARE(Model::A_GIFT_DATA().length(), 0);
+    QCOMPARE(Model::MAIN_MENU_USER_DATA().length(), 0);
+}
+
+void TstHostLists::sortKinds_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QStringList>("order");
+    // Rows: AID, NAME, R4, PAY5: 10 b 1 0 | 9 a 3 1 | 2 c 3 0 | 30 d 1 1
+    QTest::newRow("AID asc as text") << "AID" << true << QStringList({"10", "2", "30", "9"});
+    QTest::newRow("AID desc as text") << "AID" << false << QStringList({"9", "30", "2", "10"});
+    QTest::newRow("NAME asc") << "NAME" << true << QStringList({"9", "10", "2", "30"});
+    QTest::newRow("R4 desc, PAY5 asc") << "R4" << false << QStringList({"2", "9", "10", "30"});
+    QTest::newRow("R4 asc, PAY5 asc") << "R4" << true << QStringList({"10", "30", "2", "9"});
+    QTest::newRow("PAY5 desc, R4 desc, AID desc") << "PAY5" << false << QStringList({"9", "30", "2", "10"});
+    QTest::newRow("PAY5 asc, R4 asc, AID desc") << "PAY5" << true << QStringList({"10", "2", "30", "9"});
+    QTest::newRow("unknown kind sorts as PAY5") << "SEX" << true << QStringList({"10", "2", "30", "9"});
+}
+
+void TstHostLists::sortKinds()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, ascending);
+    QFETCH(QStringList, order);
+    RoomList &l = Model::FMS_MY_DATA();
+    l.upsert(room(QStringLiteral("10"), QStringLiteral("1"), 0, QStringLiteral("b"), 0));
+    l.upsert(room(QStringLiteral("9"), QStringLiteral("3"), 0, QStringLiteral("a"), 1));
+    l.upsert(room(QStringLiteral("2"), QStringLiteral("3"), 0, QStringLiteral("c"), 0));
+    l.upsert(room(QStringLiteral("30"), QStringLiteral("1"), 0, QStringLiteral("d"), 1));
+    QSignalSpy layout(&l, &QAbstractItemModel::layoutChanged);
+    l.sortBy(field, ascending);
+    QCOMPARE(aids(l), order);
+    QCOMPARE(layout.count(), 1);
+    for (int i = 0; i < l.length(); ++i)
+        QCOMPARE(l.indexOf(l.at(i)->AID), i);
+}
+
+void TstHostLists::sortedListPlacesAppendsAndMovesReplacements()
+{
+    RoomList &l = Model::FMS_LIST_DATA();
+    for (const char *a : {"B", "D", "F"})
+        Model::SET_FMS_LIST_DATA(room(QString::fromLatin1(a), QStringLiteral("1")));
+    l.sortBy(QStringLiteral("NAME"), true);
+    // Names equal: the sort keeps arrival order, a new row goes after its equals.
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("A"), QStringLiteral("1"), 0, QStringLiteral("a")));
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("Z"), QStringLiteral("1"), 0, QStringLiteral("n")));
+    QCOMPARE(aids(l), QStringList({"A", "B", "D", "F", "Z"}));
+
+    QSignalSpy moved(&l, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&l, &QAbstractItemModel::dataChanged);
+    const RoomPtr d = room(QStringLiteral("D"), QStringLiteral("1"), 0, QStringLiteral("0"));
+    Model::SET_FMS_LIST_DATA(d); // now sorts first
+    QCOMPARE(aids(l), QStringList({"D", "A", "B", "F", "Z"}));
+    QCOMPARE(moved.count(), 1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(l.at(0), d);
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("D"), QStringLiteral("1"), 0, QStringLiteral("zz")));
+    QCOMPARE(aids(l), QStringList({"A", "B", "F", "Z", "D"}));
+    QCOMPARE(moved.count(), 2);
+    // Still a fit: replaced in place.
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("B"), QStringLiteral("1"), 0, QStringLiteral("m")));
+    QCOMPARE(aids(l), QStringList({"A", "B", "F", "Z", "D"}));
+    QCOMPARE(moved.count(), 2);
+    for (int i = 0; i < l.length(); ++i)
+        QCOMPARE(l.indexOf(l.at(i)->AID), i);
+}
+
+void TstHostLists::sortedListSurvivesTheBusyMove()
+{
+    Model::FMS_BUSY_DATA().sortBy(QStringLiteral("AID"), true);
+    for (const char *a : {"E", "C", "A", "D", "B"})
+        Model::SET_FMS_LIST_DATA(room(QString::fromLatin1(a), QStringLiteral("2"), 990));
+    Model::SET_FMS_LIST_DATA(room(QStringLiteral("K"), QStringLiteral("1"), 990));
+    Model::CHECK_FMS_LIST_DATA();
+    QCOMPARE(aids(Model::FMS_LIST_DATA()), QStringList({"K"}));
+    QCOMPARE(aids(Model::FMS_BUSY_DATA()), QStringList({"A", "B", "C", "D", "E"}));
+    QCOMPARE(Model::FMS_LIST_DATA().indexOf(QStringLiteral("K")), 0);
+}
+
+void TstHostLists::giftsAreListedTwice()
+{
+    auto g = GiftPtr::create();
+    g->NAME = QStringLiteral("rose");
+    Model::SET_A_GIFT_DATA(g);
+    Model::SET_A_GIFT_DATA(g);
+    QCOMPARE(Model::A_GIFT_DATA().length(), 2);
+    Model::REMOVEALL_A_GIFT_DATA();
+    QCOMPARE(Model::A_GIFT_DATA().length(), 0);
+}
+
+void TstHostLists::guestMenuKeepsRowObject()
+{
+    MenuList &l = Model::MAIN_MENU_USER_DATA();
+    Model::SET_MAIN_MENU_USER_DATA(menu(QStringLiteral("USER"), QStringLiteral("100"), QStringLiteral("訪客1")));
+    Model::SET_MAIN_MENU_USER_DATA(menu(QStringLiteral("INFO"), QStringLiteral("505"), QStringLiteral("i")));
+    const MenuPtr first = l.at(0);
+    QSignalSpy changed(&l, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&l, &QAbstractItemModel::rowsInserted);
+    auto again = menu(QStringLiteral("USER"), QStringLiteral("100"), QStringLiteral("訪客2"));
+    again->EVENT = QStringLiteral("CON_104");
+    again->DATA = 7;
+    Model::SET_MAIN_MENU_USER_DATA(again);
+    QCOMPARE(l.length(), 2);
+    QCOMPARE(l.at(0), first); // the same object
+    QCOMPARE(first->TITLE, QStringLiteral("訪客2"));
+    QCOMPARE(first->EVENT, QStringLiteral("CON_104"));
+    QCOMPARE(first->DATA, QVariant(7));
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(l.data(l.index(0), MenuList::TitleRole).toString(), QStringLiteral("訪客2"));
+}
+
+void TstHostLists::memberMenuReplacesRowObject()
+{
+    MenuList &l = Model::MAIN_MENU_MEMBER_DATA();
+    Model::SET_MAIN_MENU_MEMBER_DATA(menu(QStringLiteral("USER"), QStringLiteral("100"), QStringLiteral("a")));
+    const MenuPtr second = menu(QStringLiteral("USER"), QStringLiteral("100"), QStringLiteral("b"));
+    Model::SET_MAIN_MENU_MEMBER_DATA(second);
+    QCOMPARE(l.length(), 1);
+    QCOMPARE(l.at(0), second);
+}
+
+void TstHostLists::menuSortIsText()
+{
+    MenuList &l = Model::MAIN_MENU_MEMBER_DATA();
+    for (const auto &[id, sort] : {std::pair{"EXIT", "514"}, {"USER", "100"}, {"X", "90"}, {"INFO", "511"}})
+        l.upsert(menu(QString::fromLatin1(id), QString::fromLatin1(sort), QString()));
+    l.sortBySort(true);
+    QStringList ids;
+    for (int i = 0; i < l.length(); ++i)
+        ids << l.at(i)->ID;
+    QCOMPARE(ids, QStringList({"USER", "INFO", "EXIT", "X"})); // "90" after "514" as text
+    l.upsert(menu(QStringLiteral("MEMBER"), QStringLiteral("200"), QString()));
+    QCOMPARE(l.at(1)->ID, QStringLiteral("MEMBER"));
+    QCOMPARE(l.indexOf(QStringLiteral("X")), 4);
+}
+
+void TstHostLists::rolesCarryTheFields()
+{
+    RoomList &l = Model::FMS_LIST_DATA();
+    const RoomPtr r = room(QStringLiteral("A7"), QStringLiteral("2"), 123, QStringLiteral("名"), 3);
+    r->PHOTO = QStringLiteral("http://127.0.0.1/p.jpg");
+    Model::SET_FMS_LIST_DATA(r);
+    const QHash<int, QByteArray> names = l.roleNames();
+    auto role = [&](const QByteArray &n) { return names.key(n, -1); };
+    const QModelIndex i = l.index(0);
+    QCOMPARE(l.data(i, role("AID")).toString(), QStringLiteral("A7"));
+    QCOMPARE(l.data(i, role("NAME")).toString(), QStringLiteral("名"));
+    QCOMPARE(l.data(i, role("PAY5")).toUInt(), 3u);
+    QCOMPARE(l.data(i, role("LDATE")).toInt(), 123);
+    QCOMPARE(l.data(i, role("PHOTO")).toString(), r->PHOTO);
+    QCOMPARE(l.data(i, role("record")).value<RoomPtr>(), r);
+    for (const char *field : {"AID", "MID", "AR4", "AR8", "R3", "R4", "PAY5", "PAY6", "PAY7", "SEX", "NUMBER", "TITLE",
+                              "NAME", "LDATE", "LTYPE", "PHOTO"})
+        QVERIFY2(role(field) >= 0, field);
+}
+
+void TstHostLists::positionIsTheModelField()
+{
+    Model::FMS_LIST_DATA_POSITION = 0;
+    QSignalSpy spy(&Model::FMS_BUSY_DATA(), &RoomList::positionChanged);
+    Model::FMS_BUSY_DATA().setPosition(240);
+    QCOMPARE(Model::FMS_LIST_DATA_POSITION, 240); // the busy list keeps the online list's
+    QCOMPARE(Model::FMS_LIST_DATA().position(), 240);
+    QCOMPARE(spy.count(), 1);
+    Model::FMS_MY_DATA().setPosition(12);
+    QCOMPARE(Model::FMS_MY_DATA_POSITION, 12);
+    Model::FMS_LIST_DATA_POSITION = Model::FMS_MY_DATA_POSITION = 0;
+}
+
+QTEST_GUILESS_MAIN(TstHostLists)
+#include "tst_host_lists.moc"
