@@ -26,6 +26,9 @@ class NetStream;
 //! "application" (the object the server attached to a refusal, with "STAT" and "DATA"; empty for
 //! other reports).
 //!
+//! ACT_222 carries the host's video stream for the room's surface; the host's sound stream plays
+//! to the sound output by itself.
+//!
 //! The owner ends a visit with Model::FMS->RESET(), then RESET() of this object, and drops it with
 //! deleteLater(): a key fired from inside a server call may lead the owner to leave the room while
 //! this object is still on the stack.

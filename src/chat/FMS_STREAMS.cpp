@@ -5,6 +5,10 @@
 #include "model/FmsModel.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "platform/capture/camera.h"
+#include "platform/capture/microphone.h"
+#include "platform/media/player.h"
+#include "platform/media/publisher.h"
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
 
@@ -32,6 +36,9 @@ QVariant record(FmsModel *f)
 void closeAndDrop(QPointer<rtmp::NetStream> &slot)
 {
     if (rtmp::NetStream *ns = slot.data()) {
+        // The devices and the sound output come off first, so nothing more reaches a closing stream.
+        qDeleteAll(ns->findChildren<media::Publisher *>(Qt::FindDirectChildrenOnly));
+        qDeleteAll(ns->findChildren<media::Player *>(Qt::FindDirectChildrenOnly));
         QObject::disconnect(ns, nullptr, nullptr, nullptr);
         ns->close();
         ns->deleteLater();
@@ -220,8 +227,22 @@ void FMS::STOP_PUBLISH_MIC()
         Model::setValue(Model::MSG_PAY_114);
 }
 
-void FMS::attachCamera(rtmp::NetStream *) {}
+void FMS::attachCamera(rtmp::NetStream *stream)
+{
+    auto *publisher = new media::Publisher(stream, stream);
+    publisher->attachCamera(qobject_cast<capture::Camera *>(Model::APP->SERVER_CAM.data()));
+}
 
-void FMS::attachMicrophone(rtmp::NetStream *) {}
+void FMS::attachMicrophone(rtmp::NetStream *stream)
+{
+    auto *publisher = new media::Publisher(stream, stream);
+    publisher->attachMicrophone(qobject_cast<capture::Microphone *>(Model::APP->SERVER_MIC.data()));
+}
 
-void FMS::attachSoundOutput(rtmp::NetStream *) {}
+void FMS::attachSoundOutput(rtmp::NetStream *stream)
+{
+    // The host's sound plays by itself, as the classic platform's play streams do; the room only
+    // puts the video stream on its surface.
+    auto *player = new media::Player(stream);
+    player->setAudioStream(stream);
+}
