@@ -18,17 +18,21 @@ function(nova_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
-# nova_add_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ENV k=v ...]):
-# one Qt Test executable per unit, registered with CTest.
+# nova_add_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ENV k=v ...] [WRAPPER script]):
+# one Qt Test executable per unit, registered with CTest; WRAPPER runs it as `script <test>`.
 function(nova_add_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT;WRAPPER" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   # Tests may build text from plain literals; the libraries they test may not.
   target_compile_definitions(${name} PRIVATE QT_NO_URL_CAST_FROM_STRING QT_USE_QSTRINGBUILDER
     NOVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NOVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  if(A_WRAPPER)
+    add_test(NAME ${name} COMMAND ${A_WRAPPER} $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
