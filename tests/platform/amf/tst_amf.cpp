@@ -1,6 +1,6 @@
 // AMF0 and AMF3 codec: byte vectors written from the format definitions, and round trips.
-#include "amfdescribe.h"
 #include "platform/amf/amf.h"
+#include "platform/amf/amfdescribe.h"
 
 #include <QTest>
 #include <QUrl>

@@ -1,0 +1,135 @@
+// Remoting calls over HTTP POST.
+#include "gateway.h"
+
+#include "packet.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslError>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace remoting {
+
+Gateway::Gateway(const QUrl &url, QObject *parent) : QObject(parent), m_url(url) {}
+
+PendingCall *Gateway::call(const QString &target, const QVariantList &args)
+{
+    const QString responseUri = u"/"_s + QString::number(++m_lastId);
+    // No parent: a call's answer still counts when the gateway object that made it is gone.
+    return new PendingCall(m_url, target, responseUri, encodeRequest(target, responseUri, args));
+}
+
+PendingCall::PendingCall(const QUrl &url, const QString &target, const QString &responseUri, const QByteArray &body)
+    : m_target(target), m_responseUri(responseUri), m_nam(new QNetworkAccessManager(this))
+{
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-amf"_s);
+    // A redirect would carry the arguments, passwords among them, to wherever the answer names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    m_reply = m_nam->post(request, body);
+    connect(m_reply, &QNetworkReply::readyRead, this, &PendingCall::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &PendingCall::onFinished);
+    connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
+        QStringList texts;
+        for (const QSslError &e : errors)
+            texts << e.errorString();
+        m_tlsErrors = texts.join(u"; "_s);
+    });
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const qlonglong announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > kMaxReplyBytes)
+            finish(&PendingCall::failed,
+                   u"the reply announces %1 bytes, more than the %2 accepted"_s.arg(announced).arg(kMaxReplyBytes));
+    });
+}
+
+PendingCall::~PendingCall()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+bool PendingCall::takeEnd()
+{
+    if (m_done)
+        return false;
+    m_done = true;
+    if (m_reply) {
+        // Deleting the reply drops its connection; aborting here, inside the reply's own signal,
+        // would confuse the network stack.
+        m_reply->disconnect(this);
+        m_reply->deleteLater();
+    }
+    deleteLater();
+    return true;
+}
+
+void PendingCall::finish(void (PendingCall::*signal)(const QString &), const QString &reason)
+{
+    if (takeEnd())
+        emit(this->*signal)(reason);
+}
+
+void PendingCall::finishWith(bool isFault, const QVariant &value)
+{
+    if (!takeEnd())
+        return;
+    if (isFault)
+        emit fault(value);
+    else
+        emit result(value);
+}
+
+void PendingCall::onReadyRead()
+{
+    if (m_done || !m_reply)
+        return;
+    m_body += m_reply->read(kMaxReplyBytes + 1 - m_body.size());
+    if (m_body.size() > kMaxReplyBytes)
+        finish(&PendingCall::failed, u"the reply is larger than the %1 bytes accepted"_s.arg(kMaxReplyBytes));
+}
+
+void PendingCall::onFinished()
+{
+    if (m_done || !m_reply)
+        return;
+    onReadyRead();
+    if (m_done)
+        return;
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QVariant statusAttribute = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
+
+    if (error == QNetworkReply::SslHandshakeFailedError || !m_tlsErrors.isEmpty()) {
+        finish(&PendingCall::refused,
+               u"TLS failure: "_s + (m_tlsErrors.isEmpty() ? m_reply->errorString() : m_tlsErrors));
+        return;
+    }
+    if (status == 401 || status == 403) {
+        finish(&PendingCall::refused, u"the gateway answered HTTP %1"_s.arg(status));
+        return;
+    }
+    if (status != 0 && (status < 200 || status >= 300)) {
+        finish(&PendingCall::failed, u"the gateway answered HTTP %1"_s.arg(status));
+        return;
+    }
+    if (error != QNetworkReply::NoError || status == 0) {
+        finish(&PendingCall::failed, m_reply->errorString());
+        return;
+    }
+    bool isFault = false;
+    QVariant value;
+    QString why;
+    if (!decodeReply(m_body, m_responseUri, &isFault, &value, &why)) {
+        finish(&PendingCall::failed, why);
+        return;
+    }
+    finishWith(isFault, value);
+}
+
+} // namespace remoting

@@ -1,0 +1,79 @@
+// Calls a named service of an AMF remoting gateway over HTTP with positional arguments.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace remoting {
+
+//! One call in flight. It emits exactly one of its four signals, always from the event loop
+//! (never inside Gateway::call()), and then deletes itself later; do not delete it yourself
+//! from one of its signals.
+class PendingCall : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~PendingCall() override;
+
+    QString target() const { return m_target; }
+    QString responseUri() const { return m_responseUri; }
+
+signals:
+    //! The gateway's "/N/onResult".
+    void result(const QVariant &value);
+    //! The gateway's "/N/onStatus": the service raised an error; info is what it sent.
+    void fault(const QVariant &info);
+    //! No answer: the connection failed, the HTTP status was not 2xx (401 and 403 aside), or
+    //! the body was not an AMF packet holding the answer.
+    void failed(const QString &reason);
+    //! A TLS failure or HTTP 401/403.
+    void refused(const QString &reason);
+
+private:
+    friend class Gateway;
+    PendingCall(const QUrl &url, const QString &target, const QString &responseUri, const QByteArray &body);
+    void onReadyRead();
+    void onFinished();
+    void finish(void (PendingCall::*signal)(const QString &), const QString &reason);
+    void finishWith(bool fault, const QVariant &value);
+    bool takeEnd();
+
+    QString m_target;
+    QString m_responseUri;
+    QNetworkAccessManager *m_nam = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QByteArray m_body;
+    QString m_tlsErrors;
+    bool m_done = false;
+};
+
+//! A remoting gateway at one address. Every call is its own HTTP POST; calls overlap freely and
+//! each outlives the Gateway that made it.
+class Gateway : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Gateway(const QUrl &url, QObject *parent = nullptr);
+
+    QUrl url() const { return m_url; }
+
+    //! target: the service and method as the gateway routes them ("service.method"). Each argument goes
+    //! in AMF3 on its own. Connect to the returned call's signals right away.
+    PendingCall *call(const QString &target, const QVariantList &args);
+
+private:
+    QUrl m_url;
+    int m_lastId = 0;
+};
+
+} // namespace remoting
