@@ -16,6 +16,12 @@ namespace rtmp {
 //!
 //! Status reports use the classic codes: "NetConnection.Connect.Success", ".Failed",
 //! ".Rejected" (info carries the object the server attached), ".Closed".
+//! "Failed" covers a refused or silent TCP connect, a broken handshake and a connection lost
+//! before the answer. After "Rejected" the server drops the connection, which then reports
+//! "Closed" too, as the classic player does. "Closed" also follows close() of a connection
+//! that was established. ioError() comes before Failed or Closed when the server sent
+//! something malformed or the connection broke in the middle of a message; its text begins
+//! with the connection's address.
 class NetConnection : public QObject
 {
     Q_OBJECT
@@ -39,6 +45,9 @@ public:
     void close();
     bool isConnected() const;
     QString uri() const;
+    //! How long a connect may wait for the server's answer before it reports Failed.
+    void setConnectTimeout(int milliseconds);
+    int connectTimeout() const;
 
 Q_SIGNALS:
     void netStatus(const QString &code, const QString &level, const QVariantMap &info);

@@ -43,6 +43,7 @@ Q_SIGNALS:
     void dataMessage(const QString &handler, const QVariantList &args);
 
 private:
+    friend class NetConnection;
     struct Private;
     Private *d = nullptr;
 };

@@ -1,0 +1,387 @@
+// Client side of an RTMP connection on QTcpSocket.
+#include "platform/rtmp/netconnection.h"
+
+#include "platform/rtmp/netconnection_p.h"
+#include "platform/rtmp/netstream.h"
+
+#include "platform/amf/amf.h"
+
+#include <QUrl>
+
+namespace rtmp {
+
+namespace {
+
+const QString kSuccess = QStringLiteral("NetConnection.Connect.Success");
+const QString kFailed = QStringLiteral("NetConnection.Connect.Failed");
+const QString kRejected = QStringLiteral("NetConnection.Connect.Rejected");
+const QString kClosed = QStringLiteral("NetConnection.Connect.Closed");
+constexpr quint32 kOutChunkSize = 4096;
+
+} // namespace
+
+NetConnection::NetConnection(QObject *parent) : QObject(parent), d(new Private(this))
+{
+    d->timer.setSingleShot(true);
+    QObject::connect(&d->timer, &QTimer::timeout, this, [this] { d->onTimeout(); });
+}
+
+NetConnection::~NetConnection()
+{
+    for (const auto &s : std::as_const(d->streams)) {
+        if (s)
+            s->d->id = 0;
+    }
+    if (d->socket) {
+        d->socket->disconnect(this);
+        d->socket->abort();
+        delete d->socket;
+    }
+    delete d;
+}
+
+void NetConnection::setClient(ClientObject client) { d->client = std::move(client); }
+
+void NetConnection::setConnectTimeout(int milliseconds) { d->connectTimeoutMs = milliseconds; }
+
+int NetConnection::connectTimeout() const { return d->connectTimeoutMs; }
+
+bool NetConnection::isConnected() const { return d->state == Private::State::Connected; }
+
+QString NetConnection::uri() const { return d->uri; }
+
+void NetConnection::connect(const QString &url, const QVariantList &args)
+{
+    if (d->socket) {
+        d->socket->disconnect(this);
+        d->socket->abort();
+        d->socket->deleteLater();
+        d->socket = nullptr;
+    }
+    for (const auto &s : std::as_const(d->streams)) {
+        if (s)
+            s->d->id = 0;
+    }
+    d->streams.clear();
+    d->pending.clear();
+    ++d->generation;
+    d->chunks = ChunkStream(ChunkStream::Role::Client);
+    d->nextTransaction = 2;
+    d->uri = url;
+    d->tcUrl = url;
+    d->connectArgs = args;
+    d->state = Private::State::Connecting;
+
+    const QUrl u(url);
+    if (!u.isValid() || u.scheme() != QLatin1String("rtmp") || u.host().isEmpty()) {
+        // Reported later, as every other outcome of a connect.
+        const quint64 gen = d->generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen] {
+                if (gen == d->generation && d->state == Private::State::Connecting)
+                    d->shutdown(QStringLiteral("not an rtmp address"));
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QString path = u.path();
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    d->app = path;
+
+    d->socket = new QTcpSocket(this);
+    d->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    QObject::connect(d->socket, &QTcpSocket::connected, this, [this] { d->onConnected(); });
+    QObject::connect(d->socket, &QTcpSocket::readyRead, this, [this] { d->onReadyRead(); });
+    QObject::connect(d->socket, &QTcpSocket::disconnected, this, [this] { d->onSocketGone(); });
+    QObject::connect(d->socket, &QTcpSocket::errorOccurred, this, [this] { d->onSocketGone(); });
+    d->timer.start(d->connectTimeoutMs);
+    d->socket->connectToHost(u.host(), quint16(u.port(1935)));
+}
+
+void NetConnection::call(const QString &command, Responder responder, const QVariantList &args)
+{
+    if (d->state != Private::State::Connected)
+        return;
+    Private::Handler handler;
+    if (responder) {
+        handler = [responder = std::move(responder)](bool ok, const QVariantList &values) {
+            responder(ok, values.value(1));
+        };
+    }
+    d->sendCommand(0, command, std::move(handler), args);
+    d->flush();
+}
+
+void NetConnection::close()
+{
+    if (d->state != Private::State::Connecting && d->state != Private::State::Connected)
+        return;
+    const bool wasConnected = d->state == Private::State::Connected;
+    d->flush();
+    d->state = Private::State::Closed;
+    d->shutdown({});
+    if (wasConnected) {
+        // The classic player reports its own close later, never inside the caller's close().
+        const quint64 gen = d->generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, gen] {
+                if (gen == d->generation)
+                    d->report(kClosed, QStringLiteral("status"), statusInfo(QStringLiteral("status"), kClosed));
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// --- Private ---------------------------------------------------------------------------------
+
+void NetConnection::Private::send(quint32 csid, quint8 type, quint32 streamId, quint32 timestamp,
+                                  QByteArrayView body)
+{
+    chunks.send(csid, type, streamId, timestamp, body);
+}
+
+void NetConnection::Private::sendCommand(quint32 streamId, const QString &name, Handler handler,
+                                         const QVariantList &args, quint32 csid)
+{
+    double tx = 0;
+    if (handler) {
+        tx = nextTransaction++;
+        pending.insert(qint64(tx), std::move(handler));
+    }
+    chunks.send(csid, CommandAmf0Message, streamId, 0, encodeCommand(name, tx, amfNull(), args));
+}
+
+void NetConnection::Private::flush()
+{
+    if (socket && chunks.hasOutput())
+        socket->write(chunks.takeOutput());
+}
+
+void NetConnection::Private::onConnected()
+{
+    chunks.start();
+    flush();
+}
+
+void NetConnection::Private::sendConnect()
+{
+    chunks.setChunkSize(kOutChunkSize);
+    QVariantMap object;
+    object.insert(QStringLiteral("app"), app);
+    object.insert(QStringLiteral("flashVer"), QStringLiteral("WIN 11,2,202,235"));
+    object.insert(QStringLiteral("tcUrl"), tcUrl);
+    object.insert(QStringLiteral("swfUrl"), QString());
+    object.insert(QStringLiteral("pageUrl"), QString());
+    object.insert(QStringLiteral("fpad"), false);
+    object.insert(QStringLiteral("capabilities"), 239.0);
+    object.insert(QStringLiteral("audioCodecs"), 3575.0);
+    object.insert(QStringLiteral("videoCodecs"), 252.0);
+    object.insert(QStringLiteral("videoFunction"), 1.0);
+    object.insert(QStringLiteral("objectEncoding"), 0.0);
+    pending.insert(1, [this](bool ok, const QVariantList &values) {
+        const QVariantMap info = amf::asMap(values.value(1));
+        const QString level = info.value(QStringLiteral("level")).toString();
+        if (ok) {
+            state = State::Connected;
+            timer.stop();
+            report(kSuccess, level.isEmpty() ? QStringLiteral("status") : level, info);
+            return;
+        }
+        // A refusal: the server drops the connection next, which the player reports as closed.
+        state = State::Connected;
+        timer.stop();
+        const quint64 gen = generation;
+        QPointer<NetConnection> guard(q);
+        report(kRejected, level.isEmpty() ? QStringLiteral("error") : level, info);
+        if (guard && gen == generation && state == State::Connected)
+            shutdown({});
+    });
+    chunks.send(CommandChunkStream, CommandAmf0Message, 0, 0,
+                encodeCommand(QStringLiteral("connect"), 1, object, connectArgs));
+}
+
+void NetConnection::Private::onReadyRead()
+{
+    if (!socket)
+        return;
+    const QByteArray data = socket->readAll();
+    const bool wasOpen = chunks.isHandshakeDone();
+    if (!chunks.feed(data)) {
+        shutdown(chunks.error());
+        return;
+    }
+    if (!wasOpen && chunks.isHandshakeDone()) {
+        flush();
+        sendConnect();
+    }
+    flush();
+    const quint64 gen = generation;
+    QPointer<NetConnection> guard(q);
+    for (const Message &m : chunks.takeMessages()) {
+        if (!handle(m) || !guard || gen != generation)
+            return;
+    }
+    flush();
+}
+
+void NetConnection::Private::onSocketGone()
+{
+    if (!socket || (state != State::Connecting && state != State::Connected))
+        return;
+    if (socket->bytesAvailable() > 0) {
+        const quint64 gen = generation;
+        QPointer<NetConnection> guard(q);
+        onReadyRead();
+        if (!guard || gen != generation || !socket)
+            return;
+    }
+    QString why;
+    if (chunks.hasPartialMessage())
+        why = QStringLiteral("the connection ended in the middle of a message");
+    else if (state == State::Connected && socket->error() != QAbstractSocket::RemoteHostClosedError &&
+             socket->error() != QAbstractSocket::UnknownSocketError)
+        why = socket->errorString();
+    shutdown(why);
+}
+
+void NetConnection::Private::onTimeout()
+{
+    if (state == State::Connecting)
+        shutdown({});
+}
+
+void NetConnection::Private::shutdown(const QString &ioError)
+{
+    const State was = state;
+    state = State::Closed;
+    timer.stop();
+    ++generation;
+    if (socket) {
+        socket->disconnect(q);
+        socket->abort();
+        socket->deleteLater();
+        socket = nullptr;
+    }
+    pending.clear();
+    for (const auto &s : std::as_const(streams)) {
+        if (s)
+            s->d->id = 0;
+    }
+    streams.clear();
+    QPointer<NetConnection> guard(q);
+    if (!ioError.isEmpty()) {
+        Q_EMIT q->ioError(uri + QStringLiteral(": ") + ioError);
+        if (!guard)
+            return;
+    }
+    if (was == State::Connecting)
+        report(kFailed, QStringLiteral("error"), statusInfo(QStringLiteral("error"), kFailed));
+    else if (was == State::Connected)
+        report(kClosed, QStringLiteral("status"), statusInfo(QStringLiteral("status"), kClosed));
+}
+
+void NetConnection::Private::report(const QString &code, const QString &level, const QVariantMap &info)
+{
+    QVariantMap full = info;
+    if (!full.contains(QStringLiteral("code")))
+        full.insert(QStringLiteral("code"), code);
+    if (!full.contains(QStringLiteral("level")))
+        full.insert(QStringLiteral("level"), level);
+    Q_EMIT q->netStatus(code, level, full);
+}
+
+bool NetConnection::Private::handle(const Message &m)
+{
+    switch (m.type) {
+    case CommandAmf0Message:
+    case CommandAmf3Message:
+        return handleCommand(m);
+    case AudioMessage:
+    case VideoMessage:
+    case DataAmf0Message:
+    case DataAmf3Message:
+        if (NetStream *s = streams.value(m.streamId))
+            return s->d->handle(m);
+        return true;
+    case AggregateMessage: {
+        std::vector<Message> parts;
+        if (!ChunkStream::splitAggregate(m, &parts)) {
+            shutdown(QStringLiteral("a malformed aggregate message"));
+            return false;
+        }
+        const quint64 gen = generation;
+        for (const Message &part : parts) {
+            if (!handle(part) || gen != generation)
+                return false;
+        }
+        return true;
+    }
+    default:
+        // User control events (stream begin, EOF, dry, recorded, buffer events) need nothing
+        // here; pings were answered by the chunk layer. Shared objects are not used.
+        return true;
+    }
+}
+
+bool NetConnection::Private::handleCommand(const Message &m)
+{
+    Command c;
+    QString error;
+    if (!decodeCommand(m, &c, &error)) {
+        shutdown(error);
+        return false;
+    }
+    if (c.name == QLatin1String("_result") || c.name == QLatin1String("_error")) {
+        Handler h = pending.take(qint64(c.transactionId));
+        if (h)
+            h(c.name == QLatin1String("_result"), c.values);
+        return true;
+    }
+    if (m.streamId != 0) {
+        if (NetStream *s = streams.value(m.streamId))
+            return s->d->handle(m);
+        return true;
+    }
+    if (c.name == QLatin1String("onStatus")) {
+        const QVariantMap info = amf::asMap(c.values.value(1));
+        report(info.value(QStringLiteral("code")).toString(), info.value(QStringLiteral("level")).toString(), info);
+        return true;
+    }
+    handleServerCall(m.streamId, c);
+    return true;
+}
+
+void NetConnection::Private::handleServerCall(quint32 streamId, const Command &c)
+{
+    if (c.name == QLatin1String("onBWCheck")) {
+        if (c.transactionId != 0)
+            chunks.send(CommandChunkStream, CommandAmf0Message, streamId, 0,
+                        encodeCommand(QStringLiteral("_result"), c.transactionId, amfNull(), {0.0}));
+        return;
+    }
+    if (c.name == QLatin1String("onBWDone"))
+        return;
+    std::optional<QVariant> result;
+    if (client) {
+        const quint64 gen = generation;
+        QPointer<NetConnection> guard(q);
+        result = client(c.name, c.args());
+        if (!guard || gen != generation)
+            return;
+    }
+    if (result) {
+        if (c.transactionId != 0)
+            chunks.send(CommandChunkStream, CommandAmf0Message, streamId, 0,
+                        encodeCommand(QStringLiteral("_result"), c.transactionId, amfNull(), {*result}));
+        return;
+    }
+    chunks.send(CommandChunkStream, CommandAmf0Message, streamId, 0,
+                encodeCommand(QStringLiteral("_error"), c.transactionId, amfNull(),
+                              {statusInfo(QStringLiteral("error"), QStringLiteral("NetConnection.Call.Failed"),
+                                          QStringLiteral("Method not found (%1).").arg(c.name))}));
+}
+
+} // namespace rtmp

@@ -1,0 +1,118 @@
+// Server side of RTMP for the local service: connections, calls both ways and live streams.
+#pragma once
+
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+
+namespace rtmp {
+
+class Server;
+
+//! One client of the server, from the handshake to the end of its TCP connection.
+//!
+//! The application meets it when the client's connect arrives (Server::setConnectHandler) and
+//! answers with accept() or reject(), there or later. Until then nothing else the client sends is
+//! acted upon. Streams (createStream, publish, play, closeStream, deleteStream, pause,
+//! receiveAudio/Video) are handled by the server itself; every other call of the client goes to
+//! the call handler. The object is deleted (later) after closed() has been emitted.
+class ServerConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    //! Answer to call(): ok is true for _result, false for _error; value is the first argument
+    //! after the command object.
+    using Responder = std::function<void(bool ok, const QVariant &value)>;
+    //! A call of the client: the method and its positional arguments. The value returned goes
+    //! back as _result when the client asked for an answer; nullopt answers _error
+    //! ("NetConnection.Call.Failed").
+    using CallHandler = std::function<std::optional<QVariant>(const QString &method, const QVariantList &args)>;
+
+    ~ServerConnection() override;
+
+    //! The application path the client asked for, for example "FCS_CHAT3/123".
+    QString app() const;
+    //! The connect command object (app, flashVer, tcUrl, ...).
+    QVariantMap connectObject() const;
+    //! The positional arguments after the command object.
+    QVariantList connectArgs() const;
+    QHostAddress peerAddress() const;
+    bool isAccepted() const;
+
+    //! Answers the connect with NetConnection.Connect.Success; info joins the information object.
+    void accept(const QVariantMap &info = {});
+    //! Answers the connect with NetConnection.Connect.Rejected, the application's object in the
+    //! information object's "application" member, then closes the connection.
+    void reject(const QVariantMap &application, const QString &description = {});
+    //! Calls a method of the client's object; without a responder no answer is asked for.
+    void call(const QString &method, Responder responder, const QVariantList &args = {});
+    void setCallHandler(CallHandler handler);
+    //! Sends a Ping Request; the answer is counted in pingsAnswered().
+    void ping();
+    int pingsAnswered() const;
+    //! The last sequence number the client acknowledged.
+    quint32 acknowledged() const;
+    //! Ends the connection now; closed() follows.
+    void close();
+
+Q_SIGNALS:
+    void closed();
+
+private:
+    friend class Server;
+    explicit ServerConnection(Server *server);
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+//! A listening RTMP server on one TCP port, with live fan-out: each published stream's data,
+//! audio and video messages go to every client playing that name in the same application.
+//! A player that comes after the publisher first gets the stream's metadata and its AVC and AAC
+//! sequence headers, then video from the next key frame. Status reports follow the classic
+//! codes: NetStream.Publish.Start / BadName, NetStream.Unpublish.Success, NetStream.Play.Reset /
+//! Start / PublishNotify / UnpublishNotify, NetStream.Pause.Notify / Unpause.Notify.
+class Server : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ConnectHandler = std::function<void(ServerConnection *connection)>;
+
+    explicit Server(QObject *parent = nullptr);
+    ~Server() override;
+
+    //! Port 0 picks a free one; serverPort() tells which.
+    bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
+    quint16 serverPort() const;
+    void close();
+    //! Runs for each connect command. Without a handler every connect is accepted.
+    void setConnectHandler(ConnectHandler handler);
+    QList<ServerConnection *> connections() const;
+    bool isPublished(const QString &app, const QString &name) const;
+    //! Clients playing the name, whether or not it is published.
+    int playerCount(const QString &app, const QString &name) const;
+
+Q_SIGNALS:
+    void published(const QString &app, const QString &name);
+    void unpublished(const QString &app, const QString &name);
+
+private:
+    friend class ServerConnection;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace rtmp
