@@ -99,7 +99,7 @@ void ChunkStream::start()
 
 bool ChunkStream::hasPartialMessage() const
 {
-    return std::any_of(m_inStreams.begin(), m_inStreams.end(),
+    return m_pos < m_in.size() || std::any_of(m_inStreams.begin(), m_inStreams.end(),
                        [](const auto &kv) { return kv.second.inMessage; });
 }
 

@@ -80,7 +80,7 @@ public:
     bool isHandshakeDone() const { return m_state == State::Open; }
     bool isBroken() const { return m_state == State::Broken; }
     QString error() const { return m_error; }
-    //! True while some chunk stream holds part of a message.
+    //! True while part of a chunk or of a message has arrived and the rest has not.
     bool hasPartialMessage() const;
 
     std::vector<Message> takeMessages();

@@ -33,9 +33,11 @@ NetConnection::~NetConnection()
             s->d->id = 0;
     }
     if (d->socket) {
+        // Later: this may be running inside one of the socket's own signals.
         d->socket->disconnect(this);
+        d->socket->setParent(nullptr);
         d->socket->abort();
-        delete d->socket;
+        d->socket->deleteLater();
     }
     delete d;
 }
