@@ -13,35 +13,46 @@ NOVA528APP_FID_4826093::NOVA528APP_FID_4826093(QObject *parent) : QObject(parent
 
 NOVA528APP_FID_4826093::~NOVA528APP_FID_4826093() = default;
 
-QString NOVA528APP_FID_4826093::normaliseLanguage(const QString &bcp47)
+QString NOVA528APP_FID_4826093::normaliseLanguage(const QLocale &locale)
 {
-    const QLocale locale(bcp47);
-    if (locale.language() == QLocale::English)
+    switch (locale.language()) {
+    case QLocale::C:
+    case QLocale::AnyLanguage:
+        return QStringLiteral("zh-TW");
+    case QLocale::English:
         return QStringLiteral("en");
-    if (locale.language() == QLocale::Chinese) {
-        const QString name = bcp47.toLower();
-        if (locale.script() == QLocale::SimplifiedChineseScript || name.contains(u"hans"))
-            return QStringLiteral("zh-CN");
-        if (locale.script() == QLocale::TraditionalChineseScript || name.contains(u"hant"))
-            return QStringLiteral("zh-TW");
-        switch (locale.territory()) {
-        case QLocale::China:
-        case QLocale::Singapore:
-            return QStringLiteral("zh-CN");
-        default:
-            return QStringLiteral("zh-TW");
-        }
+    case QLocale::Chinese:
+        break;
+    default:
+        return locale.bcp47Name();
     }
-    return locale.bcp47Name();
+    // QLocale fills in the likely script: zh-HK and zh-MO are Traditional, zh and zh-SG Simplified.
+    if (locale.script() == QLocale::SimplifiedChineseScript)
+        return QStringLiteral("zh-CN");
+    if (locale.script() == QLocale::TraditionalChineseScript)
+        return QStringLiteral("zh-TW");
+    switch (locale.territory()) {
+    case QLocale::China:
+    case QLocale::Singapore:
+        return QStringLiteral("zh-CN");
+    default:
+        return QStringLiteral("zh-TW");
+    }
 }
 
 void NOVA528APP_FID_4826093::initialize()
 {
-    Model::SYS_LANG = normaliseLanguage(QLocale::system().bcp47Name());
+    // The default locale is the device's unless something set another one (tests do).
+    Model::SYS_LANG = normaliseLanguage(QLocale());
 }
 
 void NOVA528APP_FID_4826093::creationComplete()
 {
+    // The start signal is fired once per run.
+    if (m_created)
+        return;
+    m_created = true;
+    Model::getModel(); // normally made by the home view already
     const QString web = QString::fromUtf8(BuildSettings::webHost);
     const QString photo = QString::fromUtf8(BuildSettings::photoHost);
     AppModel &app = *Model::APP;

@@ -1,6 +1,8 @@
 // The application: sets the device language, the constants of this build, and fires the start signal.
 #pragma once
 
+#include <QColor>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 
@@ -23,9 +25,19 @@ public:
 
     QQmlApplicationEngine *engine() const { return m_engine; }
 
-    //! Maps a platform locale name onto "en", "zh-TW" or "zh-CN"; other languages keep their code.
-    static QString normaliseLanguage(const QString &bcp47);
+    //! Maps a device locale onto "en", "zh-TW" or "zh-CN": any English is "en"; Chinese in the
+    //! Simplified script (mainland, Singapore, plain "zh") is "zh-CN"; Chinese in the Traditional
+    //! script (Taiwan, Hong Kong, Macao) is "zh-TW". Other languages keep their code, which the
+    //! texts then show in Traditional Chinese; the C locale names no language and gives "zh-TW".
+    static QString normaliseLanguage(const QLocale &locale);
+    static QString normaliseLanguage(const QString &name) { return normaliseLanguage(QLocale(name)); }
+
+    // Settings of the application itself.
+    static constexpr int LAYOUT_DPI = 160;
+    static inline const QString SPLASH_SCALE_MODE = QStringLiteral("zoom");
+    static inline const QColor BACKGROUND_COLOR = QColor(0, 0, 0);
 
 private:
     QQmlApplicationEngine *m_engine = nullptr;
+    bool m_created = false;
 };
