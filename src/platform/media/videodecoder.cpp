@@ -1,0 +1,250 @@
+// Video tag decoding on libavcodec, pictures handed out in a layout QVideoFrame can carry.
+#include "platform/media/videodecoder.h"
+#include "platform/media/ffmpeg_p.h"
+#include "platform/media/flv.h"
+
+#include <QVideoFrameFormat>
+
+#include <cstring>
+#include <mutex>
+
+namespace media {
+
+namespace {
+
+// Bigger pictures than any camera of the service sends would only be an attack on memory.
+constexpr int MaxSide = 4096;
+
+void copyPlane(uchar *dst, int dstStride, const uint8_t *src, int srcStride, int bytes, int rows)
+{
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(dst + qsizetype(r) * dstStride, src + qsizetype(r) * srcStride, size_t(bytes));
+}
+
+} // namespace
+
+struct VideoDecoder::Private
+{
+    int codecId = -1;
+    QByteArray config; // AVC sequence header or VP6 adjustment byte the context was opened with
+    ff::CodecContext ctx;
+    ff::Packet packet{av_packet_alloc()};
+    ff::Frame frame{av_frame_alloc()};
+    ff::Sws sws;
+    int swsW = 0, swsH = 0, swsFmt = -1;
+
+    bool open(AVCodecID id, const QByteArray &extradata, QString *error)
+    {
+        ctx.reset();
+        const AVCodec *codec = avcodec_find_decoder(id);
+        if (!codec) {
+            *error = QStringLiteral("no decoder");
+            return false;
+        }
+        ctx.reset(avcodec_alloc_context3(codec));
+        // One thread decodes with the least CPU and no added delay for a live picture.
+        ctx->thread_count = 1;
+        if (!extradata.isEmpty()) {
+            ctx->extradata = static_cast<uint8_t *>(av_mallocz(size_t(extradata.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+            std::memcpy(ctx->extradata, extradata.constData(), size_t(extradata.size()));
+            ctx->extradata_size = int(extradata.size());
+        }
+        const int rc = avcodec_open2(ctx.get(), codec, nullptr);
+        if (rc < 0) {
+            *error = ff::errorText(rc);
+            ctx.reset();
+            return false;
+        }
+        return true;
+    }
+
+    QVideoFrame toVideoFrame(const AVFrame *f)
+    {
+        const int w = f->width, h = f->height;
+        const auto fmt = AVPixelFormat(f->format);
+        const bool yuv420 = fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P;
+        const bool alpha = fmt == AV_PIX_FMT_YUVA420P;
+        QVideoFrameFormat format(QSize(w, h), yuv420 ? QVideoFrameFormat::Format_YUV420P
+                                              : alpha ? QVideoFrameFormat::Format_BGRA8888
+                                                      : QVideoFrameFormat::Format_YUV420P);
+        if (yuv420 || !alpha)
+            format.setColorRange(fmt == AV_PIX_FMT_YUVJ420P || f->color_range == AVCOL_RANGE_JPEG
+                                     ? QVideoFrameFormat::ColorRange_Full
+                                     : QVideoFrameFormat::ColorRange_Video);
+        QVideoFrame out(format);
+        if (!out.map(QVideoFrame::WriteOnly))
+            return {};
+        if (yuv420) {
+            copyPlane(out.bits(0), out.bytesPerLine(0), f->data[0], f->linesize[0], w, h);
+            copyPlane(out.bits(1), out.bytesPerLine(1), f->data[1], f->linesize[1], (w + 1) / 2, (h + 1) / 2);
+            copyPlane(out.bits(2), out.bytesPerLine(2), f->data[2], f->linesize[2], (w + 1) / 2, (h + 1) / 2);
+        } else {
+            const AVPixelFormat target = alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P;
+            if (!sws || swsW != w || swsH != h || swsFmt != fmt) {
+                sws.reset(sws_getContext(w, h, fmt, w, h, target, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                swsW = w;
+                swsH = h;
+                swsFmt = fmt;
+            }
+            if (!sws) {
+                out.unmap();
+                return {};
+            }
+            uint8_t *dst[4] = {out.bits(0), out.bits(1), out.bits(2), nullptr};
+            int dstStride[4] = {out.bytesPerLine(0), out.bytesPerLine(1), out.bytesPerLine(2), 0};
+            sws_scale(sws.get(), f->data, f->linesize, 0, h, dst, dstStride);
+        }
+        out.unmap();
+        return out;
+    }
+};
+
+void ff::quietLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_FATAL); });
+}
+
+VideoDecoder::VideoDecoder() : d(std::make_unique<Private>())
+{
+    ff::quietLog();
+}
+VideoDecoder::~VideoDecoder() = default;
+
+int VideoDecoder::codec() const
+{
+    return d->codecId;
+}
+
+void VideoDecoder::reset()
+{
+    d->ctx.reset();
+    d->codecId = -1;
+    d->config.clear();
+}
+
+VideoDecoder::Result VideoDecoder::decode(quint32 timestamp, const QByteArray &body)
+{
+    Result result;
+    auto drop = [&](const QString &reason) {
+        result.dropped = true;
+        result.reason = reason;
+        return result;
+    };
+    if (body.isEmpty())
+        return drop(QStringLiteral("empty video tag"));
+    const int frameType = flv::videoFrameType(body);
+    const int codec = flv::videoCodec(body);
+    if (frameType == flv::InfoFrame)
+        return result; // a command frame carries no picture
+
+    AVCodecID id = AV_CODEC_ID_NONE;
+    QByteArray config;
+    QByteArray payload;
+    bool sequenceHeader = false;
+    switch (codec) {
+    case flv::SorensonH263:
+        id = AV_CODEC_ID_FLV1;
+        payload = body.mid(1);
+        break;
+    case flv::Vp6:
+    case flv::Vp6Alpha:
+        if (body.size() < 2)
+            return drop(QStringLiteral("short VP6 tag"));
+        id = codec == flv::Vp6 ? AV_CODEC_ID_VP6F : AV_CODEC_ID_VP6A;
+        config = body.mid(1, 1); // the crop the picture size needs
+        payload = body.mid(2);
+        break;
+    case flv::Avc: {
+        if (body.size() < 5)
+            return drop(QStringLiteral("short AVC tag"));
+        id = AV_CODEC_ID_H264;
+        const int packetType = quint8(body[1]);
+        if (packetType == 2)
+            return result; // end of sequence
+        if (packetType == 0) {
+            sequenceHeader = true;
+            config = body.mid(5);
+        } else if (packetType == 1) {
+            payload = body.mid(5);
+        } else {
+            return drop(QStringLiteral("unknown AVC packet type"));
+        }
+        break;
+    }
+    default:
+        return drop(QStringLiteral("video codec %1 not supported").arg(codec));
+    }
+
+    if (codec != d->codecId) {
+        // A new codec: the old context cannot carry on.
+        d->ctx.reset();
+        d->config.clear();
+        d->codecId = codec;
+        result.codecChanged = true;
+    }
+    if (codec == flv::Avc && !sequenceHeader && !d->ctx)
+        return drop(QStringLiteral("AVC picture before its sequence header"));
+    if (!d->ctx || (!config.isEmpty() && config != d->config)) {
+        QString error;
+        if (!d->open(id, config, &error)) {
+            d->codecId = -1; // try again with the next tag
+            return drop(QStringLiteral("cannot open decoder: %1").arg(error));
+        }
+        d->config = config;
+    }
+    if (sequenceHeader)
+        return result;
+    if (payload.isEmpty())
+        return drop(QStringLiteral("empty picture"));
+
+    AVPacket *pkt = d->packet.get();
+    av_packet_unref(pkt);
+    if (av_new_packet(pkt, int(payload.size())) < 0)
+        return drop(QStringLiteral("out of memory"));
+    std::memcpy(pkt->data, payload.constData(), size_t(payload.size()));
+    qint64 pts = timestamp;
+    if (codec == flv::Avc) {
+        qint32 cts = (quint8(body[2]) << 16) | (quint8(body[3]) << 8) | quint8(body[4]);
+        if (cts & 0x800000)
+            cts -= 0x1000000;
+        pts += cts;
+    }
+    pkt->pts = pts;
+    pkt->dts = timestamp;
+    if (flv::isKeyFrame(body))
+        pkt->flags |= AV_PKT_FLAG_KEY;
+
+    int rc = avcodec_send_packet(d->ctx.get(), pkt);
+    av_packet_unref(pkt);
+    if (rc < 0 && rc != AVERROR(EAGAIN)) {
+        // Keep the context: the decoder conceals and the next key frame heals at the latest.
+        return drop(QStringLiteral("picture does not decode: %1").arg(ff::errorText(rc)));
+    }
+    for (;;) {
+        rc = avcodec_receive_frame(d->ctx.get(), d->frame.get());
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+            break;
+        if (rc < 0) {
+            result.dropped = true;
+            result.reason = QStringLiteral("picture does not decode: %1").arg(ff::errorText(rc));
+            break;
+        }
+        AVFrame *f = d->frame.get();
+        const bool corrupt = (f->flags & AV_FRAME_FLAG_CORRUPT) || f->decode_error_flags;
+        if (corrupt || f->width <= 0 || f->height <= 0 || f->width > MaxSide || f->height > MaxSide) {
+            result.dropped = true;
+            result.reason = corrupt ? QStringLiteral("corrupt picture") : QStringLiteral("impossible picture size");
+        } else {
+            QVideoFrame vf = d->toVideoFrame(f);
+            if (vf.isValid()) {
+                vf.setStartTime(qint64(f->pts == AV_NOPTS_VALUE ? timestamp : f->pts) * 1000);
+                result.frames.append(vf);
+            }
+        }
+        av_frame_unref(f);
+    }
+    return result;
+}
+
+} // namespace media
