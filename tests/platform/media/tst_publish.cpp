@@ -1,0 +1,221 @@
+// The scripted camera and microphone through our encoders, read back by ffprobe and ffmpeg.
+#include "mediatest.h"
+#include "platform/capture/camera.h"
+#include "platform/capture/microphone.h"
+#include "platform/capture/scripted.h"
+#include "platform/media/audioencoder.h"
+#include "platform/media/player.h"
+#include "platform/media/publisher.h"
+#include "platform/media/videoencoder.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include <numeric>
+
+using namespace media;
+
+class TestPublish : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    static QJsonObject probe(const QString &path)
+    {
+        QProcess p;
+        p.start("ffprobe", {"-v", "error", "-count_frames", "-show_streams", "-of", "json", path});
+        p.waitForFinished(30000);
+        return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    }
+
+    static QString decodeErrors(const QString &path)
+    {
+        QProcess p;
+        p.start("ffmpeg", {"-v", "error", "-nostdin", "-i", path, "-f", "null", "-"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardError()) + (p.exitCode() ? "exit code" : "");
+    }
+
+    //! Publishes for ms into an FLV file and returns its path.
+    QString record(Publisher &publisher, int ms, const QString &name)
+    {
+        const QString path = m_dir.filePath(name + ".flv");
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        flv::FileWriter writer(&f);
+        writer.writeHeader(publisher.microphone(), publisher.camera());
+        auto c1 = connect(&publisher, &Publisher::videoTag, this,
+                          [&](quint32 ts, const QByteArray &body) { writer.write({flv::Video, ts, body}); });
+        auto c2 = connect(&publisher, &Publisher::audioTag, this,
+                          [&](quint32 ts, const QByteArray &body) { writer.write({flv::Audio, ts, body}); });
+        QTest::qWait(ms);
+        publisher.attachCamera(nullptr);
+        publisher.attachMicrophone(nullptr);
+        QTest::qWait(100);
+        disconnect(c1);
+        disconnect(c2);
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable("ffprobe").isEmpty())
+            QSKIP("ffprobe is not installed");
+    }
+    void cleanup() { capture::ScriptedDevices::uninstall(); }
+
+    void quantiserFollowsQuality_data()
+    {
+        QTest::addColumn<int>("quality");
+        QTest::addColumn<int>("quantiser");
+        QTest::newRow("100") << 100 << 2;
+        QTest::newRow("90") << 90 << 5;
+        QTest::newRow("50") << 50 << 17;
+        QTest::newRow("1") << 1 << 31;
+    }
+    void quantiserFollowsQuality()
+    {
+        QFETCH(int, quality);
+        QFETCH(int, quantiser);
+        QCOMPARE(quantiserForQuality(quality), quantiser);
+    }
+
+    void cameraPublishesSorensonAtItsMode()
+    {
+        capture::ScriptedDevices::install({{"cam"}}, {{"mic"}});
+        std::unique_ptr<capture::Camera> cam(capture::Camera::getCamera(0));
+        std::unique_ptr<capture::Microphone> mic(capture::Microphone::getMicrophone(0));
+        cam->setMode(320, 240, 10);
+        cam->setQuality(327680, 90);
+        cam->setKeyFrameInterval(15);
+        Publisher publisher;
+        QSignalSpy meta(&publisher, &Publisher::metaData);
+        QList<std::pair<quint32, bool>> frames;
+        connect(&publisher, &Publisher::videoTag, this,
+                [&](quint32 ts, const QByteArray &body) { frames.append({ts, flv::isKeyFrame(body)}); });
+        publisher.attachCamera(cam.get());
+        publisher.attachMicrophone(mic.get());
+        QVERIFY(cam->isActive());
+        const QString path = record(publisher, 4000, "camera");
+        QVERIFY(!cam->isActive());
+        QVERIFY(!mic->isActive());
+
+        QCOMPARE(meta.count(), 1);
+        QCOMPARE(meta.at(0).at(0).toMap().value("width").toInt(), 320);
+        QVERIFY2(frames.size() >= 35 && frames.size() <= 42, qPrintable(QString::number(frames.size())));
+        QVERIFY(frames.first().second);
+        quint32 lastKey = 0, lastTs = 0;
+        int sinceKey = 0;
+        for (const auto &[ts, key] : frames) {
+            QVERIFY(ts >= lastTs);
+            lastTs = ts;
+            if (key) {
+                lastKey = ts;
+                sinceKey = 0;
+            } else {
+                QVERIFY(++sinceKey < 15);
+                QVERIFY(ts - lastKey < 2000);
+            }
+        }
+
+        const auto streams = probe(path).value("streams").toArray();
+        QCOMPARE(streams.size(), 2);
+        for (const auto &v : streams) {
+            const auto s = v.toObject();
+            if (s.value("codec_type") == "video") {
+                QCOMPARE(s.value("codec_name").toString(), QString("flv1"));
+                QCOMPARE(s.value("width").toInt(), 320);
+                QCOMPARE(s.value("height").toInt(), 240);
+                QCOMPARE(s.value("nb_read_frames").toString().toInt(), frames.size());
+                QCOMPARE(s.value("r_frame_rate").toString(), QString("10/1"));
+            } else {
+                QCOMPARE(s.value("codec_name").toString(), QString("nellymoser"));
+                QCOMPARE(s.value("sample_rate").toString(), QString("8000"));
+            }
+        }
+        QCOMPARE(decodeErrors(path), QString());
+        // Our own player reads it back too.
+        Player player;
+        player.setSoundOutputEnabled(false);
+        for (const auto &tag : mediatest::readTags(path))
+            tag.type == flv::Video ? player.pushVideo(tag.timestamp, tag.body) : player.pushAudio(tag.timestamp, tag.body);
+        QTRY_COMPARE(player.framesDecoded(), frames.size());
+        QCOMPARE(player.videoSize(), QSize(320, 240));
+        QCOMPARE(player.framesDropped(), 0);
+    }
+
+    void bandwidthHoldsQualityBySkipping()
+    {
+        capture::ScriptedDevices::install({{"cam"}}, {});
+        std::unique_ptr<capture::Camera> cam(capture::Camera::getCamera(0));
+        cam->setMode(320, 240, 20);
+        cam->setQuality(4000, 100); // far too little for the finest quantiser at 20 pictures a second
+        Publisher publisher;
+        QList<int> sizes;
+        connect(&publisher, &Publisher::videoTag, this, [&](quint32, const QByteArray &b) { sizes << int(b.size()); });
+        publisher.attachCamera(cam.get());
+        QTest::qWait(3000);
+        publisher.attachCamera(nullptr);
+        QVERIFY(publisher.framesSkipped() > 40);
+        // Every picture sent is at the set quality, so each is large; only the bandwidth's worth go.
+        QVERIFY(!sizes.isEmpty());
+        const qint64 bytes = std::accumulate(sizes.begin(), sizes.end(), qint64(0));
+        QVERIFY2(bytes - sizes.last() <= 4000 * 4, qPrintable(QString::number(bytes)));
+    }
+
+    void microphoneRateSetsTheSoundFormat_data()
+    {
+        QTest::addColumn<int>("kHz");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("probedRate");
+        QTest::newRow("8 kHz") << 8 << 5 << 8000;
+        QTest::newRow("16 kHz") << 16 << 4 << 16000;
+        QTest::newRow("11 kHz") << 11 << 6 << 11025;
+        QTest::newRow("22 kHz") << 22 << 6 << 22050;
+        QTest::newRow("48 kHz resampled") << 48 << 6 << 44100;
+    }
+    void microphoneRateSetsTheSoundFormat()
+    {
+        QFETCH(int, kHz);
+        QFETCH(int, format);
+        QFETCH(int, probedRate);
+        capture::ScriptedDevices::install({}, {{"mic"}});
+        std::unique_ptr<capture::Microphone> mic(capture::Microphone::getMicrophone(0));
+        mic->setRate(kHz);
+        QCOMPARE(mic->rate(), kHz);
+        Publisher publisher;
+        QList<quint32> stamps;
+        int formatSeen = -1;
+        connect(&publisher, &Publisher::audioTag, this, [&](quint32 ts, const QByteArray &body) {
+            stamps << ts;
+            formatSeen = flv::soundFormat(body);
+        });
+        publisher.attachMicrophone(mic.get());
+        const QString path = record(publisher, 1500, QString("mic%1").arg(kHz));
+        QCOMPARE(formatSeen, format);
+        QVERIFY(std::is_sorted(stamps.begin(), stamps.end()));
+        // 256 samples a packet: the packets cover the time published.
+        const double covered = stamps.size() * 256.0 / probedRate;
+        QVERIFY2(covered > 1.2 && covered < 1.7, qPrintable(QString::number(covered)));
+        const auto streams = probe(path).value("streams").toArray();
+        QCOMPARE(streams.size(), 1);
+        QCOMPARE(streams[0].toObject().value("codec_name").toString(), QString("nellymoser"));
+        QCOMPARE(streams[0].toObject().value("sample_rate").toString().toInt(), probedRate);
+        QCOMPARE(decodeErrors(path), QString());
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    TestPublish test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_publish.moc"
