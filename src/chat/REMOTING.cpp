@@ -1,0 +1,834 @@
+// The client of the service's remoting gateway.
+#include "chat/REMOTING.h"
+
+#include "chat/unescape.h"
+#include "model/AModel.h"
+#include "model/AppModel.h"
+#include "model/Convert.h"
+#include "model/FmsModel.h"
+#include "model/MY_CLASS.h"
+#include "model/Model.h"
+#include "model/RoomModel.h"
+#include "model/SayModel.h"
+#include "model/UserModel.h"
+#include "platform/amf/amf.h"
+#include "platform/remoting/gateway.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QString kAppGateway = QStringLiteral("/Q7APP/gateway.php");
+const QString kRelayGateway = QStringLiteral("/Q7UP/gateway.php");
+const QString kFcs = QStringLiteral("fcs.FCS_REMOTING");
+const QString kUid = QStringLiteral("fcs_uid.FCS_UID_REMOTING");
+const QString kAid = QStringLiteral("fcs_aid.FCS_AID_REMOTING");
+
+QVariant amfNull() { return QVariant::fromValue(nullptr); }
+
+void fire(const QString &key, const QVariant &payload = QVariant()) { Model::setValue(key, payload); }
+
+QVariant field(const QVariantMap &m, const char *name) { return m.value(QString::fromLatin1(name)); }
+
+bool isText(const QVariant &v, QStringView text)
+{
+    return v.metaType().id() == QMetaType::QString && v.toString() == text;
+}
+bool isEmptyText(const QVariant &v) { return v.metaType().id() == QMetaType::QString && v.toString().isEmpty(); }
+bool isPresent(const QVariant &v) { return v.isValid() && v.metaType().id() != QMetaType::Nullptr; }
+
+QString decoded(const QVariant &v) { return chat::unescape(Convert::toText(v)); }
+
+//! A reply's array (strict or keyed "0".."n-1"); anything else reads as no elements.
+QVariantList listOf(const QVariant &v) { return amf::asList(v); }
+
+//! Loose equality of a reply value with a short code text: text matches exactly, anything else by
+//! its number, the way the service's own clients compare.
+bool looseEquals(const QVariant &v, QStringView code)
+{
+    if (v.metaType().id() == QMetaType::QString)
+        return v.toString() == code;
+    if (!isPresent(v))
+        return false;
+    return Convert::toNumber(v) == Convert::toNumber(code.toString());
+}
+
+//! A host name or address the media connection may be pointed at: no scheme, path, port, user
+//! part or spaces, so a reply cannot smuggle a different kind of address into the room's URL.
+bool isPlainHost(const QString &host)
+{
+    if (host.isEmpty() || host.size() > 253)
+        return false;
+    if (!QHostAddress(host).isNull())
+        return true;
+    static const QRegularExpression name(
+        QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    return name.match(host).hasMatch();
+}
+
+void makeGuest(UserModel *user, bool clearTotal)
+{
+    user->U_ID = QStringLiteral("");
+    user->UP2_AC = 0;
+    if (clearTotal)
+        user->TOTAL_PAY = 0;
+    user->LEVEL = QStringLiteral("0");
+    user->LTYPE = QStringLiteral("U");
+}
+
+//! The parallel host-row arrays of a reply, read once so a long list is walked in linear time.
+struct HostRows
+{
+    explicit HostRows(const QVariantMap &m, bool withNumber)
+        : aid(listOf(field(m, "FMS_AID"))), name(listOf(field(m, "FMS_NAME"))), ar4(field(m, "FMS_AR4")),
+          ar8(field(m, "FMS_AR8")), r3(field(m, "FMS_R3")), r4(listOf(field(m, "FMS_R4"))),
+          pay5(listOf(field(m, "FMS_PAY5"))), pay6(listOf(field(m, "FMS_PAY6"))), pay7(listOf(field(m, "FMS_PAY7"))),
+          sex(decoded(field(m, "FMS_SEX"))), withNumber(withNumber)
+    {
+        ar4List = listOf(ar4);
+        ar8List = listOf(ar8);
+        r3List = listOf(r3);
+        if (withNumber)
+            number = listOf(field(m, "FMS_NUMBER"));
+    }
+
+    qsizetype size() const { return aid.size(); }
+
+    RoomPtr row(qsizetype i, const QString &photoHost) const
+    {
+        auto room = RoomPtr::create();
+        room->AID = Convert::toText(aid.value(i));
+        room->MID = room->AID;
+        room->NAME = decoded(name.value(i));
+        room->TITLE = room->NAME;
+        if (ar4.isValid())
+            room->AR4 = Convert::toText(ar4List.value(i));
+        if (ar8.isValid())
+            room->AR8 = Convert::toText(ar8List.value(i));
+        if (r3.isValid())
+            room->R3 = Convert::toText(r3List.value(i));
+        room->R4 = Convert::toText(r4.value(i));
+        room->PAY5 = Convert::toUint32(pay5.value(i));
+        room->PAY6 = Convert::toUint32(pay6.value(i));
+        room->PAY7 = Convert::toUint32(pay7.value(i));
+        if (withNumber)
+            room->NUMBER = Convert::toUint32(number.value(i));
+        room->SEX = sex;
+        room->LTYPE = QStringLiteral("AA");
+        // The AID goes into a path of the photo host: escaped, so no reply can point it elsewhere.
+        room->PHOTO = photoHost + u"/A_PH/"
+                      + QString::fromLatin1(QUrl::toPercentEncoding(room->AID)) + u"/1-135x135.jpg";
+        room->LDATE = qint32(MY_CLASS::RETURN_SEC());
+        return room;
+    }
+
+    QVariantList aid, name;
+    QVariant ar4, ar8, r3;
+    QVariantList ar4List, ar8List, r3List, r4, pay5, pay6, pay7, number;
+    QString sex;
+    bool withNumber;
+};
+
+bool strictDecimal(const QString &text, double *out)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(?:\\.[0-9]+)?$"));
+    if (!decimal.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    *out = text.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
+
+REMOTING::REMOTING(QObject *parent) : QObject(parent)
+{
+    USER = Model::USER;
+    APP = Model::APP;
+    FMS = Model::FMS;
+}
+
+bool REMOTING::guardsPass() const
+{
+    if (APP->PHP_URL.isEmpty())
+        return false;
+    if (!Model::MONITOR_NET) {
+        fire(Model::ACT_272);
+        return false;
+    }
+    return true;
+}
+
+bool REMOTING::place(const QString &path, const QString &service, const QVariantList &args, Ends ends)
+{
+    const QUrl url(APP->PHP_URL + path, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
+        if (ends.first)
+            ends.first();
+        if (ends.exception)
+            ends.exception();
+        return false;
+    }
+
+    // The connection outlives this client: an answer that comes after its owner has gone is still
+    // written into the records and fired, so it hangs off the application, not off this object.
+    auto *gateway = new remoting::Gateway(url, QCoreApplication::instance());
+    remoting::PendingCall *call = gateway->call(service, args);
+    auto shared = std::make_shared<Ends>(std::move(ends));
+    auto done = std::make_shared<bool>(false);
+    QPointer<remoting::Gateway> gw(gateway);
+    // Runs one end at most once, then drops the connection.
+    auto finish = [shared, done, gw](const std::function<void()> &end) {
+        if (*done)
+            return;
+        *done = true;
+        if (gw)
+            gw->deleteLater();
+        if (shared->first)
+            shared->first();
+        if (end)
+            end();
+    };
+    QObject::connect(call, &remoting::PendingCall::result, gateway, [shared, finish](const QVariant &value) {
+        finish([&] {
+            if (!Convert::given(value)) {
+                if (shared->empty)
+                    shared->empty();
+                else
+                    fire(Model::ACT_272);
+                return;
+            }
+            if (shared->result)
+                shared->result(amf::asMap(value));
+        });
+    });
+    QObject::connect(call, &remoting::PendingCall::fault, gateway, [shared, finish](const QVariant &detail) {
+        finish([&] {
+            if (shared->fault)
+                shared->fault(detail);
+        });
+    });
+    QObject::connect(call, &remoting::PendingCall::failed, gateway,
+                     [shared, finish](const QString &) { finish(shared->failed); });
+    QObject::connect(call, &remoting::PendingCall::refused, gateway,
+                     [shared, finish](const QString &) { finish(shared->refused); });
+    return true;
+}
+
+// --- account operations ----------------------------------------------------------------------
+
+void REMOTING::accountCall(const QString &action, const QVariantList &args, const QString &service,
+                           std::function<void(const QVariantMap &)> onResult, Ends ends)
+{
+    if (!guardsPass())
+        return;
+    ends.result = [action, onResult](const QVariantMap &m) {
+        if (isText(field(m, "ACTION"), action))
+            onResult(m);
+    };
+    place(kAppGateway, service, args, std::move(ends));
+}
+
+namespace {
+
+//! The failure ends of the form operations: "SYS" on a fault, null on a failed or refused call,
+//! nothing when the call cannot be placed.
+REMOTING::Ends formEnds(const QString &failKey)
+{
+    REMOTING::Ends e;
+    e.fault = [failKey](const QVariant &) { fire(failKey, QStringLiteral("SYS")); };
+    e.failed = [failKey] { fire(failKey); };
+    e.refused = [failKey] { fire(failKey); };
+    return e;
+}
+
+QVariantList formArgs(const QString &action, const QVariantList &obj, const QString &fid)
+{
+    QVariantList args{action};
+    for (int i = 0; i < 7; ++i)
+        args.append(obj.value(i)); // an unset slot goes as undefined
+    args.append(fid);
+    return args;
+}
+
+} // namespace
+
+void REMOTING::UID_LOGON(const QString &NICKNAME, const QString &PASSWORD)
+{
+    UserModel *user = USER;
+    FmsModel *fms = FMS;
+    Ends ends;
+    ends.fault = [](const QVariant &) { fire(Model::ACT_102); };
+    ends.failed = [] { fire(Model::NET_102); };
+    ends.refused = [] { fire(Model::NET_102); };
+    ends.exception = [] { fire(Model::ACT_102); };
+    const QVariantList args{NICKNAME, PASSWORD, FMS->CONNECT_ID, QStringLiteral("UID_LOGON"),
+                            USER->LTYPE, USER->SID, USER->FID, FMS->AID};
+    accountCall(QStringLiteral("UID_LOGON"), args, kFcs, [user, fms](const QVariantMap &m) {
+        if (!isEmptyText(field(m, "SID"))) {
+            if (Convert::given(field(m, "NICKNAME")))
+                user->NICKNAME = decoded(field(m, "NICKNAME"));
+            if (Convert::given(field(m, "PASSWORD")))
+                user->UIDPASSWORD = decoded(field(m, "PASSWORD"));
+            if (Convert::given(field(m, "NAME")))
+                user->NAME = decoded(field(m, "NAME"));
+            if (Convert::given(field(m, "SEX")))
+                user->SEX = Convert::toText(field(m, "SEX"));
+        }
+        if (Convert::given(field(m, "CONNECT_ID")))
+            fms->CONNECT_ID = decoded(field(m, "CONNECT_ID"));
+        if (Convert::given(field(m, "MODE")))
+            fms->MODE = decoded(field(m, "MODE"));
+        fms->PAY5 = Convert::toNumber(field(m, "PAY1"));
+        fms->PAY6 = Convert::toNumber(field(m, "PAY2"));
+        fms->PAY7 = Convert::toNumber(field(m, "PAY3"));
+        const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
+        if (!isEmptyText(field(m, "U_ID")) && ok) {
+            user->U_ID = Convert::toText(field(m, "U_ID"));
+            user->UP2_AC = Convert::toNumber(field(m, "AC"));
+            user->TOTAL_PAY = Convert::toNumber(field(m, "TOTAL_PAY"));
+            user->LEVEL = Convert::toText(field(m, "LEVEL"));
+            user->LTYPE = QStringLiteral("UU");
+        } else {
+            makeGuest(user, true);
+        }
+        user->IP = Convert::toText(field(m, "IP"));
+        if (ok)
+            fire(Model::ACT_101, user->NAME);
+        else
+            fire(Model::ACT_102);
+    }, std::move(ends));
+}
+
+void REMOTING::UID_LOAD(const QString &NICKNAME, const QString &PASSWORD)
+{
+    UserModel *user = USER;
+    Ends ends; // a fault and an unplaced call fire nothing
+    ends.failed = [] { fire(Model::ACT_102); };
+    ends.refused = [] { fire(Model::ACT_102); };
+    const QString none = QStringLiteral("");
+    const QVariantList args{QStringLiteral("UID_LOAD"), NICKNAME, PASSWORD, none, none, none, none, none, USER->FID};
+    accountCall(QStringLiteral("UID_LOAD"), args, kUid, [user](const QVariantMap &m) {
+        const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
+        if (ok) {
+            if (Convert::given(field(m, "U_ID")))
+                user->U_ID = Convert::toText(field(m, "U_ID"));
+            if (Convert::given(field(m, "NAME")))
+                user->NAME = decoded(field(m, "NAME"));
+            if (Convert::given(field(m, "SEX")))
+                user->SEX = Convert::toText(field(m, "SEX"));
+            if (Convert::given(field(m, "EMAIL")))
+                user->EMAIL = Convert::toText(field(m, "EMAIL"));
+            if (Convert::given(field(m, "TEL")))
+                user->TEL = Convert::toText(field(m, "TEL"));
+            user->UP2_AC = Convert::toNumber(field(m, "AC"));
+            user->LEVEL = Convert::toText(field(m, "LEVEL"));
+            user->LTYPE = QStringLiteral("UU");
+        } else {
+            makeGuest(user, false);
+        }
+        user->IP = Convert::toText(field(m, "IP"));
+        fire(ok ? Model::ACT_110 : Model::ACT_102);
+    }, std::move(ends));
+}
+
+void REMOTING::UID_REG(const QVariantList &OBJ)
+{
+    UserModel *user = USER;
+    accountCall(QStringLiteral("UID_REG"), formArgs(QStringLiteral("UID_REG"), OBJ, USER->FID), kUid,
+                [user](const QVariantMap &m) {
+                    user->IP = Convert::toText(field(m, "IP"));
+                    if (isText(field(m, "CHK"), u"UID_REG_OK")) {
+                        user->U_ID = Convert::toText(field(m, "U_ID"));
+                        if (Convert::given(field(m, "NICKNAME")))
+                            user->NICKNAME = decoded(field(m, "NICKNAME"));
+                        if (Convert::given(field(m, "UIDPASSWORD")))
+                            user->UIDPASSWORD = decoded(field(m, "UIDPASSWORD"));
+                        if (Convert::given(field(m, "NAME")))
+                            user->NAME = decoded(field(m, "NAME"));
+                        if (Convert::given(field(m, "SEX")))
+                            user->SEX = Convert::toText(field(m, "SEX"));
+                        if (Convert::given(field(m, "EMAIL")))
+                            user->EMAIL = Convert::toText(field(m, "EMAIL"));
+                        if (Convert::given(field(m, "TEL")))
+                            user->TEL = Convert::toText(field(m, "TEL"));
+                        user->UP2_AC = 0;
+                        user->LEVEL = QStringLiteral("1");
+                        user->LTYPE = QStringLiteral("UU");
+                        fire(Model::ACT_107, user->NAME);
+                    } else {
+                        makeGuest(user, true);
+                        fire(Model::ACT_108, field(m, "ERR"));
+                    }
+                },
+                formEnds(Model::ACT_108));
+}
+
+void REMOTING::UID_UPDATE_PASSWORD(const QVariantList &OBJ)
+{
+    UserModel *user = USER;
+    accountCall(QStringLiteral("UID_UPDATE_PASSWORD"),
+                formArgs(QStringLiteral("UID_UPDATE_PASSWORD"), OBJ, USER->FID), kUid,
+                [user](const QVariantMap &m) {
+                    if (isText(field(m, "CHK"), u"UID_UPDATE_PASSWORD_OK")) {
+                        if (Convert::given(field(m, "PASSWORD")))
+                            user->UIDPASSWORD = decoded(field(m, "PASSWORD"));
+                        fire(Model::ACT_122);
+                    } else {
+                        fire(Model::ACT_123, field(m, "ERR"));
+                    }
+                },
+                formEnds(Model::ACT_123));
+}
+
+void REMOTING::UID_UPDATE_NAME(const QVariantList &OBJ)
+{
+    UserModel *user = USER;
+    accountCall(QStringLiteral("UID_UPDATE_NAME"), formArgs(QStringLiteral("UID_UPDATE_NAME"), OBJ, USER->FID),
+                kUid,
+                [user](const QVariantMap &m) {
+                    user->IP = Convert::toText(field(m, "IP"));
+                    if (isText(field(m, "CHK"), u"UID_UPDATE_NAME_OK")) {
+                        if (Convert::given(field(m, "NAME")))
+                            user->NAME = decoded(field(m, "NAME"));
+                        if (Convert::given(field(m, "SEX")))
+                            user->SEX = Convert::toText(field(m, "SEX"));
+                        fire(Model::ACT_120);
+                    } else {
+                        fire(Model::ACT_121, field(m, "ERR"));
+                    }
+                },
+                formEnds(Model::ACT_121));
+}
+
+void REMOTING::UID_UPDATE(const QVariantList &OBJ)
+{
+    UserModel *user = USER;
+    accountCall(QStringLiteral("UID_UPDATE"), formArgs(QStringLiteral("UID_UPDATE"), OBJ, USER->FID), kUid,
+                [user](const QVariantMap &m) {
+                    user->IP = Convert::toText(field(m, "IP"));
+                    // The gateway confirms this change with the log-in marker.
+                    if (isText(field(m, "CHK"), u"UID_LOGON")) {
+                        if (Convert::given(field(m, "EMAIL")))
+                            user->EMAIL = Convert::toText(field(m, "EMAIL"));
+                        if (Convert::given(field(m, "TEL")))
+                            user->TEL = Convert::toText(field(m, "TEL"));
+                        fire(Model::ACT_124);
+                    } else {
+                        fire(Model::ACT_125, field(m, "ERR"));
+                    }
+                },
+                formEnds(Model::ACT_125));
+}
+
+void REMOTING::UID_PASSWORD(const QVariantList &OBJ)
+{
+    accountCall(QStringLiteral("UID_PASSWORD"), formArgs(QStringLiteral("UID_PASSWORD"), OBJ, USER->FID), kUid,
+                [](const QVariantMap &m) {
+                    if (isText(field(m, "CHK"), u"UID_PASSWORD_OK"))
+                        fire(Model::ACT_130);
+                    else
+                        fire(Model::ACT_131, field(m, "ERR"));
+                },
+                formEnds(Model::ACT_131));
+}
+
+// --- host directory --------------------------------------------------------------------------
+
+void REMOTING::FMS_LIST_ALL_UPDATE()
+{
+    if (FMS_LIST_ALL_RUN == 1)
+        return;
+    if (APP->PHP_URL.isEmpty()) {
+        FMS_LIST_ALL_RUN = 0;
+        return;
+    }
+    if (!Model::MONITOR_NET) {
+        fire(Model::ACT_272);
+        return;
+    }
+    FMS_LIST_ALL_RUN = 1;
+    QPointer<REMOTING> self(this);
+    AppModel *app = APP;
+    const QString none = QStringLiteral("");
+    const QVariantList args{none, none, none, QStringLiteral("FMS_LIST_ALL"), none, none, USER->FID, USER->AID};
+    Ends ends;
+    ends.first = [self] {
+        if (self)
+            self->FMS_LIST_ALL_RUN = 0;
+    };
+    ends.result = [app](const QVariantMap &m) {
+        if (Convert::given(field(m, "FMS_TITLE"))) {
+            const HostRows rows(m, true);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                Model::SET_FMS_LIST_DATA(rows.row(i, app->A_PH_URL));
+        }
+        Model::CHECK_FMS_LIST_DATA();
+        fire(Model::NET_107);
+    };
+    const auto failed = [] { fire(Model::NET_108); };
+    ends.empty = failed;
+    ends.fault = [](const QVariant &) { fire(Model::NET_108); };
+    ends.failed = failed;
+    ends.refused = failed;
+    ends.exception = failed;
+    place(kAppGateway, kFcs, args, std::move(ends));
+}
+
+void REMOTING::FMS_LIST(const QString &AID)
+{
+    if (!guardsPass())
+        return;
+    FmsModel *fms = FMS;
+    AppModel *app = APP;
+    const QString none = QStringLiteral("");
+    const QVariantList args{USER->NICKNAME, USER->UIDPASSWORD, none, QStringLiteral("FMS_LIST"),
+                            none, none, USER->FID, AID};
+    Ends ends;
+    ends.result = [fms, app](const QVariantMap &m) {
+        if (!isPresent(field(m, "FMS_TITLE"))) {
+            fire(Model::NET_113, QStringLiteral("0"));
+            return;
+        }
+        const QVariant fcs = listOf(field(m, "FMS_FCS")).value(0);
+        if (Convert::given(fcs)) {
+            const QString host = Convert::toText(fcs);
+            if (!isPlainHost(host)) {
+                // A media server address that is no plain host is a broken answer, not a room to join.
+                fire(Model::NET_114);
+                return;
+            }
+            fms->FCS_IP = host;
+        }
+        const QVariant name = listOf(field(m, "FMS_NAME")).value(0);
+        if (Convert::given(name))
+            fms->NAME = decoded(name);
+        if (Convert::given(field(m, "CONNECT_ID")))
+            fms->CONNECT_ID = decoded(field(m, "CONNECT_ID"));
+        if (Convert::given(field(m, "SID")))
+            app->SID = decoded(field(m, "SID"));
+        const QVariant r4 = listOf(field(m, "FMS_R4")).value(0);
+        if (looseEquals(r4, u"3"))
+            fire(Model::NET_113, QStringLiteral("3"));
+        else if (looseEquals(r4, u"2"))
+            fire(Model::NET_113, QStringLiteral("2"));
+        else if (looseEquals(r4, u"1"))
+            fire(Model::NET_112);
+        else
+            fire(Model::NET_113, QStringLiteral("0"));
+    };
+    const auto failed = [] { fire(Model::NET_114); };
+    ends.fault = [](const QVariant &) { fire(Model::NET_114); };
+    ends.failed = failed;
+    ends.refused = failed;
+    ends.exception = failed;
+    place(kAppGateway, kFcs, args, std::move(ends));
+}
+
+void REMOTING::A_GIFT_SHOW()
+{
+    if (!guardsPass())
+        return;
+    AppModel *app = APP;
+    const QString none = QStringLiteral("");
+    const QVariantList args{none, none, none, QStringLiteral("A_GIFT_SHOW"), none, none, USER->FID, USER->AID};
+    Ends ends;
+    ends.result = [app](const QVariantMap &m) {
+        if (Convert::given(field(m, "FMS_TITLE"))) {
+            const HostRows rows(m, true);
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                Model::SET_FMS_LIST_DATA(rows.row(i, app->A_PH_URL));
+        }
+        fire(Model::NET_107);
+    };
+    const auto failed = [] { fire(Model::NET_108); };
+    ends.fault = [](const QVariant &) { fire(Model::NET_108); };
+    ends.failed = failed;
+    ends.refused = failed;
+    ends.exception = failed;
+    place(kAppGateway, kFcs, args, std::move(ends));
+}
+
+// --- member services -------------------------------------------------------------------------
+
+namespace {
+
+REMOTING::Ends failWith(const QString &failKey)
+{
+    REMOTING::Ends e;
+    const auto failed = [failKey] { fire(failKey); };
+    e.fault = [failKey](const QVariant &) { fire(failKey); };
+    e.failed = failed;
+    e.refused = failed;
+    e.exception = failed;
+    return e;
+}
+
+QVariantList withNulls(QVariantList args, int count)
+{
+    for (int i = 0; i < count; ++i)
+        args.append(amfNull());
+    return args;
+}
+
+} // namespace
+
+void REMOTING::A_SHOW(const QString &AID)
+{
+    if (!guardsPass())
+        return;
+    Ends ends = failWith(Model::ACT_251);
+    ends.result = [](const QVariantMap &m) {
+        AModel *a = Model::A_DATA;
+        const struct
+        {
+            const char *name;
+            QString AModel::*member;
+        } profile[] = {{"A_NAME", &AModel::NAME},   {"A_SEX", &AModel::SEX},     {"A_SEX_TYPE", &AModel::SEXTYPE},
+                       {"A_AGE", &AModel::AGE},     {"A_R12", &AModel::R12},     {"A_H", &AModel::H},
+                       {"A_W", &AModel::W},         {"A_TITLE", &AModel::TITLE}, {"A_MEMO", &AModel::MEMO},
+                       {"A_LTIME", &AModel::LTIME}, {"A_STAT", &AModel::STAT},   {"AID", &AModel::AID}};
+        for (const auto &f : profile) {
+            const QVariant v = field(m, f.name);
+            if (Convert::given(v))
+                a->*f.member = Convert::toText(v);
+        }
+        while (a->A_PH_DATA.size() < 10)
+            a->A_PH_DATA.append(QString());
+        for (int i = 0; i < 10; ++i)
+            a->A_PH_DATA[i] = QStringLiteral("");
+        const QVariant photos = field(m, "A_PH");
+        if (Convert::given(photos)) {
+            const QVariantList list = listOf(photos);
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (i < a->A_PH_DATA.size())
+                    a->A_PH_DATA[i] = Convert::toText(list.at(i));
+                else
+                    a->A_PH_DATA.append(Convert::toText(list.at(i)));
+            }
+        }
+        Model::REMOVEALL_A_GIFT_DATA();
+        if (Convert::given(field(m, "GIFT_AID"))) {
+            const QVariantList aid = listOf(field(m, "GIFT_AID"));
+            const QVariantList uid = listOf(field(m, "GIFT_UID"));
+            const QVariantList pay = listOf(field(m, "GIFT_TYPE_PAY"));
+            const QVariantList sdate = listOf(field(m, "GIFT_SDATE"));
+            const QVariantList name = listOf(field(m, "GIFT_NAME"));
+            const QVariantList memo = listOf(field(m, "GIFT_MEMO"));
+            const auto take = [](const QVariant &v) { return Convert::given(v) ? decoded(v) : QStringLiteral(""); };
+            for (qsizetype i = 0; i < aid.size(); ++i) {
+                auto gift = GiftPtr::create();
+                gift->AID = take(aid.at(i));
+                gift->UID = take(uid.value(i));
+                gift->TYPE_PAY = take(pay.value(i));
+                gift->SDATE = take(sdate.value(i));
+                gift->NAME = take(name.value(i));
+                gift->MEMO = take(memo.value(i));
+                Model::SET_A_GIFT_DATA(gift);
+            }
+        }
+        fire(Model::ACT_250);
+    };
+    place(kAppGateway, kUid, withNulls({QStringLiteral("A_SHOW"), AID}, 7), std::move(ends));
+}
+
+void REMOTING::A_MY_ADD(const QString &AID)
+{
+    if (!guardsPass())
+        return;
+    Ends ends = failWith(Model::ACT_260);
+    ends.result = [](const QVariantMap &) { fire(Model::ACT_259); };
+    place(kAppGateway, kAid, withNulls({QStringLiteral("A_MY_ADD"), USER->U_ID, USER->UIDPASSWORD, AID}, 6),
+          std::move(ends));
+}
+
+void REMOTING::A_MY_MOVE(const QString &AID)
+{
+    if (!guardsPass())
+        return;
+    Ends ends = failWith(Model::ACT_262);
+    ends.result = [](const QVariantMap &) { fire(Model::ACT_261); };
+    place(kAppGateway, kAid, withNulls({QStringLiteral("A_MY_MOVE"), USER->U_ID, USER->UIDPASSWORD, AID}, 6),
+          std::move(ends));
+}
+
+void REMOTING::hostRows(const QString &action, const QVariantList &args, const QString &okKey,
+                        const QString &failKey, bool intoTrade)
+{
+    if (!guardsPass())
+        return;
+    AppModel *app = APP;
+    Ends ends = failWith(failKey);
+    ends.result = [app, okKey, intoTrade](const QVariantMap &m) {
+        if (Convert::given(field(m, "FMS_AID"))) {
+            const HostRows rows(m, false);
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const RoomPtr row = rows.row(i, app->A_PH_URL);
+                if (intoTrade)
+                    Model::SET_FMS_TRADE_DATA(row);
+                else
+                    Model::SET_FMS_MY_DATA(row);
+            }
+        }
+        fire(okKey);
+    };
+    Q_UNUSED(action);
+    place(kAppGateway, kAid, args, std::move(ends));
+}
+
+void REMOTING::A_MY_SHOW()
+{
+    hostRows(QStringLiteral("A_MY_SHOW"), withNulls({QStringLiteral("A_MY_SHOW"), USER->U_ID, USER->UIDPASSWORD}, 7),
+             Model::ACT_263, Model::ACT_264, false);
+}
+
+void REMOTING::A_TRADE_SHOW()
+{
+    hostRows(QStringLiteral("A_TRADE_SHOW"),
+             withNulls({QStringLiteral("A_TRADE_SHOW"), USER->U_ID, USER->UIDPASSWORD}, 7), Model::ACT_267,
+             Model::ACT_268, true);
+}
+
+void REMOTING::messageCall(const QString &service, const QString &action, const QVariantList &args,
+                           const QString &okKey, const QString &failKey)
+{
+    if (!guardsPass())
+        return;
+    Ends ends = failWith(failKey);
+    ends.result = [okKey, failKey](const QVariantMap &m) {
+        const QVariant err = field(m, "ERR");
+        if (isText(err, u"OK"))
+            fire(okKey);
+        else
+            fire(failKey, err);
+    };
+    Q_UNUSED(action);
+    place(kAppGateway, service, args, std::move(ends));
+}
+
+void REMOTING::A_GIFT(const QString &AID, const QString &TYPE_PAY, const QString &MEMO)
+{
+    messageCall(kAid, QStringLiteral("A_GIFT"),
+                withNulls({QStringLiteral("A_GIFT"), USER->U_ID, USER->UIDPASSWORD, AID, USER->NAME, TYPE_PAY, MEMO},
+                          3),
+                Model::ACT_254, Model::ACT_255);
+}
+
+void REMOTING::REPORT_ABUSE(const QString &AID, const QString &TYPE_PAY, const QString &MEMO)
+{
+    messageCall(QStringLiteral("fcs_abuse.FCS_ABUSE_REMOTING"), QStringLiteral("REPORT_ABUSE"),
+                {QStringLiteral("REPORT_ABUSE"), USER->U_ID, USER->UIDPASSWORD, AID, USER->NAME, TYPE_PAY, MEMO},
+                Model::ACT_127, Model::ACT_128);
+}
+
+void REMOTING::A_BBS_ADD(const QString &AID, const QString &TYPE_PAY, const QString &MEMO)
+{
+    messageCall(QStringLiteral("fcs_bbs.FCS_BBS_REMOTING"), QStringLiteral("A_BBS_ADD"),
+                {QStringLiteral("A_BBS_ADD"), USER->U_ID, USER->UIDPASSWORD, AID, USER->NAME, TYPE_PAY, MEMO},
+                Model::ACT_138, Model::ACT_139);
+}
+
+void REMOTING::UID_CONTACTUS_ADD(const QString &AID, const QString &TYPE_PAY, const QString &MEMO)
+{
+    messageCall(QStringLiteral("fcs_contactus.FCS_CONTACTUS_REMOTING"), QStringLiteral("UID_CONTACTUS_ADD"),
+                {QStringLiteral("UID_CONTACTUS_ADD"), USER->U_ID, USER->UIDPASSWORD, AID, USER->NAME, TYPE_PAY, MEMO},
+                Model::ACT_140, Model::ACT_141);
+}
+
+// --- chat-line relay and version check -------------------------------------------------------
+
+void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 NU)
+{
+    Q_UNUSED(NU);
+    if (!guardsPass())
+        return;
+    const QUrl url(APP->PHP_URL + kRelayGateway, QUrl::StrictMode);
+    const bool opens = url.isValid() && !url.host().isEmpty() && (url.scheme() == u"http" || url.scheme() == u"https");
+    if (!opens)
+        fire(Model::NET_114);
+
+    const double mode = FMS->PAY5;
+    const double view = USER->VIEW;
+    if ((mode == 3 || mode == 4 || mode == 5 || mode == 6) && view != 2 && view != 3) {
+        fire(Model::MSG_SAY_100);
+        return;
+    }
+
+    UserModel *user = USER;
+    FmsModel *fms = FMS;
+    Ends ends;
+    ends.result = [user, fms](const QVariantMap &m) {
+        const QVariant say = field(m, "SAY");
+        const QVariant toName = field(m, "TONAME");
+        const QString line = isPresent(say) ? Convert::toText(say) : QStringLiteral("");
+        if (line.isEmpty()) {
+            fire(Model::NET_114);
+            return;
+        }
+        auto record = SayPtr::create();
+        record->SAY = line;
+        record->TONAME = isPresent(toName) ? Convert::toText(toName) : QStringLiteral("");
+        record->NAME = user->NAME;
+        record->SEX = user->SEX;
+        record->AID = fms->AID;
+        record->MID = fms->AID;
+        record->ROOM = fms->AID;
+        record->COLOR = QStringLiteral("000000");
+        record->AUTOTO = QStringLiteral("1");
+        fire(Model::ACT_115, QVariant::fromValue(record));
+    };
+    ends.fault = [](const QVariant &) { fire(Model::ACT_272); };
+    ends.exception = [] { fire(Model::ACT_272); };
+    ends.failed = [] { fire(Model::NET_114); };
+    ends.refused = [] { fire(Model::NET_114); };
+    const QVariantList args{USER->U_ID, USER->FID,  USER->SEX, QStringLiteral("Q7UP_SENT"),
+                            USER->NAME, TONAME,     SAY,       FMS->AID};
+    place(kRelayGateway, kFcs, args, std::move(ends));
+}
+
+bool REMOTING::isNewerVersion(const QVariant &apkVer, const QString &mine)
+{
+    if (apkVer.metaType().id() == QMetaType::QString) {
+        const QString theirs = apkVer.toString();
+        double a = 0, b = 0;
+        if (strictDecimal(theirs, &a) && strictDecimal(mine, &b))
+            return a > b;
+        return QString::compare(theirs, mine, Qt::CaseSensitive) > 0;
+    }
+    return Convert::toNumber(apkVer) > Convert::toNumber(mine);
+}
+
+void REMOTING::VER()
+{
+    if (!guardsPass())
+        return;
+    AppModel *app = APP;
+    Ends ends;
+    const auto failed = [] { fire(Model::ACT_272); };
+    ends.fault = [](const QVariant &) { fire(Model::ACT_272); };
+    ends.failed = failed;
+    ends.refused = failed;
+    ends.exception = failed;
+    ends.result = [app](const QVariantMap &m) {
+        const QVariant apkVer = field(m, "APK_VER");
+        if (!Convert::given(apkVer))
+            return;
+        if (isNewerVersion(apkVer, app->DEFAULT_VER)) {
+            QVariantMap record;
+            for (const char *name : {"APK_VER", "APK_URL", "APK_VER_TITLE", "APK_MEMO"})
+                record.insert(QString::fromLatin1(name), field(m, name));
+            fire(Model::ACT_271, record);
+        } else {
+            fire(Model::ACT_270);
+        }
+    };
+    place(kAppGateway, QStringLiteral("fcs_ver.FCS_VER_REMOTING"),
+          {APP->DEFAULT_VER, USER->FID, APP->DEFAULT_LANG, APP->OS, APP->OS_VER}, std::move(ends));
+}

@@ -1,0 +1,252 @@
+// The local service's HTTP side.
+#include "localservice.h"
+
+#include "pages.h"
+#include "photos.h"
+#include "wire.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+namespace localservice {
+
+namespace {
+
+using Status = QHttpServerResponder::StatusCode;
+
+const QString kAppGateway = QStringLiteral("/Q7APP/gateway.php");
+const QString kRelayGateway = QStringLiteral("/Q7UP/gateway.php");
+
+QString clientIp(const QHttpServerRequest &request)
+{
+    QHostAddress a = request.remoteAddress();
+    bool mapped = false;
+    const quint32 v4 = a.toIPv4Address(&mapped);
+    if (mapped)
+        a = QHostAddress(v4);
+    return a.toString();
+}
+
+} // namespace
+
+LocalService::LocalService(Options options, QObject *parent)
+    : QAbstractHttpServer(parent), m_options(std::move(options))
+{
+}
+
+LocalService::~LocalService() = default;
+
+bool LocalService::start(QString *error)
+{
+    QString dir = m_options.dataDir;
+    if (dir.isEmpty()) {
+        m_tempDir = std::make_unique<QTemporaryDir>();
+        if (!m_tempDir->isValid()) {
+            if (error)
+                *error = QStringLiteral("no temporary folder for the store");
+            return false;
+        }
+        dir = m_tempDir->path();
+    }
+    m_state = std::make_unique<ServiceState>(ServiceState::Options{dir, m_options.fastHash, true});
+    if (!m_state->open(error))
+        return false;
+    m_actions = std::make_unique<GatewayActions>(*m_state);
+    connect(m_state.get(), &ServiceState::hostChanged, this, [this](const QString &aid) {
+        // A host's photos show its name only, but a replaced host may have a new one.
+        for (auto it = m_photos.begin(); it != m_photos.end();) {
+            if (it.key().startsWith(aid + u'/'))
+                it = m_photos.erase(it);
+            else
+                ++it;
+        }
+    });
+    m_port = listen(m_options.address, m_options.port);
+    if (m_port == 0) {
+        if (error)
+            *error = QStringLiteral("cannot listen on %1:%2").arg(m_options.address.toString()).arg(m_options.port);
+        return false;
+    }
+    m_actions->setBaseUrl(baseUrl());
+    return true;
+}
+
+QString LocalService::baseUrl() const
+{
+    return QStringLiteral("http://%1:%2").arg(m_options.address.toString()).arg(m_port);
+}
+
+void LocalService::scriptNext(const Scripted &step) { m_script.append(step); }
+
+bool LocalService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QString path = request.url().path();
+    if (path == kAppGateway || path == kRelayGateway) {
+        gateway(request, socket, path);
+        return true;
+    }
+    if (path == u"/_script") {
+        script(request, socket);
+        return true;
+    }
+    if (path == u"/probe") {
+        makeResponder(request, socket).write(QByteArrayLiteral("ok\n"), "text/plain");
+        return true;
+    }
+    if (path.startsWith(u"/A_PH/")) {
+        photo(request, socket, path);
+        return true;
+    }
+    if (path == u"/" || path.startsWith(u"/APK/")) {
+        page(request, socket, path);
+        return true;
+    }
+    return false;
+}
+
+void LocalService::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    makeResponder(request, socket).write(QByteArrayLiteral("not found\n"), "text/plain", Status::NotFound);
+}
+
+void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket, const QString &path)
+{
+    const auto done = qScopeGuard([this, path] { Q_EMIT gatewayRequest(path); });
+    if (request.method() != QHttpServerRequest::Method::Post) {
+        makeResponder(request, socket).write(QByteArrayLiteral("POST an AMF packet here\n"), "text/plain",
+                                             Status::MethodNotAllowed);
+        return;
+    }
+    QList<WireCall> calls;
+    QString error;
+    if (!readRequest(request.body(), &calls, &error)) {
+        makeResponder(request, socket).write(error.toUtf8(), "text/plain", Status::BadRequest);
+        return;
+    }
+    for (const WireCall &c : calls)
+        m_calls.append({path, c.target, c.args});
+
+    if (!m_script.isEmpty()) {
+        const Scripted step = m_script.takeFirst();
+        switch (step.kind) {
+        case Scripted::Stall:
+            return; // no answer; the socket stays open until the client gives up
+        case Scripted::Status:
+            makeResponder(request, socket).write(QByteArrayLiteral("scripted\n"), "text/plain",
+                                                 Status(step.status));
+            return;
+        case Scripted::Garbage: {
+            QByteArray junk(64, Qt::Uninitialized);
+            for (char &c : junk)
+                c = char(QRandomGenerator::global()->bounded(256));
+            junk[0] = '\x7f'; // never a packet version
+            makeResponder(request, socket).write(junk, "application/x-amf");
+            return;
+        }
+        case Scripted::Fault:
+        case Scripted::Empty:
+        case Scripted::Reply: {
+            QList<WireReply> replies;
+            for (const WireCall &c : calls) {
+                if (step.kind == Scripted::Fault)
+                    replies.append({c.response, true,
+                                    step.value.isValid() ? step.value
+                                                         : GatewayActions::faultObject(
+                                                               QStringLiteral("Server.Scripted"),
+                                                               QStringLiteral("scripted fault"))});
+                else if (step.kind == Scripted::Empty)
+                    replies.append({c.response, false, QVariant::fromValue(nullptr)});
+                else
+                    replies.append({c.response, false, step.value});
+            }
+            makeResponder(request, socket).write(writeReply(replies), "application/x-amf");
+            return;
+        }
+        }
+    }
+
+    QList<WireReply> replies;
+    const QString ip = clientIp(request);
+    for (const WireCall &c : calls) {
+        const GatewayAnswer a = m_actions->answer(path, c.target, c.args, ip);
+        replies.append({c.response, a.fault, a.value});
+    }
+    makeResponder(request, socket).write(writeReply(replies), "application/x-amf");
+}
+
+void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    // Tests on this machine only: the control endpoint answers no other address.
+    if (!request.remoteAddress().isLoopback()) {
+        makeResponder(request, socket).write(QByteArrayLiteral("forbidden\n"), "text/plain", Status::Forbidden);
+        return;
+    }
+    QJsonParseError perr;
+    const QJsonObject o = QJsonDocument::fromJson(request.body(), &perr).object();
+    if (perr.error != QJsonParseError::NoError) {
+        makeResponder(request, socket).write(perr.errorString().toUtf8(), "text/plain", Status::BadRequest);
+        return;
+    }
+    const QString kind = o.value(QStringLiteral("kind")).toString();
+    static const QHash<QString, Scripted::Kind> kinds = {
+        {QStringLiteral("fault"), Scripted::Fault},     {QStringLiteral("status"), Scripted::Status},
+        {QStringLiteral("stall"), Scripted::Stall},     {QStringLiteral("garbage"), Scripted::Garbage},
+        {QStringLiteral("empty"), Scripted::Empty},     {QStringLiteral("reply"), Scripted::Reply}};
+    if (kind == u"clear") {
+        clearScript();
+    } else if (kind == u"version") {
+        m_state->setLatestVersion(o.value(QStringLiteral("value")).toVariant());
+    } else if (kinds.contains(kind)) {
+        Scripted s;
+        s.kind = kinds.value(kind);
+        s.status = o.value(QStringLiteral("status")).toInt(500);
+        if (s.status < 100 || s.status > 599) {
+            makeResponder(request, socket).write(QByteArrayLiteral("bad status\n"), "text/plain", Status::BadRequest);
+            return;
+        }
+        if (o.contains(QStringLiteral("value")))
+            s.value = o.value(QStringLiteral("value")).toVariant();
+        scriptNext(s);
+    } else {
+        makeResponder(request, socket).write(QByteArrayLiteral("unknown kind\n"), "text/plain", Status::BadRequest);
+        return;
+    }
+    makeResponder(request, socket).write(QByteArrayLiteral("ok\n"), "text/plain");
+}
+
+void LocalService::photo(const QHttpServerRequest &request, QTcpSocket *socket, const QString &path)
+{
+    static const QRegularExpression re(QStringLiteral("^/A_PH/([A-Za-z0-9_-]{1,32})/([0-9]{1,2})-([0-9]{2,3})x([0-9]{2,3})\\.jpg$"));
+    const auto m = re.match(path);
+    const Host *host = m.hasMatch() ? m_state->host(m.captured(1)) : nullptr;
+    const int index = m.captured(2).toInt();
+    const int w = m.captured(3).toInt(), h = m.captured(4).toInt();
+    const bool sizeOk = (w == 135 && h == 135) || (w == 200 && h == 200) || (w == 400 && h == 300);
+    if (!host || !sizeOk || index < 1 || index > qMax(1, host->photoCount)) {
+        missingHandler(request, socket);
+        return;
+    }
+    const QString key = host->aid + u'/' + path;
+    auto it = m_photos.find(key);
+    if (it == m_photos.end())
+        it = m_photos.insert(key, drawHostPhoto(*host, w, h, index));
+    makeResponder(request, socket).write(*it, "image/jpeg");
+}
+
+void LocalService::page(const QHttpServerRequest &request, QTcpSocket *socket, const QString &path)
+{
+    const QByteArray html = servicePage(path, QUrlQuery(request.url()), *m_state, baseUrl());
+    if (html.isEmpty()) {
+        missingHandler(request, socket);
+        return;
+    }
+    makeResponder(request, socket).write(html, "text/html; charset=utf-8");
+}
+
+} // namespace localservice

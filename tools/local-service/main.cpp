@@ -1,0 +1,51 @@
+// The local stand-in for the service's servers: prints "local-service http 127.0.0.1:PORT" once
+// it listens, then serves until it is stopped.
+#include "localservice.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    // It never shows a window; it only draws photos.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("local-service"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(QStringLiteral("Local stand-in for the video-chat service's servers."));
+    cli.addHelpOption();
+    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("HTTP port (0: any free port)."),
+                                     QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption runOpt(QStringLiteral("run"), QStringLiteral("Listen on 8088, the client's default."));
+    const QCommandLineOption dataOpt(QStringLiteral("data"), QStringLiteral("Folder of the SQLite store."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption fastOpt(QStringLiteral("fast-hash"),
+                                     QStringLiteral("Cheapest password hashing (tests only)."));
+    cli.addOptions({portOpt, runOpt, dataOpt, fastOpt});
+    cli.process(app);
+
+    localservice::LocalService::Options options;
+    bool ok = false;
+    const uint port = cli.value(portOpt).toUInt(&ok);
+    if (!ok || port > 65535) {
+        std::fprintf(stderr, "local-service: bad port %s\n", qPrintable(cli.value(portOpt)));
+        return 2;
+    }
+    options.port = cli.isSet(runOpt) ? 8088 : quint16(port);
+    options.dataDir = cli.value(dataOpt);
+    options.fastHash = cli.isSet(fastOpt);
+
+    localservice::LocalService service(options);
+    QString error;
+    if (!service.start(&error)) {
+        std::fprintf(stderr, "local-service: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("local-service http 127.0.0.1:%u\n", unsigned(service.port()));
+    std::fflush(stdout);
+    return app.exec();
+}
