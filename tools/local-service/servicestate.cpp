@@ -94,8 +94,13 @@ bool ServiceState::exec(const QString &sql, const QVariantList &binds) const
     QSqlQuery q(QSqlDatabase::database(m_connection));
     if (!q.prepare(sql))
         return false;
-    for (const QVariant &b : binds)
-        q.addBindValue(b);
+    for (const QVariant &b : binds) {
+        // Absent text is stored as empty text: every text column is NOT NULL.
+        if (b.metaType().id() == QMetaType::QString && b.toString().isNull())
+            q.addBindValue(QStringLiteral(""));
+        else
+            q.addBindValue(b);
+    }
     return q.exec();
 }
 
