@@ -1,7 +1,7 @@
 // The client of the service's remoting gateway.
 #include "chat/REMOTING.h"
 
-#include "chat/unescape.h"
+#include "chat/Unescape.h"
 #include "model/AModel.h"
 #include "model/AppModel.h"
 #include "model/Convert.h"
@@ -43,7 +43,7 @@ bool isText(const QVariant &v, QStringView text)
 bool isEmptyText(const QVariant &v) { return v.metaType().id() == QMetaType::QString && v.toString().isEmpty(); }
 bool isPresent(const QVariant &v) { return v.isValid() && v.metaType().id() != QMetaType::Nullptr; }
 
-QString decoded(const QVariant &v) { return chat::unescape(Convert::toText(v)); }
+QString decoded(const QVariant &v) { return Unescape::decode(Convert::toText(v)); }
 
 //! A reply's array (strict or keyed "0".."n-1"); anything else reads as no elements.
 QVariantList listOf(const QVariant &v) { return amf::asList(v); }
