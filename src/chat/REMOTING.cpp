@@ -14,7 +14,6 @@
 #include "platform/amf/amf.h"
 #include "platform/remoting/gateway.h"
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
@@ -147,6 +146,8 @@ bool strictDecimal(const QString &text, double *out)
 
 } // namespace
 
+int REMOTING::s_inFlight = 0;
+
 REMOTING::REMOTING(QObject *parent) : QObject(parent)
 {
     USER = Model::USER;
@@ -177,26 +178,25 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
         return false;
     }
 
-    // The connection outlives this client: an answer that comes after its owner has gone is still
-    // written into the records and fired, so it hangs off the application, not off this object.
-    auto *gateway = new remoting::Gateway(url, QCoreApplication::instance());
-    remoting::PendingCall *call = gateway->call(service, args);
+    // A fresh connection per call. The call outlives both the connection object and this client:
+    // an answer that comes after its owner has gone is still written into the records and fired.
+    remoting::Gateway gateway(url);
+    remoting::PendingCall *call = gateway.call(service, args);
+    ++s_inFlight;
     auto shared = std::make_shared<Ends>(std::move(ends));
     auto done = std::make_shared<bool>(false);
-    QPointer<remoting::Gateway> gw(gateway);
-    // Runs one end at most once, then drops the connection.
-    auto finish = [shared, done, gw](const std::function<void()> &end) {
+    // Runs one end at most once.
+    auto finish = [shared, done](const std::function<void()> &end) {
         if (*done)
             return;
         *done = true;
-        if (gw)
-            gw->deleteLater();
+        --s_inFlight;
         if (shared->first)
             shared->first();
         if (end)
             end();
     };
-    QObject::connect(call, &remoting::PendingCall::result, gateway, [shared, finish](const QVariant &value) {
+    QObject::connect(call, &remoting::PendingCall::result, call, [shared, finish](const QVariant &value) {
         finish([&] {
             if (!Convert::given(value)) {
                 if (shared->empty)
@@ -209,16 +209,23 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
                 shared->result(amf::asMap(value));
         });
     });
-    QObject::connect(call, &remoting::PendingCall::fault, gateway, [shared, finish](const QVariant &detail) {
+    QObject::connect(call, &remoting::PendingCall::fault, call, [shared, finish](const QVariant &detail) {
         finish([&] {
             if (shared->fault)
                 shared->fault(detail);
         });
     });
-    QObject::connect(call, &remoting::PendingCall::failed, gateway,
+    QObject::connect(call, &remoting::PendingCall::failed, call,
                      [shared, finish](const QString &) { finish(shared->failed); });
-    QObject::connect(call, &remoting::PendingCall::refused, gateway,
+    QObject::connect(call, &remoting::PendingCall::refused, call,
                      [shared, finish](const QString &) { finish(shared->refused); });
+    // Keeps the count right should a call ever go without a word.
+    QObject::connect(call, &QObject::destroyed, [done] {
+        if (!*done) {
+            *done = true;
+            --s_inFlight;
+        }
+    });
     return true;
 }
 

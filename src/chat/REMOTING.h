@@ -62,6 +62,9 @@ public:
     //! other text goes unit by unit; a number (or any other value) against mine read as a number.
     static bool isNewerVersion(const QVariant &apkVer, const QString &mine);
 
+    //! Calls of every client still waiting for their end.
+    static int callsInFlight() { return s_inFlight; }
+
     //! How a call ended; exactly one of these runs per call.
     struct Ends
     {
@@ -75,6 +78,8 @@ public:
     };
 
 private:
+    static int s_inFlight;
+
     bool guardsPass() const;
     //! Places one call on a fresh connection. Returns false, after running ends.exception, when it
     //! cannot be placed.

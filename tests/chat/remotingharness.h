@@ -9,7 +9,6 @@
 #include "model/Model.h"
 #include "model/SayModel.h"
 #include "model/UserModel.h"
-#include "platform/remoting/gateway.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -56,7 +55,7 @@ public:
     QVariantList payloads;
 };
 
-inline int openCalls() { return int(qApp->findChildren<remoting::Gateway *>(Qt::FindDirectChildrenOnly).size()); }
+inline int openCalls() { return REMOTING::callsInFlight(); }
 
 //! Waits until every call the client placed has ended (its connection is dropped at the end).
 inline bool drain(int timeoutMs = 10000)
@@ -92,11 +91,13 @@ public:
     }
     ~Fixture()
     {
-        // Calls left stalled end with their connections, before the records they would write go.
-        qDeleteAll(qApp->findChildren<remoting::Gateway *>(Qt::FindDirectChildrenOnly));
+        // Calls left stalled fail once the service is gone; they end before the records they
+        // would write go.
         client.reset();
-        recorder.reset();
         service.reset();
+        if (!drain())
+            qFatal("calls still in flight after the service stopped");
+        recorder.reset();
         Model::resetForTest();
     }
 

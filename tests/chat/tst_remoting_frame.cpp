@@ -95,6 +95,7 @@ private Q_SLOTS:
     void wire_data();
     void wire();
     void answerOutlivesItsClient();
+    void stalledCallLeavesEverythingAsItWas();
     void overlappingCallsEachAnswer();
 };
 
@@ -309,6 +310,23 @@ void TstRemotingFrame::answerOutlivesItsClient()
     f.client.reset(); // the room was left while the query was in flight
     QCOMPARE(f.heard(1), QStringList{"NET_112"});
     QCOMPARE(Model::FMS->NAME, QStringLiteral("小雨"));
+}
+
+void TstRemotingFrame::stalledCallLeavesEverythingAsItWas()
+{
+    Fixture f;
+    QVERIFY(f.started);
+    f.script(Kind::Stall);
+    f.client->FMS_LIST_ALL_UPDATE();
+    QVERIFY(QTest::qWaitFor([&] { return f.service->calls().size() == 1; }, 5000));
+    QTest::qWait(200);
+    // No time limit: the load is still in flight, so further requests are dropped.
+    QCOMPARE(f.recorder->heard, QStringList());
+    QCOMPARE(f.client->FMS_LIST_ALL_RUN, 1);
+    f.client->FMS_LIST_ALL_UPDATE();
+    QTest::qWait(50);
+    QCOMPARE(f.service->calls().size(), 1);
+    QCOMPARE(harness::openCalls(), 1);
 }
 
 void TstRemotingFrame::overlappingCallsEachAnswer()

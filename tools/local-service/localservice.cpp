@@ -3,7 +3,7 @@
 
 #include "pages.h"
 #include "photos.h"
-#include "wire.h"
+#include "platform/remoting/packet.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -123,13 +123,13 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
                                              Status::MethodNotAllowed);
         return;
     }
-    QList<WireCall> calls;
+    QList<remoting::Request> calls;
     QString error;
-    if (!readRequest(request.body(), &calls, &error)) {
+    if (!remoting::decodeRequest(request.body(), &calls, &error)) {
         makeResponder(request, socket).write(error.toUtf8(), "text/plain", Status::BadRequest);
         return;
     }
-    for (const WireCall &c : calls)
+    for (const remoting::Request &c : calls)
         m_calls.append({path, c.target, c.args});
 
     if (!m_script.isEmpty()) {
@@ -152,32 +152,33 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
         case Scripted::Fault:
         case Scripted::Empty:
         case Scripted::Reply: {
-            QList<WireReply> replies;
-            for (const WireCall &c : calls) {
+            QList<remoting::Reply> replies;
+            for (const remoting::Request &c : calls) {
                 if (step.kind == Scripted::Fault)
-                    replies.append({c.response, true,
+                    replies.append({c.responseUri,
                                     step.value.isValid() ? step.value
                                                          : GatewayActions::faultObject(
                                                                QStringLiteral("Server.Scripted"),
-                                                               QStringLiteral("scripted fault"))});
+                                                               QStringLiteral("scripted fault")),
+                                    true});
                 else if (step.kind == Scripted::Empty)
-                    replies.append({c.response, false, QVariant::fromValue(nullptr)});
+                    replies.append({c.responseUri, QVariant::fromValue(nullptr), false});
                 else
-                    replies.append({c.response, false, step.value});
+                    replies.append({c.responseUri, step.value, false});
             }
-            makeResponder(request, socket).write(writeReply(replies), "application/x-amf");
+            makeResponder(request, socket).write(remoting::encodeReply(replies), "application/x-amf");
             return;
         }
         }
     }
 
-    QList<WireReply> replies;
+    QList<remoting::Reply> replies;
     const QString ip = clientIp(request);
-    for (const WireCall &c : calls) {
+    for (const remoting::Request &c : calls) {
         const GatewayAnswer a = m_actions->answer(path, c.target, c.args, ip);
-        replies.append({c.response, a.fault, a.value});
+        replies.append({c.responseUri, a.value, a.fault});
     }
-    makeResponder(request, socket).write(writeReply(replies), "application/x-amf");
+    makeResponder(request, socket).write(remoting::encodeReply(replies), "application/x-amf");
 }
 
 void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
