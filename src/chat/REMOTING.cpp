@@ -18,7 +18,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
-
 #include <memory>
 
 namespace {
@@ -29,23 +28,58 @@ const QString kFcs = QStringLiteral("fcs.FCS_REMOTING");
 const QString kUid = QStringLiteral("fcs_uid.FCS_UID_REMOTING");
 const QString kAid = QStringLiteral("fcs_aid.FCS_AID_REMOTING");
 
-QVariant amfNull() { return QVariant::fromValue(nullptr); }
+QVariant amfNull()
+{
+    return QVariant::fromValue(nullptr);
+}
 
-void fire(const QString &key, const QVariant &payload = QVariant()) { Model::setValue(key, payload); }
+void fire(const QString &key, const QVariant &payload = QVariant())
+{
+    Model::setValue(key, payload);
+}
 
-QVariant field(const QVariantMap &m, const char *name) { return m.value(QString::fromLatin1(name)); }
+QVariant field(const QVariantMap &m, const char *name)
+{
+    return m.value(QString::fromLatin1(name));
+}
 
 bool isText(const QVariant &v, QStringView text)
 {
     return v.metaType().id() == QMetaType::QString && v.toString() == text;
 }
-bool isEmptyText(const QVariant &v) { return v.metaType().id() == QMetaType::QString && v.toString().isEmpty(); }
-bool isPresent(const QVariant &v) { return v.isValid() && v.metaType().id() != QMetaType::Nullptr; }
+bool isEmptyText(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
+}
+bool isPresent(const QVariant &v)
+{
+    return v.isValid() && v.metaType().id() != QMetaType::Nullptr;
+}
 
-QString decoded(const QVariant &v) { return Unescape::decode(Convert::toText(v)); }
+QString decoded(const QVariant &v)
+{
+    return Unescape::decode(Convert::toText(v));
+}
+
+//! Stores a reply field into a text field only when the reply gives it.
+void takeText(const QVariantMap &m, const char *name, QString *into)
+{
+    const QVariant v = field(m, name);
+    if (Convert::given(v))
+        *into = Convert::toText(v);
+}
+void takeDecoded(const QVariantMap &m, const char *name, QString *into)
+{
+    const QVariant v = field(m, name);
+    if (Convert::given(v))
+        *into = decoded(v);
+}
 
 //! A reply's array (strict or keyed "0".."n-1"); anything else reads as no elements.
-QVariantList listOf(const QVariant &v) { return amf::asList(v); }
+QVariantList listOf(const QVariant &v)
+{
+    return amf::asList(v);
+}
 
 //! Loose equality of a reply value with a short code text: text matches exactly, anything else by
 //! its number, the way the service's own clients compare.
@@ -66,8 +100,8 @@ bool isPlainHost(const QString &host)
         return false;
     if (!QHostAddress(host).isNull())
         return true;
-    static const QRegularExpression name(
-        QStringLiteral("^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    static const QRegularExpression name(QStringLiteral(
+        "^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
     return name.match(host).hasMatch();
 }
 
@@ -121,8 +155,8 @@ struct HostRows
         room->SEX = sex;
         room->LTYPE = QStringLiteral("AA");
         // The AID goes into a path of the photo host: escaped, so no reply can point it elsewhere.
-        room->PHOTO = photoHost + u"/A_PH/"
-                      + QString::fromLatin1(QUrl::toPercentEncoding(room->AID)) + u"/1-135x135.jpg";
+        room->PHOTO =
+            photoHost + u"/A_PH/" + QString::fromLatin1(QUrl::toPercentEncoding(room->AID)) + u"/1-135x135.jpg";
         room->LDATE = qint32(MY_CLASS::RETURN_SEC());
         return room;
     }
@@ -276,42 +310,39 @@ void REMOTING::UID_LOGON(const QString &NICKNAME, const QString &PASSWORD)
     ends.failed = [] { fire(Model::NET_102); };
     ends.refused = [] { fire(Model::NET_102); };
     ends.exception = [] { fire(Model::ACT_102); };
-    const QVariantList args{NICKNAME, PASSWORD, FMS->CONNECT_ID, QStringLiteral("UID_LOGON"),
-                            USER->LTYPE, USER->SID, USER->FID, FMS->AID};
-    accountCall(QStringLiteral("UID_LOGON"), args, kFcs, [user, fms](const QVariantMap &m) {
-        if (!isEmptyText(field(m, "SID"))) {
-            if (Convert::given(field(m, "NICKNAME")))
-                user->NICKNAME = decoded(field(m, "NICKNAME"));
-            if (Convert::given(field(m, "PASSWORD")))
-                user->UIDPASSWORD = decoded(field(m, "PASSWORD"));
-            if (Convert::given(field(m, "NAME")))
-                user->NAME = decoded(field(m, "NAME"));
-            if (Convert::given(field(m, "SEX")))
-                user->SEX = Convert::toText(field(m, "SEX"));
-        }
-        if (Convert::given(field(m, "CONNECT_ID")))
-            fms->CONNECT_ID = decoded(field(m, "CONNECT_ID"));
-        if (Convert::given(field(m, "MODE")))
-            fms->MODE = decoded(field(m, "MODE"));
-        fms->PAY5 = Convert::toNumber(field(m, "PAY1"));
-        fms->PAY6 = Convert::toNumber(field(m, "PAY2"));
-        fms->PAY7 = Convert::toNumber(field(m, "PAY3"));
-        const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
-        if (!isEmptyText(field(m, "U_ID")) && ok) {
-            user->U_ID = Convert::toText(field(m, "U_ID"));
-            user->UP2_AC = Convert::toNumber(field(m, "AC"));
-            user->TOTAL_PAY = Convert::toNumber(field(m, "TOTAL_PAY"));
-            user->LEVEL = Convert::toText(field(m, "LEVEL"));
-            user->LTYPE = QStringLiteral("UU");
-        } else {
-            makeGuest(user, true);
-        }
-        user->IP = Convert::toText(field(m, "IP"));
-        if (ok)
-            fire(Model::ACT_101, user->NAME);
-        else
-            fire(Model::ACT_102);
-    }, std::move(ends));
+    const QVariantList args{NICKNAME,    PASSWORD,  FMS->CONNECT_ID, QStringLiteral("UID_LOGON"),
+                            USER->LTYPE, USER->SID, USER->FID,       FMS->AID};
+    accountCall(
+        QStringLiteral("UID_LOGON"), args, kFcs,
+        [user, fms](const QVariantMap &m) {
+            if (!isEmptyText(field(m, "SID"))) {
+                takeDecoded(m, "NICKNAME", &user->NICKNAME);
+                takeDecoded(m, "PASSWORD", &user->UIDPASSWORD);
+                takeDecoded(m, "NAME", &user->NAME);
+                takeText(m, "SEX", &user->SEX);
+            }
+            takeDecoded(m, "CONNECT_ID", &fms->CONNECT_ID);
+            takeDecoded(m, "MODE", &fms->MODE);
+            fms->PAY5 = Convert::toNumber(field(m, "PAY1"));
+            fms->PAY6 = Convert::toNumber(field(m, "PAY2"));
+            fms->PAY7 = Convert::toNumber(field(m, "PAY3"));
+            const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
+            if (!isEmptyText(field(m, "U_ID")) && ok) {
+                user->U_ID = Convert::toText(field(m, "U_ID"));
+                user->UP2_AC = Convert::toNumber(field(m, "AC"));
+                user->TOTAL_PAY = Convert::toNumber(field(m, "TOTAL_PAY"));
+                user->LEVEL = Convert::toText(field(m, "LEVEL"));
+                user->LTYPE = QStringLiteral("UU");
+            } else {
+                makeGuest(user, true);
+            }
+            user->IP = Convert::toText(field(m, "IP"));
+            if (ok)
+                fire(Model::ACT_101, user->NAME);
+            else
+                fire(Model::ACT_102);
+        },
+        std::move(ends));
 }
 
 void REMOTING::UID_LOAD(const QString &NICKNAME, const QString &PASSWORD)
@@ -322,129 +353,119 @@ void REMOTING::UID_LOAD(const QString &NICKNAME, const QString &PASSWORD)
     ends.refused = [] { fire(Model::ACT_102); };
     const QString none = QStringLiteral("");
     const QVariantList args{QStringLiteral("UID_LOAD"), NICKNAME, PASSWORD, none, none, none, none, none, USER->FID};
-    accountCall(QStringLiteral("UID_LOAD"), args, kUid, [user](const QVariantMap &m) {
-        const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
-        if (ok) {
-            if (Convert::given(field(m, "U_ID")))
-                user->U_ID = Convert::toText(field(m, "U_ID"));
-            if (Convert::given(field(m, "NAME")))
-                user->NAME = decoded(field(m, "NAME"));
-            if (Convert::given(field(m, "SEX")))
-                user->SEX = Convert::toText(field(m, "SEX"));
-            if (Convert::given(field(m, "EMAIL")))
-                user->EMAIL = Convert::toText(field(m, "EMAIL"));
-            if (Convert::given(field(m, "TEL")))
-                user->TEL = Convert::toText(field(m, "TEL"));
-            user->UP2_AC = Convert::toNumber(field(m, "AC"));
-            user->LEVEL = Convert::toText(field(m, "LEVEL"));
-            user->LTYPE = QStringLiteral("UU");
-        } else {
-            makeGuest(user, false);
-        }
-        user->IP = Convert::toText(field(m, "IP"));
-        fire(ok ? Model::ACT_110 : Model::ACT_102);
-    }, std::move(ends));
+    accountCall(
+        QStringLiteral("UID_LOAD"), args, kUid,
+        [user](const QVariantMap &m) {
+            const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
+            if (ok) {
+                takeText(m, "U_ID", &user->U_ID);
+                takeDecoded(m, "NAME", &user->NAME);
+                takeText(m, "SEX", &user->SEX);
+                takeText(m, "EMAIL", &user->EMAIL);
+                takeText(m, "TEL", &user->TEL);
+                user->UP2_AC = Convert::toNumber(field(m, "AC"));
+                user->LEVEL = Convert::toText(field(m, "LEVEL"));
+                user->LTYPE = QStringLiteral("UU");
+            } else {
+                makeGuest(user, false);
+            }
+            user->IP = Convert::toText(field(m, "IP"));
+            fire(ok ? Model::ACT_110 : Model::ACT_102);
+        },
+        std::move(ends));
 }
 
 void REMOTING::UID_REG(const QVariantList &OBJ)
 {
     UserModel *user = USER;
-    accountCall(QStringLiteral("UID_REG"), formArgs(QStringLiteral("UID_REG"), OBJ, USER->FID), kUid,
-                [user](const QVariantMap &m) {
-                    user->IP = Convert::toText(field(m, "IP"));
-                    if (isText(field(m, "CHK"), u"UID_REG_OK")) {
-                        user->U_ID = Convert::toText(field(m, "U_ID"));
-                        if (Convert::given(field(m, "NICKNAME")))
-                            user->NICKNAME = decoded(field(m, "NICKNAME"));
-                        if (Convert::given(field(m, "UIDPASSWORD")))
-                            user->UIDPASSWORD = decoded(field(m, "UIDPASSWORD"));
-                        if (Convert::given(field(m, "NAME")))
-                            user->NAME = decoded(field(m, "NAME"));
-                        if (Convert::given(field(m, "SEX")))
-                            user->SEX = Convert::toText(field(m, "SEX"));
-                        if (Convert::given(field(m, "EMAIL")))
-                            user->EMAIL = Convert::toText(field(m, "EMAIL"));
-                        if (Convert::given(field(m, "TEL")))
-                            user->TEL = Convert::toText(field(m, "TEL"));
-                        user->UP2_AC = 0;
-                        user->LEVEL = QStringLiteral("1");
-                        user->LTYPE = QStringLiteral("UU");
-                        fire(Model::ACT_107, user->NAME);
-                    } else {
-                        makeGuest(user, true);
-                        fire(Model::ACT_108, field(m, "ERR"));
-                    }
-                },
-                formEnds(Model::ACT_108));
+    accountCall(
+        QStringLiteral("UID_REG"), formArgs(QStringLiteral("UID_REG"), OBJ, USER->FID), kUid,
+        [user](const QVariantMap &m) {
+            user->IP = Convert::toText(field(m, "IP"));
+            if (isText(field(m, "CHK"), u"UID_REG_OK")) {
+                user->U_ID = Convert::toText(field(m, "U_ID"));
+                takeDecoded(m, "NICKNAME", &user->NICKNAME);
+                takeDecoded(m, "UIDPASSWORD", &user->UIDPASSWORD);
+                takeDecoded(m, "NAME", &user->NAME);
+                takeText(m, "SEX", &user->SEX);
+                takeText(m, "EMAIL", &user->EMAIL);
+                takeText(m, "TEL", &user->TEL);
+                user->UP2_AC = 0;
+                user->LEVEL = QStringLiteral("1");
+                user->LTYPE = QStringLiteral("UU");
+                fire(Model::ACT_107, user->NAME);
+            } else {
+                makeGuest(user, true);
+                fire(Model::ACT_108, field(m, "ERR"));
+            }
+        },
+        formEnds(Model::ACT_108));
 }
 
 void REMOTING::UID_UPDATE_PASSWORD(const QVariantList &OBJ)
 {
     UserModel *user = USER;
-    accountCall(QStringLiteral("UID_UPDATE_PASSWORD"),
-                formArgs(QStringLiteral("UID_UPDATE_PASSWORD"), OBJ, USER->FID), kUid,
-                [user](const QVariantMap &m) {
-                    if (isText(field(m, "CHK"), u"UID_UPDATE_PASSWORD_OK")) {
-                        if (Convert::given(field(m, "PASSWORD")))
-                            user->UIDPASSWORD = decoded(field(m, "PASSWORD"));
-                        fire(Model::ACT_122);
-                    } else {
-                        fire(Model::ACT_123, field(m, "ERR"));
-                    }
-                },
-                formEnds(Model::ACT_123));
+    accountCall(
+        QStringLiteral("UID_UPDATE_PASSWORD"), formArgs(QStringLiteral("UID_UPDATE_PASSWORD"), OBJ, USER->FID), kUid,
+        [user](const QVariantMap &m) {
+            if (isText(field(m, "CHK"), u"UID_UPDATE_PASSWORD_OK")) {
+                takeDecoded(m, "PASSWORD", &user->UIDPASSWORD);
+                fire(Model::ACT_122);
+            } else {
+                fire(Model::ACT_123, field(m, "ERR"));
+            }
+        },
+        formEnds(Model::ACT_123));
 }
 
 void REMOTING::UID_UPDATE_NAME(const QVariantList &OBJ)
 {
     UserModel *user = USER;
-    accountCall(QStringLiteral("UID_UPDATE_NAME"), formArgs(QStringLiteral("UID_UPDATE_NAME"), OBJ, USER->FID),
-                kUid,
-                [user](const QVariantMap &m) {
-                    user->IP = Convert::toText(field(m, "IP"));
-                    if (isText(field(m, "CHK"), u"UID_UPDATE_NAME_OK")) {
-                        if (Convert::given(field(m, "NAME")))
-                            user->NAME = decoded(field(m, "NAME"));
-                        if (Convert::given(field(m, "SEX")))
-                            user->SEX = Convert::toText(field(m, "SEX"));
-                        fire(Model::ACT_120);
-                    } else {
-                        fire(Model::ACT_121, field(m, "ERR"));
-                    }
-                },
-                formEnds(Model::ACT_121));
+    accountCall(
+        QStringLiteral("UID_UPDATE_NAME"), formArgs(QStringLiteral("UID_UPDATE_NAME"), OBJ, USER->FID), kUid,
+        [user](const QVariantMap &m) {
+            user->IP = Convert::toText(field(m, "IP"));
+            if (isText(field(m, "CHK"), u"UID_UPDATE_NAME_OK")) {
+                takeDecoded(m, "NAME", &user->NAME);
+                takeText(m, "SEX", &user->SEX);
+                fire(Model::ACT_120);
+            } else {
+                fire(Model::ACT_121, field(m, "ERR"));
+            }
+        },
+        formEnds(Model::ACT_121));
 }
 
 void REMOTING::UID_UPDATE(const QVariantList &OBJ)
 {
     UserModel *user = USER;
-    accountCall(QStringLiteral("UID_UPDATE"), formArgs(QStringLiteral("UID_UPDATE"), OBJ, USER->FID), kUid,
-                [user](const QVariantMap &m) {
-                    user->IP = Convert::toText(field(m, "IP"));
-                    // The gateway confirms this change with the log-in marker.
-                    if (isText(field(m, "CHK"), u"UID_LOGON")) {
-                        if (Convert::given(field(m, "EMAIL")))
-                            user->EMAIL = Convert::toText(field(m, "EMAIL"));
-                        if (Convert::given(field(m, "TEL")))
-                            user->TEL = Convert::toText(field(m, "TEL"));
-                        fire(Model::ACT_124);
-                    } else {
-                        fire(Model::ACT_125, field(m, "ERR"));
-                    }
-                },
-                formEnds(Model::ACT_125));
+    accountCall(
+        QStringLiteral("UID_UPDATE"), formArgs(QStringLiteral("UID_UPDATE"), OBJ, USER->FID), kUid,
+        [user](const QVariantMap &m) {
+            user->IP = Convert::toText(field(m, "IP"));
+            // The gateway confirms this change with the log-in marker.
+            if (isText(field(m, "CHK"), u"UID_LOGON")) {
+                takeText(m, "EMAIL", &user->EMAIL);
+                takeText(m, "TEL", &user->TEL);
+                fire(Model::ACT_124);
+            } else {
+                fire(Model::ACT_125, field(m, "ERR"));
+            }
+        },
+        formEnds(Model::ACT_125));
 }
 
 void REMOTING::UID_PASSWORD(const QVariantList &OBJ)
 {
-    accountCall(QStringLiteral("UID_PASSWORD"), formArgs(QStringLiteral("UID_PASSWORD"), OBJ, USER->FID), kUid,
-                [](const QVariantMap &m) {
-                    if (isText(field(m, "CHK"), u"UID_PASSWORD_OK"))
-                        fire(Model::ACT_130);
-                    else
-                        fire(Model::ACT_131, field(m, "ERR"));
-                },
-                formEnds(Model::ACT_131));
+    accountCall(
+        QStringLiteral("UID_PASSWORD"), formArgs(QStringLiteral("UID_PASSWORD"), OBJ, USER->FID), kUid,
+        [](const QVariantMap &m) {
+            if (isText(field(m, "CHK"), u"UID_PASSWORD_OK"))
+                fire(Model::ACT_130);
+            else
+                fire(Model::ACT_131, field(m, "ERR"));
+        },
+        formEnds(Model::ACT_131));
 }
 
 // --- host directory --------------------------------------------------------------------------
@@ -496,8 +517,8 @@ void REMOTING::FMS_LIST(const QString &AID)
     FmsModel *fms = FMS;
     AppModel *app = APP;
     const QString none = QStringLiteral("");
-    const QVariantList args{USER->NICKNAME, USER->UIDPASSWORD, none, QStringLiteral("FMS_LIST"),
-                            none, none, USER->FID, AID};
+    const QVariantList args{USER->NICKNAME, USER->UIDPASSWORD, none, QStringLiteral("FMS_LIST"), none,
+                            none,           USER->FID,         AID};
     Ends ends;
     ends.result = [fms, app](const QVariantMap &m) {
         if (!isPresent(field(m, "FMS_TITLE"))) {
@@ -517,10 +538,8 @@ void REMOTING::FMS_LIST(const QString &AID)
         const QVariant name = listOf(field(m, "FMS_NAME")).value(0);
         if (Convert::given(name))
             fms->NAME = decoded(name);
-        if (Convert::given(field(m, "CONNECT_ID")))
-            fms->CONNECT_ID = decoded(field(m, "CONNECT_ID"));
-        if (Convert::given(field(m, "SID")))
-            app->SID = decoded(field(m, "SID"));
+        takeDecoded(m, "CONNECT_ID", &fms->CONNECT_ID);
+        takeDecoded(m, "SID", &app->SID);
         const QVariant r4 = listOf(field(m, "FMS_R4")).value(0);
         if (looseEquals(r4, u"3"))
             fire(Model::NET_113, QStringLiteral("3"));
@@ -666,8 +685,8 @@ void REMOTING::A_MY_MOVE(const QString &AID)
           std::move(ends));
 }
 
-void REMOTING::hostRows(const QString &action, const QVariantList &args, const QString &okKey,
-                        const QString &failKey, bool intoTrade)
+void REMOTING::hostRows(const QString &action, const QVariantList &args, const QString &okKey, const QString &failKey,
+                        bool intoTrade)
 {
     if (!guardsPass())
         return;
@@ -722,10 +741,10 @@ void REMOTING::messageCall(const QString &service, const QString &action, const 
 
 void REMOTING::A_GIFT(const QString &AID, const QString &TYPE_PAY, const QString &MEMO)
 {
-    messageCall(kAid, QStringLiteral("A_GIFT"),
-                withNulls({QStringLiteral("A_GIFT"), USER->U_ID, USER->UIDPASSWORD, AID, USER->NAME, TYPE_PAY, MEMO},
-                          3),
-                Model::ACT_254, Model::ACT_255);
+    messageCall(
+        kAid, QStringLiteral("A_GIFT"),
+        withNulls({QStringLiteral("A_GIFT"), USER->U_ID, USER->UIDPASSWORD, AID, USER->NAME, TYPE_PAY, MEMO}, 3),
+        Model::ACT_254, Model::ACT_255);
 }
 
 void REMOTING::REPORT_ABUSE(const QString &AID, const QString &TYPE_PAY, const QString &MEMO)
@@ -795,8 +814,8 @@ void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 
     ends.exception = [] { fire(Model::ACT_272); };
     ends.failed = [] { fire(Model::NET_114); };
     ends.refused = [] { fire(Model::NET_114); };
-    const QVariantList args{USER->U_ID, USER->FID,  USER->SEX, QStringLiteral("Q7UP_SENT"),
-                            USER->NAME, TONAME,     SAY,       FMS->AID};
+    const QVariantList args{USER->U_ID, USER->FID, USER->SEX, QStringLiteral("Q7UP_SENT"),
+                            USER->NAME, TONAME,    SAY,       FMS->AID};
     place(kRelayGateway, kFcs, args, std::move(ends));
 }
 

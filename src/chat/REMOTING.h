@@ -7,7 +7,6 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-
 #include <functional>
 
 class AppModel;
@@ -86,8 +85,8 @@ private:
     bool place(const QString &path, const QString &service, const QVariantList &args, Ends ends);
     void accountCall(const QString &action, const QVariantList &args, const QString &service,
                      std::function<void(const QVariantMap &)> onResult, Ends ends);
-    void messageCall(const QString &service, const QString &action, const QVariantList &args,
-                     const QString &okKey, const QString &failKey);
+    void messageCall(const QString &service, const QString &action, const QVariantList &args, const QString &okKey,
+                     const QString &failKey);
     void hostRows(const QString &action, const QVariantList &args, const QString &okKey, const QString &failKey,
                   bool intoTrade);
 };

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QTest>
-
 #include <functional>
 #include <memory>
 
@@ -55,7 +54,10 @@ public:
     QVariantList payloads;
 };
 
-inline int openCalls() { return REMOTING::callsInFlight(); }
+inline int openCalls()
+{
+    return REMOTING::callsInFlight();
+}
 
 //! Waits until every call the client placed has ended (its connection is dropped at the end).
 inline bool drain(int timeoutMs = 10000)
@@ -102,8 +104,8 @@ public:
     }
 
     //! A member in the service's store, logged in on the client's user record.
-    Member member(const QString &nickname, const QString &password = QStringLiteral("secret1"),
-                  double points = 0, const QString &email = QString(), const QString &tel = QString())
+    Member member(const QString &nickname, const QString &password = QStringLiteral("secret1"), double points = 0,
+                  const QString &email = QString(), const QString &tel = QString())
     {
         QString reason;
         auto m = service->state().registerMember(nickname, password, email, tel, &reason);

@@ -3,7 +3,6 @@
 #include "remotingharness.h"
 
 #include <QTest>
-
 #include <cmath>
 
 using harness::Fixture;
@@ -93,13 +92,18 @@ void TstRemotingAccounts::refusedLogInMakesAGuest()
 void TstRemotingAccounts::logInAnswerRules_data()
 {
     QTest::addColumn<QVariantMap>("answer");
-    QTest::addColumn<QString>("name");      // USER.NAME afterwards
-    QTest::addColumn<QString>("nickname");  // USER.NICKNAME afterwards
+    QTest::addColumn<QString>("name");     // USER.NAME afterwards
+    QTest::addColumn<QString>("nickname"); // USER.NICKNAME afterwards
     QTest::addColumn<bool>("pricesNaN");
     QTest::addColumn<QString>("heard");
 
-    const QVariantMap base{{"ACTION", "UID_LOGON"}, {"CHK", "UID_LOGON"}, {"U_ID", "M9"}, {"AC", 5},
-                           {"PAY1", 4},          {"PAY2", 20},          {"PAY3", 50}};
+    const QVariantMap base{{"ACTION", "UID_LOGON"},
+                           {"CHK", "UID_LOGON"},
+                           {"U_ID", "M9"},
+                           {"AC", 5},
+                           {"PAY1", 4},
+                           {"PAY2", 20},
+                           {"PAY3", 50}};
     auto with = [&](std::initializer_list<std::pair<const char *, QVariant>> extra) {
         QVariantMap m = base;
         for (const auto &e : extra)
@@ -107,26 +111,27 @@ void TstRemotingAccounts::logInAnswerRules_data()
         return m;
     };
     QTest::newRow("SID empty text leaves the names")
-        << with({{"SID", ""}, {"NAME", "new"}, {"NICKNAME", "newnick"}}) << "old" << "oldnick" << false
-        << "ACT_101=old";
-    QTest::newRow("no SID takes the names")
-        << with({{"NAME", "new"}, {"NICKNAME", "newnick"}}) << "new" << "newnick" << false << "ACT_101=new";
+        << with({{"SID", ""}, {"NAME", "new"}, {"NICKNAME", "newnick"}}) << "old"
+        << "oldnick" << false << "ACT_101=old";
+    QTest::newRow("no SID takes the names") << with({{"NAME", "new"}, {"NICKNAME", "newnick"}}) << "new"
+                                            << "newnick" << false << "ACT_101=new";
     QTest::newRow("a null SID takes the names")
-        << with({{"SID", QVariant::fromValue(nullptr)}, {"NAME", "new"}}) << "new" << "oldnick" << false
-        << "ACT_101=new";
-    QTest::newRow("a name that is not given is left")
-        << with({{"SID", "s1"}, {"NAME", ""}, {"NICKNAME", 0}}) << "old" << "oldnick" << false << "ACT_101=old";
+        << with({{"SID", QVariant::fromValue(nullptr)}, {"NAME", "new"}}) << "new"
+        << "oldnick" << false << "ACT_101=new";
+    QTest::newRow("a name that is not given is left") << with({{"SID", "s1"}, {"NAME", ""}, {"NICKNAME", 0}}) << "old"
+                                                      << "oldnick" << false << "ACT_101=old";
     QTest::newRow("%u escapes of every unit decode to the name")
-        << with({{"SID", "s1"}, {"NAME", "%u5C0F%u96E8"}}) << "小雨" << "oldnick" << false << "ACT_101=小雨";
+        << with({{"SID", "s1"}, {"NAME", "%u5C0F%u96E8"}}) << "小雨"
+        << "oldnick" << false << "ACT_101=小雨";
     QTest::newRow("%XX escapes are Latin-1 units, not UTF-8")
-        << with({{"SID", "s1"}, {"NAME", "%E5%B0%8F"}}) << QString(QChar(0xE5)) + QChar(0xB0) + QChar(0x8F)
-        << "oldnick" << false << QString("ACT_101=") + QChar(0xE5) + QChar(0xB0) + QChar(0x8F);
+        << with({{"SID", "s1"}, {"NAME", "%E5%B0%8F"}}) << QString(QChar(0xE5)) + QChar(0xB0) + QChar(0x8F) << "oldnick"
+        << false << QString("ACT_101=") + QChar(0xE5) + QChar(0xB0) + QChar(0x8F);
     QVariantMap noPrices = with({{"SID", "s1"}});
     noPrices.remove("PAY1");
     noPrices.remove("PAY2");
     noPrices.remove("PAY3");
-    QTest::newRow("no prices leave the room's mode and prices at NaN")
-        << noPrices << "old" << "oldnick" << true << "ACT_101=old";
+    QTest::newRow("no prices leave the room's mode and prices at NaN") << noPrices << "old"
+                                                                       << "oldnick" << true << "ACT_101=old";
 }
 
 void TstRemotingAccounts::logInAnswerRules()
@@ -152,8 +157,8 @@ void TstRemotingAccounts::logInAnswerRules()
 void TstRemotingAccounts::answerForAnotherActionFiresNothing_data()
 {
     QTest::addColumn<QString>("op");
-    for (const char *op : {"UID_LOGON", "UID_LOAD", "UID_REG", "UID_UPDATE_PASSWORD", "UID_UPDATE_NAME",
-                           "UID_UPDATE", "UID_PASSWORD"})
+    for (const char *op :
+         {"UID_LOGON", "UID_LOAD", "UID_REG", "UID_UPDATE_PASSWORD", "UID_UPDATE_NAME", "UID_UPDATE", "UID_PASSWORD"})
         QTest::newRow(op) << op;
 }
 
@@ -252,8 +257,8 @@ void TstRemotingAccounts::formRefusals_data()
         << "UID_REG" << QStringList{"carol", "pw1", "pw1", "", "", "alice@x.tw", ""} << "ACT_108=EMAIL";
     QTest::newRow("registration: phone taken")
         << "UID_REG" << QStringList{"carol", "pw1", "pw1", "", "", "", "0911"} << "ACT_108=TEL";
-    QTest::newRow("name: account wrong")
-        << "UID_UPDATE_NAME" << QStringList{"bob", "wrong", "", "Bobby", "1", "", ""} << "ACT_121=NICKNAME";
+    QTest::newRow("name: account wrong") << "UID_UPDATE_NAME" << QStringList{"bob", "wrong", "", "Bobby", "1", "", ""}
+                                         << "ACT_121=NICKNAME";
     QTest::newRow("name: display name taken")
         << "UID_UPDATE_NAME" << QStringList{"bob", "bobpw", "", "Alice", "1", "", ""} << "ACT_121=NAME";
     QTest::newRow("contact: account wrong")

@@ -33,12 +33,26 @@ const QList<QPair<QString, Op>> &operations()
     static const QList<QPair<QString, Op>> ops = {
         {"UID_LOGON", [](REMOTING &r) { r.UID_LOGON("demo", "demo1234"); }},
         {"UID_LOAD", [](REMOTING &r) { r.UID_LOAD("demo", "demo1234"); }},
-        {"UID_REG", [](REMOTING &r) { r.UID_REG(form({"nick", "pw1", "pw1", QVariant(), QVariant(), "", ""})); }},
+        {"UID_REG",
+         [](REMOTING &r) {
+             r.UID_REG(form({"nick", "pw1", "pw1", QVariant(), QVariant(), "", ""}));
+         }},
         {"UID_UPDATE_PASSWORD",
-         [](REMOTING &r) { r.UID_UPDATE_PASSWORD(form({"demo", "demo1234", "new1", "", "", "", ""})); }},
-        {"UID_UPDATE_NAME", [](REMOTING &r) { r.UID_UPDATE_NAME(form({"demo", "demo1234", "", "新名", 1, "", ""})); }},
-        {"UID_UPDATE", [](REMOTING &r) { r.UID_UPDATE(form({"demo", "demo1234", "", "", "", "a@b.c", "0911"})); }},
-        {"UID_PASSWORD", [](REMOTING &r) { r.UID_PASSWORD(form({"demo", "", "", "", "", "", ""})); }},
+         [](REMOTING &r) {
+             r.UID_UPDATE_PASSWORD(form({"demo", "demo1234", "new1", "", "", "", ""}));
+         }},
+        {"UID_UPDATE_NAME",
+         [](REMOTING &r) {
+             r.UID_UPDATE_NAME(form({"demo", "demo1234", "", "新名", 1, "", ""}));
+         }},
+        {"UID_UPDATE",
+         [](REMOTING &r) {
+             r.UID_UPDATE(form({"demo", "demo1234", "", "", "", "a@b.c", "0911"}));
+         }},
+        {"UID_PASSWORD",
+         [](REMOTING &r) {
+             r.UID_PASSWORD(form({"demo", "", "", "", "", "", ""}));
+         }},
         {"FMS_LIST_ALL_UPDATE", [](REMOTING &r) { r.FMS_LIST_ALL_UPDATE(); }},
         {"FMS_LIST", [](REMOTING &r) { r.FMS_LIST("a1001"); }},
         {"A_GIFT_SHOW", [](REMOTING &r) { r.A_GIFT_SHOW(); }},
@@ -237,8 +251,8 @@ void TstRemotingFrame::wire_data()
                                      << QStringList{"UID_UPDATE_NAME", "demo", "demo1234", "", "新名", "1", "", "",
                                                     "4826093"};
     QTest::newRow("UID_UPDATE") << "UID_UPDATE" << app << uid
-                                << QStringList{"UID_UPDATE", "demo", "demo1234", "", "", "", "a@b.c", "0911",
-                                               "4826093"};
+                                << QStringList{"UID_UPDATE", "demo",  "demo1234", "",       "",
+                                               "",           "a@b.c", "0911",     "4826093"};
     QTest::newRow("UID_PASSWORD") << "UID_PASSWORD" << app << uid
                                   << QStringList{"UID_PASSWORD", "demo", "", "", "", "", "", "", "4826093"};
     QTest::newRow("FMS_LIST_ALL_UPDATE") << "FMS_LIST_ALL_UPDATE" << app << fcs
@@ -265,7 +279,8 @@ void TstRemotingFrame::wire_data()
     QTest::newRow("UID_CONTACTUS_ADD") << "UID_CONTACTUS_ADD" << app << "fcs_contactus.FCS_CONTACTUS_REMOTING"
                                        << QStringList{"UID_CONTACTUS_ADD", "M7", "pw", "a1001", "名", "0", "note"};
     // Member id, affiliate, sex, action, name, addressee, line, room.
-    QTest::newRow("FREECHAT_SENT") << "FREECHAT_SENT" << "/Q7UP/gateway.php" << fcs
+    QTest::newRow("FREECHAT_SENT") << "FREECHAT_SENT"
+                                   << "/Q7UP/gateway.php" << fcs
                                    << QStringList{"M7", "4826093", "1", "Q7UP_SENT", "名", "小雨", "hello", "a1003"};
     QTest::newRow("VER") << "VER" << app << "fcs_ver.FCS_VER_REMOTING"
                          << QStringList{"000054", "4826093", "zh_TW", "Linux", "6.1"};

@@ -1,12 +1,11 @@
 // The host directory and member services against the local service: the online-list load and
 // its busy move, the host-state query, the profile and gifts, favourites, paid hosts, gifts
 // sent, reports and messages.
-#include "remotingharness.h"
-
 #include "model/AModel.h"
 #include "model/A_GIFTModel.h"
 #include "model/HostLists.h"
 #include "model/RoomModel.h"
+#include "remotingharness.h"
 
 #include <QTest>
 
@@ -158,11 +157,16 @@ void TstRemotingHosts::hostState_data()
 {
     QTest::addColumn<QString>("aid");
     QTest::addColumn<QString>("heard");
-    QTest::newRow("available") << "a1001" << "NET_112";
-    QTest::newRow("one-to-many") << "a1008" << "NET_113=2";
-    QTest::newRow("one-to-one") << "a1009" << "NET_113=3";
-    QTest::newRow("offline") << "a1010" << "NET_113=0";
-    QTest::newRow("unknown host") << "nobody" << "NET_113=0";
+    QTest::newRow("available") << "a1001"
+                               << "NET_112";
+    QTest::newRow("one-to-many") << "a1008"
+                                 << "NET_113=2";
+    QTest::newRow("one-to-one") << "a1009"
+                                << "NET_113=3";
+    QTest::newRow("offline") << "a1010"
+                             << "NET_113=0";
+    QTest::newRow("unknown host") << "nobody"
+                                  << "NET_113=0";
 }
 
 void TstRemotingHosts::hostState()
@@ -198,25 +202,33 @@ void TstRemotingHosts::hostStateAnswerRules_data()
         m.insert("FMS_R4", QVariantList{v});
         return m;
     };
-    QTest::newRow("state 5 stores and says offline") << r4("5") << "NET_113=0" << "10.0.0.5";
-    QTest::newRow("the number 1 is available") << r4(1) << "NET_112" << "10.0.0.5";
-    QTest::newRow("the number 3 is one-to-one") << r4(3.0) << "NET_113=3" << "10.0.0.5";
+    QTest::newRow("state 5 stores and says offline") << r4("5") << "NET_113=0"
+                                                     << "10.0.0.5";
+    QTest::newRow("the number 1 is available") << r4(1) << "NET_112"
+                                               << "10.0.0.5";
+    QTest::newRow("the number 3 is one-to-one") << r4(3.0) << "NET_113=3"
+                                                << "10.0.0.5";
     QVariantMap noTitle = r4("1");
     noTitle.remove("FMS_TITLE");
-    QTest::newRow("no title") << noTitle << "NET_113=0" << "keep";
+    QTest::newRow("no title") << noTitle << "NET_113=0"
+                              << "keep";
     QVariantMap nullTitle = r4("1");
     nullTitle.insert("FMS_TITLE", QVariant::fromValue(nullptr));
-    QTest::newRow("a null title") << nullTitle << "NET_113=0" << "keep";
+    QTest::newRow("a null title") << nullTitle << "NET_113=0"
+                                  << "keep";
     // The media server address must be a plain host: anything else is a broken answer.
     QVariantMap hostile = r4("1");
     hostile.insert("FMS_FCS", QVariantList{"evil.example/../x?y"});
-    QTest::newRow("an address that is no plain host") << hostile << "NET_114" << "keep";
+    QTest::newRow("an address that is no plain host") << hostile << "NET_114"
+                                                      << "keep";
     QVariantMap withPort = r4("1");
     withPort.insert("FMS_FCS", QVariantList{"rtmp://10.0.0.5:1935"});
-    QTest::newRow("a URL in place of a host") << withPort << "NET_114" << "keep";
+    QTest::newRow("a URL in place of a host") << withPort << "NET_114"
+                                              << "keep";
     QVariantMap noFcs = r4("1");
     noFcs.insert("FMS_FCS", QVariantList{""});
-    QTest::newRow("no media server keeps the one set") << noFcs << "NET_112" << "keep";
+    QTest::newRow("no media server keeps the one set") << noFcs << "NET_112"
+                                                       << "keep";
 }
 
 void TstRemotingHosts::hostStateAnswerRules()

@@ -53,8 +53,8 @@ void TstRemotingRelay::relayRefusal_data()
     QTest::newRow("no line") << QVariantMap{{"TONAME", "x"}} << "NET_114";
     QTest::newRow("null line") << QVariantMap{{"SAY", QVariant::fromValue(nullptr)}} << "NET_114";
     QTest::newRow("no addressee") << QVariantMap{{"SAY", "hi"}} << "ACT_115=say:hi|";
-    QTest::newRow("an escaped line is not decoded") << QVariantMap{{"SAY", "%u4F60"}, {"TONAME", "%41"}}
-                                                    << "ACT_115=say:%u4F60|%41";
+    QTest::newRow("an escaped line is not decoded")
+        << QVariantMap{{"SAY", "%u4F60"}, {"TONAME", "%41"}} << "ACT_115=say:%u4F60|%41";
 }
 
 void TstRemotingRelay::relayRefusal()
@@ -106,7 +106,8 @@ void TstRemotingRelay::version_data()
     QTest::newRow("100 as text is newer") << QVariant("100") << QStringList{"ACT_271=map:100"};
     QTest::newRow("the number 54") << QVariant(54) << QStringList{"ACT_270"};
     QTest::newRow("the number 55") << QVariant(55.0) << QStringList{"ACT_271=map:55"};
-    QTest::newRow("text that is no number goes unit by unit") << QVariant("1.0-beta") << QStringList{"ACT_271=map:1.0-beta"};
+    QTest::newRow("text that is no number goes unit by unit")
+        << QVariant("1.0-beta") << QStringList{"ACT_271=map:1.0-beta"};
     QTest::newRow("empty text fires nothing") << QVariant("") << QStringList();
     QTest::newRow("the number 0 fires nothing") << QVariant(0) << QStringList();
     QTest::newRow("null fires nothing") << QVariant::fromValue(nullptr) << QStringList();

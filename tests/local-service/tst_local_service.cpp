@@ -148,9 +148,12 @@ void TstLocalService::pages_data()
                                 << "demo，目前點數：1000";
     QTest::newRow("buy points, affiliate") << "/APK/APP/pay.phtml?FID=4826093&VER=000054&NICKNAME=demo"
                                            << "<span id=\"fid\">4826093</span>";
-    QTest::newRow("terms") << "/APK/APP/rule.phtml?FID=4826093" << "服務條款";
-    QTest::newRow("guide") << "/APK/APP/app.phtml?FID=4826093" << "使用說明";
-    QTest::newRow("site") << "/?FID=4826093" << "<p id=\"fid\">4826093</p>";
+    QTest::newRow("terms") << "/APK/APP/rule.phtml?FID=4826093"
+                           << "服務條款";
+    QTest::newRow("guide") << "/APK/APP/app.phtml?FID=4826093"
+                           << "使用說明";
+    QTest::newRow("site") << "/?FID=4826093"
+                          << "<p id=\"fid\">4826093</p>";
     // What the client puts in the address is shown as text, never as markup.
     QTest::newRow("query is escaped") << "/APK/APP/pay.phtml?FID=%3Cscript%3E&NICKNAME=%3Cb%3E"
                                       << "&lt;script&gt;";
@@ -297,7 +300,8 @@ void TstLocalService::passwordsAreSaltedHashes()
     }
     QVERIFY(hashes.at(0) != hashes.at(1)); // salted
     // A log-in checks against the hash.
-    const auto in = call(m_base, kApp, "fcs.FCS_REMOTING", {"alpha", "same-password", "", "UID_LOGON", "U", "", "", ""});
+    const auto in =
+        call(m_base, kApp, "fcs.FCS_REMOTING", {"alpha", "same-password", "", "UID_LOGON", "U", "", "", ""});
     QCOMPARE(in.second.toMap().value("CHK").toString(), QStringLiteral("UID_LOGON"));
     const auto out = call(m_base, kApp, "fcs.FCS_REMOTING", {"alpha", "wrong", "", "UID_LOGON", "U", "", "", ""});
     QCOMPARE(out.second.toMap().value("CHK").toString(), QStringLiteral("UID_LOGON_ERR"));

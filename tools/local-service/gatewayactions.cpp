@@ -4,7 +4,6 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QVariantMap>
-
 #include <cmath>
 
 namespace localservice {
@@ -37,7 +36,10 @@ QString text(const QVariant &v)
     }
 }
 
-QString arg(const QVariantList &args, int i) { return text(args.value(i)); }
+QString arg(const QVariantList &args, int i)
+{
+    return text(args.value(i));
+}
 
 QString connectId()
 {
@@ -48,9 +50,15 @@ QString connectId()
     return id;
 }
 
-QString sessionId() { return QString::number(QRandomGenerator::global()->generate64(), 16); }
+QString sessionId()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 16);
+}
 
-GatewayAnswer result(const QVariantMap &m) { return {false, m}; }
+GatewayAnswer result(const QVariantMap &m)
+{
+    return {false, m};
+}
 
 GatewayAnswer fault(const QString &code, const QString &description)
 {
@@ -316,12 +324,18 @@ GatewayAnswer GatewayActions::uid(const QVariantList &args, const QString &ip)
         QVariantList photos;
         for (int i = 1; i <= h->photoCount; ++i)
             photos.append(QString(m_base + u"/A_PH/" + h->aid + u"/" + QString::number(i) + u"-400x300.jpg"));
-        QVariantMap p{{QStringLiteral("A_NAME"), h->name},   {QStringLiteral("A_SEX"), h->sex},
-                      {QStringLiteral("A_SEX_TYPE"), h->sexType}, {QStringLiteral("A_AGE"), h->age},
-                      {QStringLiteral("A_R12"), h->r12},     {QStringLiteral("A_H"), h->h},
-                      {QStringLiteral("A_W"), h->w},         {QStringLiteral("A_TITLE"), h->title},
-                      {QStringLiteral("A_MEMO"), h->memo},   {QStringLiteral("A_LTIME"), h->ltime},
-                      {QStringLiteral("A_STAT"), h->r4},     {QStringLiteral("AID"), h->aid},
+        QVariantMap p{{QStringLiteral("A_NAME"), h->name},
+                      {QStringLiteral("A_SEX"), h->sex},
+                      {QStringLiteral("A_SEX_TYPE"), h->sexType},
+                      {QStringLiteral("A_AGE"), h->age},
+                      {QStringLiteral("A_R12"), h->r12},
+                      {QStringLiteral("A_H"), h->h},
+                      {QStringLiteral("A_W"), h->w},
+                      {QStringLiteral("A_TITLE"), h->title},
+                      {QStringLiteral("A_MEMO"), h->memo},
+                      {QStringLiteral("A_LTIME"), h->ltime},
+                      {QStringLiteral("A_STAT"), h->r4},
+                      {QStringLiteral("AID"), h->aid},
                       {QStringLiteral("A_PH"), photos}};
         const QList<ServiceState::Gift> gifts = m_state.giftsOf(h->aid);
         if (!gifts.isEmpty()) {
@@ -371,7 +385,8 @@ GatewayAnswer GatewayActions::aid(const QVariantList &args)
         return result({{QStringLiteral("ERR"), QStringLiteral("OK")}});
     }
     if (action == u"A_MY_SHOW" || action == u"A_TRADE_SHOW") {
-        const QStringList aids = action == u"A_MY_SHOW" ? m_state.favourites(member->id) : m_state.paidHosts(member->id);
+        const QStringList aids =
+            action == u"A_MY_SHOW" ? m_state.favourites(member->id) : m_state.paidHosts(member->id);
         QList<const Host *> hosts;
         for (const QString &a : aids)
             if (const Host *h = m_state.host(a))
@@ -395,7 +410,8 @@ GatewayAnswer GatewayActions::message(const QString &service, const QVariantList
     const auto member = m_state.logInById(arg(args, 1), arg(args, 2));
     QString reason;
     if (action == u"REPORT_ABUSE") {
-        reason = member ? m_state.report(*member, arg(args, 3), arg(args, 5), arg(args, 6)) : QStringLiteral("PASSWORD");
+        reason =
+            member ? m_state.report(*member, arg(args, 3), arg(args, 5), arg(args, 6)) : QStringLiteral("PASSWORD");
     } else if (action == u"A_BBS_ADD" && !member) {
         reason = QStringLiteral("PASSWORD");
     } else {

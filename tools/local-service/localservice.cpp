@@ -37,8 +37,7 @@ QString clientIp(const QHttpServerRequest &request)
 
 LocalService::LocalService(Options options, QObject *parent)
     : QAbstractHttpServer(parent), m_options(std::move(options))
-{
-}
+{}
 
 LocalService::~LocalService() = default;
 
@@ -82,7 +81,10 @@ QString LocalService::baseUrl() const
     return QStringLiteral("http://%1:%2").arg(m_options.address.toString()).arg(m_port);
 }
 
-void LocalService::scriptNext(const Scripted &step) { m_script.append(step); }
+void LocalService::scriptNext(const Scripted &step)
+{
+    m_script.append(step);
+}
 
 bool LocalService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
@@ -119,8 +121,8 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
 {
     const auto done = qScopeGuard([this, path] { Q_EMIT gatewayRequest(path); });
     if (request.method() != QHttpServerRequest::Method::Post) {
-        makeResponder(request, socket).write(QByteArrayLiteral("POST an AMF packet here\n"), "text/plain",
-                                             Status::MethodNotAllowed);
+        makeResponder(request, socket)
+            .write(QByteArrayLiteral("POST an AMF packet here\n"), "text/plain", Status::MethodNotAllowed);
         return;
     }
     QList<remoting::Request> calls;
@@ -138,8 +140,7 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
         case Scripted::Stall:
             return; // no answer; the socket stays open until the client gives up
         case Scripted::Status:
-            makeResponder(request, socket).write(QByteArrayLiteral("scripted\n"), "text/plain",
-                                                 Status(step.status));
+            makeResponder(request, socket).write(QByteArrayLiteral("scripted\n"), "text/plain", Status(step.status));
             return;
         case Scripted::Garbage: {
             QByteArray junk(64, Qt::Uninitialized);
@@ -156,10 +157,10 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
             for (const remoting::Request &c : calls) {
                 if (step.kind == Scripted::Fault)
                     replies.append({c.responseUri,
-                                    step.value.isValid() ? step.value
-                                                         : GatewayActions::faultObject(
-                                                               QStringLiteral("Server.Scripted"),
-                                                               QStringLiteral("scripted fault")),
+                                    step.value.isValid()
+                                        ? step.value
+                                        : GatewayActions::faultObject(QStringLiteral("Server.Scripted"),
+                                                                      QStringLiteral("scripted fault")),
                                     true});
                 else if (step.kind == Scripted::Empty)
                     replies.append({c.responseUri, QVariant::fromValue(nullptr), false});
@@ -196,9 +197,9 @@ void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
     }
     const QString kind = o.value(QStringLiteral("kind")).toString();
     static const QHash<QString, Scripted::Kind> kinds = {
-        {QStringLiteral("fault"), Scripted::Fault},     {QStringLiteral("status"), Scripted::Status},
-        {QStringLiteral("stall"), Scripted::Stall},     {QStringLiteral("garbage"), Scripted::Garbage},
-        {QStringLiteral("empty"), Scripted::Empty},     {QStringLiteral("reply"), Scripted::Reply}};
+        {QStringLiteral("fault"), Scripted::Fault}, {QStringLiteral("status"), Scripted::Status},
+        {QStringLiteral("stall"), Scripted::Stall}, {QStringLiteral("garbage"), Scripted::Garbage},
+        {QStringLiteral("empty"), Scripted::Empty}, {QStringLiteral("reply"), Scripted::Reply}};
     if (kind == u"clear") {
         clearScript();
     } else if (kind == u"version") {
@@ -223,7 +224,8 @@ void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
 
 void LocalService::photo(const QHttpServerRequest &request, QTcpSocket *socket, const QString &path)
 {
-    static const QRegularExpression re(QStringLiteral("^/A_PH/([A-Za-z0-9_-]{1,32})/([0-9]{1,2})-([0-9]{2,3})x([0-9]{2,3})\\.jpg$"));
+    static const QRegularExpression re(
+        QStringLiteral("^/A_PH/([A-Za-z0-9_-]{1,32})/([0-9]{1,2})-([0-9]{2,3})x([0-9]{2,3})\\.jpg$"));
     const auto m = re.match(path);
     const Host *host = m.hasMatch() ? m_state->host(m.captured(1)) : nullptr;
     const int index = m.captured(2).toInt();

@@ -10,7 +10,6 @@
 #include <QHostAddress>
 #include <QList>
 #include <QTemporaryDir>
-
 #include <memory>
 
 class QTcpSocket;
@@ -49,10 +48,10 @@ class LocalService : public QAbstractHttpServer
 public:
     struct Options
     {
-        QString dataDir;                        //!< empty: a fresh temporary folder
-        bool fastHash = false;                  //!< cheapest password hashing, for tests
+        QString dataDir;       //!< empty: a fresh temporary folder
+        bool fastHash = false; //!< cheapest password hashing, for tests
         QHostAddress address = QHostAddress::LocalHost;
-        quint16 port = 0;                       //!< 0: any free port
+        quint16 port = 0; //!< 0: any free port
     };
 
     explicit LocalService(Options options, QObject *parent = nullptr);

@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
-
 #include <cstdio>
 
 int main(int argc, char **argv)

@@ -5,10 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <sodium.h>
-
 #include <atomic>
+#include <sodium.h>
 
 namespace localservice {
 
@@ -16,9 +14,15 @@ namespace {
 
 std::atomic<int> s_connections{0};
 
-qint64 now() { return QDateTime::currentSecsSinceEpoch(); }
+qint64 now()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
 
-QString memberUid(qint64 id) { return QStringLiteral("M%1").arg(id); }
+QString memberUid(qint64 id)
+{
+    return QStringLiteral("M%1").arg(id);
+}
 
 const char *const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS MEMBER (ID INTEGER PRIMARY KEY AUTOINCREMENT, NICKNAME TEXT UNIQUE NOT NULL,"
@@ -39,7 +43,10 @@ const char *const kSchema[] = {
     " ADDRESS TEXT NOT NULL, SDATE TEXT NOT NULL)",
 };
 
-QString stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+QString stamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 } // namespace
 
@@ -134,12 +141,12 @@ void ServiceState::seedHosts()
     };
     // Every host state and every room mode, some of them twice.
     static const Seed seeds[] = {
-        {"a1001", "小雨", "1", 0, "0", "1", "10", "01"},  {"a1002", "美美", "1", 1, "1", "0", "11", "02"},
-        {"a1003", "Amy", "1", 2, "2", "1", "M1", "03"},   {"a1004", "小君", "1", 3, "0", "1", "20", "04"},
-        {"a1005", "琪琪", "1", 4, "1", "0", "21", "01"},  {"a1006", "安娜", "1", 5, "2", "1", "NA", "02"},
-        {"a1007", "莉莉", "1", 6, "0", "1", "30", "03"},  {"a1008", "小薰", "2", 4, "1", "1", "31", "04"},
-        {"a1009", "雅婷", "3", 6, "2", "0", "40", "01"},  {"a1010", "思涵", "0", 1, "0", "1", "41", "02"},
-        {"a1011", "佳佳", "2", 2, "0", "1", "50", "03"},  {"a1012", "欣怡", "3", 5, "1", "0", "51", "04"},
+        {"a1001", "小雨", "1", 0, "0", "1", "10", "01"}, {"a1002", "美美", "1", 1, "1", "0", "11", "02"},
+        {"a1003", "Amy", "1", 2, "2", "1", "M1", "03"},  {"a1004", "小君", "1", 3, "0", "1", "20", "04"},
+        {"a1005", "琪琪", "1", 4, "1", "0", "21", "01"}, {"a1006", "安娜", "1", 5, "2", "1", "NA", "02"},
+        {"a1007", "莉莉", "1", 6, "0", "1", "30", "03"}, {"a1008", "小薰", "2", 4, "1", "1", "31", "04"},
+        {"a1009", "雅婷", "3", 6, "2", "0", "40", "01"}, {"a1010", "思涵", "0", 1, "0", "1", "41", "02"},
+        {"a1011", "佳佳", "2", 2, "0", "1", "50", "03"}, {"a1012", "欣怡", "3", 5, "1", "0", "51", "04"},
     };
     int i = 0;
     for (const Seed &s : seeds) {
@@ -428,7 +435,10 @@ QStringList aidsOf(const QString &connection, const QString &table, qint64 id)
 }
 } // namespace
 
-QStringList ServiceState::favourites(qint64 id) const { return aidsOf(m_connection, QStringLiteral("FAVOURITE"), id); }
+QStringList ServiceState::favourites(qint64 id) const
+{
+    return aidsOf(m_connection, QStringLiteral("FAVOURITE"), id);
+}
 
 void ServiceState::addFavourite(qint64 id, const QString &aid)
 {
@@ -440,7 +450,10 @@ void ServiceState::removeFavourite(qint64 id, const QString &aid)
     exec(QStringLiteral("DELETE FROM FAVOURITE WHERE MEMBER = ? AND AID = ?"), {id, aid});
 }
 
-QStringList ServiceState::paidHosts(qint64 id) const { return aidsOf(m_connection, QStringLiteral("PAID"), id); }
+QStringList ServiceState::paidHosts(qint64 id) const
+{
+    return aidsOf(m_connection, QStringLiteral("PAID"), id);
+}
 
 void ServiceState::addPaidHost(qint64 id, const QString &aid)
 {

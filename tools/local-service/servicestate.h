@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <optional>
 
 namespace localservice {
@@ -20,14 +19,14 @@ struct Host
 {
     QString aid;
     QString name;
-    QString r4;          //!< "0" offline, "1" available, "2" one-to-many, "3" one-to-one
-    quint32 pay5 = 0;    //!< room mode 0..6
-    quint32 pay6 = 0;    //!< points per minute, one-to-many
-    quint32 pay7 = 0;    //!< points per minute, one-to-one
-    quint32 number = 0;  //!< viewers
-    QString ar4;         //!< rating "0", "1", "2"
+    QString r4;         //!< "0" offline, "1" available, "2" one-to-many, "3" one-to-one
+    quint32 pay5 = 0;   //!< room mode 0..6
+    quint32 pay6 = 0;   //!< points per minute, one-to-many
+    quint32 pay7 = 0;   //!< points per minute, one-to-one
+    quint32 number = 0; //!< viewers
+    QString ar4;        //!< rating "0", "1", "2"
     QString ar8;
-    QString r3;          //!< "1" has a microphone
+    QString r3; //!< "1" has a microphone
     QString sex = QStringLiteral("0");
     QString sexType;
     QString age;
@@ -37,7 +36,7 @@ struct Host
     QString title;
     QString memo;
     QString ltime;
-    int photoCount = 3;  //!< profile photos served at /A_PH/<aid>/<n>-400x300.jpg
+    int photoCount = 3; //!< profile photos served at /A_PH/<aid>/<n>-400x300.jpg
     QColor colour;
 };
 
@@ -45,7 +44,7 @@ struct Host
 struct Member
 {
     qint64 id = 0;
-    QString uid;         //!< the member id text, "M" + id
+    QString uid; //!< the member id text, "M" + id
     QString nickname;
     QString name;
     QString sex;
@@ -63,9 +62,9 @@ class ServiceState : public QObject
 public:
     struct Options
     {
-        QString dataDir;           //!< where the SQLite file lives; must exist
-        bool fastHash = false;     //!< the cheapest password-hash limits, for tests
-        bool seed = true;          //!< seed hosts and a demo member into an empty store
+        QString dataDir;       //!< where the SQLite file lives; must exist
+        bool fastHash = false; //!< the cheapest password-hash limits, for tests
+        bool seed = true;      //!< seed hosts and a demo member into an empty store
     };
 
     explicit ServiceState(Options options, QObject *parent = nullptr);
