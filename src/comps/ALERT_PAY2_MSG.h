@@ -1,0 +1,14 @@
+// The pay prompt for one-to-many video: its pay button leads to the price confirmation.
+#pragma once
+
+#include "comps/ALERT_PAY_MSG.h"
+
+class ALERT_PAY2_MSG : public ALERT_PAY_MSG
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    using ALERT_PAY_MSG::ALERT_PAY_MSG;
+    void PAY_BTN_CLICK() override;
+};

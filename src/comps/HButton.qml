@@ -1,0 +1,33 @@
+// The screens' push button: optional label and icon, drawn by HButtonSkin with corner radius 2.
+import QtQuick
+import QtQuick.Controls
+
+Button {
+    id: button
+    property real cornerRadius: 2
+    property color chromeColor: "transparent"
+
+    implicitWidth: Math.max(21, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(21, implicitContentHeight + topPadding + bottomPadding)
+    padding: 6
+    contentItem: Row {
+        spacing: button.icon.source.toString() !== "" && button.text !== "" ? 4 : 0
+        Image {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.icon.source.toString() !== ""
+            source: button.icon.source
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.text
+            textFormat: Text.PlainText
+            color: "#1A1A1A"
+            font: button.font
+        }
+    }
+    background: HButtonSkin {
+        control: button
+        cornerRadius: button.cornerRadius
+        chromeColor: button.chromeColor
+    }
+}

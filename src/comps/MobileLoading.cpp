@@ -1,0 +1,18 @@
+// The loading overlay's busy indicator and cancel label.
+#include "comps/MobileLoading.h"
+
+MobileLoading::MobileLoading(QObject *parent) : AlertDialog(nullptr, 0, false, parent) {}
+
+void MobileLoading::setLoading(bool on)
+{
+    if (m_loading == on)
+        return;
+    m_loading = on;
+    Q_EMIT loadingChanged();
+}
+
+void MobileLoading::cancel()
+{
+    Q_EMIT buttonClicked(QStringLiteral("CANCEL"));
+    close();
+}

@@ -1,0 +1,54 @@
+// The loading overlay: the whole screen dimmed, a busy indicator and the cancel label.
+import QtQuick
+import QtQuick.Controls
+import Nova
+
+Popup {
+    id: overlay
+    objectName: "MobileLoading"
+    property QtObject controller: Dialogs.ML
+
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: true
+    dim: false
+    closePolicy: Popup.NoAutoClose
+    enter: null
+    exit: null
+    visible: controller.isOpen
+    z: controller.stackOrder
+
+    background: Rectangle {
+        color: "#000000"
+        opacity: 0.4
+    }
+    contentItem: Item {
+        MouseArea { anchors.fill: parent }
+        BusyIndicatorPiece {
+            objectName: "LOADING"
+            anchors.centerIn: parent
+            running: overlay.controller.LOADING && overlay.visible
+            visible: overlay.controller.LOADING
+        }
+        Text {
+            objectName: "CANCEL"
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.verticalCenter
+            anchors.topMargin: 48
+            padding: 10
+            text: overlay.controller.cancelLabel
+            textFormat: Text.PlainText
+            color: "#FFFFFF"
+            font.pixelSize: 16
+            font.underline: true
+            MouseArea {
+                anchors.fill: parent
+                onClicked: overlay.controller.cancel()
+            }
+        }
+    }
+}

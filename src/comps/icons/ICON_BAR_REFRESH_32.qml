@@ -1,0 +1,9 @@
+// The icon ICON_BAR_REFRESH_32: a vector picture of fixed size.
+import QtQuick
+
+Image {
+    source: "qrc:/Nova/icons/bar/ICON_BAR_REFRESH_32.svg"
+    width: 32
+    height: 32
+    sourceSize: Qt.size(32, 32)
+}

@@ -1,0 +1,9 @@
+// The icon ICON_SORT_R42_21: a vector picture of fixed size.
+import QtQuick
+
+Image {
+    source: "qrc:/Nova/icons/sort/ICON_SORT_R42_21.svg"
+    width: 21
+    height: 21
+    sourceSize: Qt.size(21, 21)
+}

@@ -1,0 +1,162 @@
+// Picture loading for the photo cache: HTTP through QNetworkAccessManager, packaged and local files read directly.
+#include "platform/net/imagecache.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+namespace nova::net {
+
+ImageCache::ImageCache(int capacity, QObject *parent) : QObject(parent), m_capacity(qMax(1, capacity)) {}
+
+ImageCache::~ImageCache()
+{
+    for (auto &e : m_entries)
+        if (e.reply)
+            e.reply->abort();
+    if (m_ownNam)
+        delete m_nam.data();
+}
+
+void ImageCache::setNetworkAccessManager(QNetworkAccessManager *nam)
+{
+    if (m_ownNam)
+        delete m_nam.data();
+    m_nam = nam;
+    m_ownNam = false;
+}
+
+QNetworkAccessManager *ImageCache::nam()
+{
+    if (!m_nam) {
+        m_nam = new QNetworkAccessManager;
+        m_ownNam = true;
+    }
+    return m_nam;
+}
+
+ImageCache::State ImageCache::state(const QString &url) const
+{
+    const auto it = m_entries.constFind(url);
+    return it == m_entries.cend() ? State::Missing : it->state;
+}
+
+QImage ImageCache::image(const QString &url) const
+{
+    const auto it = m_entries.constFind(url);
+    return it == m_entries.cend() ? QImage() : it->image;
+}
+
+void ImageCache::touch(Entry &e)
+{
+    m_order.splice(m_order.begin(), m_order, e.order);
+}
+
+void ImageCache::evict()
+{
+    while (int(m_entries.size()) > m_capacity && !m_order.empty()) {
+        const QString victim = m_order.back();
+        m_order.pop_back();
+        const auto it = m_entries.find(victim);
+        if (it != m_entries.end()) {
+            if (it->reply) {
+                // Its finish handler finds no entry and lets the picture go.
+                QNetworkReply *r = it->reply;
+                it->reply = nullptr;
+                r->abort();
+            }
+            m_entries.erase(it);
+        }
+    }
+}
+
+ImageCache::State ImageCache::request(const QString &url)
+{
+    auto it = m_entries.find(url);
+    if (it != m_entries.end()) {
+        touch(*it);
+        if (it->state != State::Failed)
+            return it->state;
+        it->state = State::Loading;
+        startLoad(url);
+        return State::Loading;
+    }
+    m_order.push_front(url);
+    Entry e;
+    e.order = m_order.begin();
+    m_entries.insert(url, e);
+    evict();
+    startLoad(url);
+    return state(url);
+}
+
+void ImageCache::startLoad(const QString &url)
+{
+    ++m_loadsStarted;
+    const QUrl u(url);
+    const QString scheme = u.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https") {
+        QNetworkRequest req(u);
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply *reply = nam()->get(req);
+        m_entries[url].reply = reply;
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+            if (received > maxBodyBytes)
+                reply->abort();
+        });
+        connect(reply, &QNetworkReply::finished, this, [this, url, reply] {
+            reply->deleteLater();
+            const auto it = m_entries.find(url);
+            if (it == m_entries.end() || it->reply != reply)
+                return; // evicted, or superseded by a newer load
+            it->reply = nullptr;
+            QImage img;
+            if (reply->error() == QNetworkReply::NoError)
+                img.loadFromData(reply->read(maxBodyBytes));
+            finishLoad(url, img);
+        });
+        return;
+    }
+    // Packaged and local pictures: read on the next turn so callers see the same order of events
+    // as for a download.
+    QString path;
+    if (scheme == u"qrc")
+        path = u':' + u.path();
+    else if (scheme == u"file")
+        path = u.toLocalFile();
+    else if (url.startsWith(u':'))
+        path = url;
+    QTimer::singleShot(0, this, [this, url, path] {
+        const auto it = m_entries.find(url);
+        if (it == m_entries.end() || it->state != State::Loading)
+            return;
+        QImage img;
+        if (!path.isEmpty()) {
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly) && f.size() <= maxBodyBytes)
+                img.loadFromData(f.readAll());
+        }
+        finishLoad(url, img);
+    });
+}
+
+void ImageCache::finishLoad(const QString &url, const QImage &image)
+{
+    const auto it = m_entries.find(url);
+    if (it == m_entries.end())
+        return;
+    if (image.isNull()) {
+        it->state = State::Failed;
+        it->image = QImage();
+        Q_EMIT failed(url);
+    } else {
+        it->state = State::Ready;
+        it->image = image;
+        Q_EMIT loaded(url);
+    }
+}
+
+} // namespace nova::net
