@@ -6,8 +6,9 @@
 namespace {
 QList<AlertDialog *> &registry()
 {
-    static QList<AlertDialog *> list;
-    return list;
+    // Never destroyed: dialogs outlive static destruction order at exit.
+    static auto *list = new QList<AlertDialog *>;
+    return *list;
 }
 int s_openCounter = 0;
 } // namespace

@@ -61,8 +61,9 @@ struct Instances
 
 std::unique_ptr<Instances> &holder()
 {
-    static std::unique_ptr<Instances> p;
-    return p;
+    // Kept past the end of main: the dialogs live for the whole run.
+    static auto *p = new std::unique_ptr<Instances>;
+    return *p;
 }
 
 Instances &inst()
