@@ -1,0 +1,180 @@
+// Independent RTMP peers for tests: nginx with the RTMP module, ffmpeg and ffprobe, on loopback.
+#pragma once
+
+#include "platform/rtmp/netconnection.h"
+#include "platform/rtmp/netstream.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace peers {
+
+inline quint16 freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+inline bool portOpen(quint16 port)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    return s.waitForConnected(200);
+}
+
+//! A child process that is always ended with the test.
+struct Child : QProcess
+{
+    ~Child() override
+    {
+        if (state() != NotRunning) {
+            kill();
+            waitForFinished(3000);
+        }
+    }
+};
+
+//! nginx with the RTMP module on a free port, its configuration and logs in a fresh folder.
+struct Nginx
+{
+    QTemporaryDir dir;
+    quint16 port = 0;
+    Child process;
+
+    bool start()
+    {
+        port = freePort();
+        const QString conf = dir.filePath(QStringLiteral("nginx.conf"));
+        QFile f(conf);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(QStringLiteral("load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
+                               "daemon off;\nmaster_process off;\nworker_processes 1;\n"
+                               "error_log %1/error.log info;\npid %1/nginx.pid;\n"
+                               "events { worker_connections 256; }\n"
+                               "rtmp {\n server {\n  listen 127.0.0.1:%2;\n  ack_window 65536;\n"
+                               "  application FCS_CHAT3/123 { live on; }\n }\n}\n")
+                    .arg(dir.path())
+                    .arg(port)
+                    .toUtf8());
+        f.close();
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(QStringLiteral("nginx"), {QStringLiteral("-c"), conf, QStringLiteral("-p"), dir.path(),
+                                                QStringLiteral("-e"), dir.filePath(QStringLiteral("error.log"))});
+        if (!process.waitForStarted(5000))
+            return false;
+        return QTest::qWaitFor([&] { return portOpen(port) || process.state() == QProcess::NotRunning; }, 5000) &&
+               process.state() == QProcess::Running;
+    }
+    QString url() const { return QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/123").arg(port); }
+};
+
+//! ffmpeg's test pattern and tone as a live publisher: "flv1" (Sorenson and Nellymoser) or
+//! "h264" (H.264 and AAC); shifted puts every timestamp past 2^24 ms.
+inline QStringList publishArgs(const QString &codecs, bool shifted, const QString &target, double seconds,
+                               bool realtime = true)
+{
+    QStringList a{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                  QStringLiteral("-nostdin")};
+    if (realtime)
+        a << QStringLiteral("-re");
+    // The duration goes on the inputs: on the output it would count from zero and cut a
+    // shifted stream at once.
+    const QString t = QString::number(seconds);
+    a << QStringLiteral("-t") << t << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+      << QStringLiteral("testsrc=size=160x120:rate=15") << QStringLiteral("-t") << t << QStringLiteral("-f")
+      << QStringLiteral("lavfi") << QStringLiteral("-i") << QStringLiteral("sine=frequency=440:sample_rate=22050");
+    if (shifted)
+        a << QStringLiteral("-vf") << QStringLiteral("setpts=PTS+20000/TB") << QStringLiteral("-af")
+          << QStringLiteral("asetpts=PTS+20000/TB");
+    if (codecs == QLatin1String("h264"))
+        a << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+          << QStringLiteral("ultrafast") << QStringLiteral("-g") << QStringLiteral("15") << QStringLiteral("-c:a")
+          << QStringLiteral("aac");
+    else
+        a << QStringLiteral("-c:v") << QStringLiteral("flv") << QStringLiteral("-g") << QStringLiteral("15")
+          << QStringLiteral("-c:a") << QStringLiteral("nellymoser");
+    a << QStringLiteral("-f") << QStringLiteral("flv") << target;
+    return a;
+}
+
+//! A player that records what it gets.
+struct Player
+{
+    rtmp::NetConnection nc;
+    rtmp::NetStream *ns = nullptr;
+    QStringList statuses;
+    QList<QPair<quint32, QByteArray>> video;
+    QList<QPair<quint32, QByteArray>> audio;
+    QStringList errors;
+
+    void play(const QString &url, const QString &name)
+    {
+        QObject::connect(&nc, &rtmp::NetConnection::ioError, [this](const QString &t) { errors << t; });
+        QObject::connect(&nc, &rtmp::NetConnection::netStatus,
+                         [this, name](const QString &code, const QString &, const QVariantMap &) {
+                             statuses << code;
+                             if (code != QLatin1String("NetConnection.Connect.Success"))
+                                 return;
+                             ns = new rtmp::NetStream(&nc, &nc);
+                             QObject::connect(ns, &rtmp::NetStream::netStatus,
+                                              [this](const QString &c, const QString &, const QVariantMap &) {
+                                                  statuses << c;
+                                              });
+                             QObject::connect(ns, &rtmp::NetStream::videoMessage,
+                                              [this](quint32 t, const QByteArray &b) { video.append({t, b}); });
+                             QObject::connect(ns, &rtmp::NetStream::audioMessage,
+                                              [this](quint32 t, const QByteArray &b) { audio.append({t, b}); });
+                             ns->play(name);
+                         });
+        nc.connect(url);
+    }
+};
+
+} // namespace peers
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace peers {
+
+//! ffprobe's streams as "codec_type" -> {codec_name, nb_read_frames}.
+inline QHash<QString, QPair<QString, int>> probeStreams(const QByteArray &json)
+{
+    QHash<QString, QPair<QString, int>> out;
+    const QJsonArray streams = QJsonDocument::fromJson(json).object().value(QStringLiteral("streams")).toArray();
+    for (const QJsonValue &v : streams) {
+        const QJsonObject s = v.toObject();
+        out.insert(s.value(QStringLiteral("codec_type")).toString(),
+                   {s.value(QStringLiteral("codec_name")).toString(),
+                    s.value(QStringLiteral("nb_read_frames")).toString().toInt()});
+    }
+    return out;
+}
+
+inline QStringList probeArgs(const QString &url, bool countFrames)
+{
+    QStringList a{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-of"), QStringLiteral("json"),
+                  QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type,codec_name,nb_read_frames")};
+    if (countFrames)
+        a << QStringLiteral("-count_frames");
+    a << url;
+    return a;
+}
+
+//! Makes an FLV file with ffmpeg; false when ffmpeg failed.
+inline bool makeFlv(const QString &path, const QString &codecs, bool shifted, double seconds)
+{
+    Child ff;
+    ff.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-y")} + publishArgs(codecs, shifted, path, seconds, false));
+    return ff.waitForFinished(30000) && ff.exitCode() == 0;
+}
+
+} // namespace peers

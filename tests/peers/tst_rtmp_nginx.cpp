@@ -1,0 +1,77 @@
+// Our client playing from nginx's RTMP module what ffmpeg publishes.
+#include "peers/rtmppeers.h"
+
+
+using namespace peers;
+
+namespace {
+
+// Video codec id and audio format of FLV tag bodies.
+int videoCodec(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f; }
+int audioFormat(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) >> 4; }
+
+bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
+{
+    for (int i = 1; i < list.size(); ++i) {
+        if (list[i].first < list[i - 1].first)
+            return false;
+    }
+    return list.size() > 1 && list.last().first > list.first().first;
+}
+
+} // namespace
+
+class TstRtmpNginx : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void playsWhatFfmpegPublishes_data()
+    {
+        QTest::addColumn<QString>("codecs");
+        QTest::addColumn<bool>("shifted");
+        QTest::newRow("flv1 nellymoser") << QStringLiteral("flv1") << false;
+        QTest::newRow("h264 aac") << QStringLiteral("h264") << false;
+        QTest::newRow("h264 aac, timestamps past 2^24 ms") << QStringLiteral("h264") << true;
+        QTest::newRow("flv1 nellymoser, timestamps past 2^24 ms") << QStringLiteral("flv1") << true;
+    }
+    void playsWhatFfmpegPublishes()
+    {
+        QFETCH(QString, codecs);
+        QFETCH(bool, shifted);
+        Nginx nginx;
+        QVERIFY(nginx.start());
+        Child ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ffmpeg.start(QStringLiteral("ffmpeg"), publishArgs(codecs, shifted, nginx.url() + QStringLiteral("/live"), 30));
+        QVERIFY(ffmpeg.waitForStarted());
+        Player p;
+        p.play(nginx.url(), QStringLiteral("live"));
+        QVERIFY2(QTest::qWaitFor([&] { return p.video.size() >= 30 && p.audio.size() >= 30; }, 20000),
+                 qPrintable(p.statuses.join(QLatin1Char(' '))));
+        QVERIFY(p.errors.isEmpty());
+        QVERIFY(p.statuses.contains(QStringLiteral("NetStream.Play.Start")));
+        QVERIFY(nonDecreasing(p.video));
+        QVERIFY(nonDecreasing(p.audio));
+        if (codecs == QLatin1String("h264")) {
+            QCOMPARE(videoCodec(p.video.first().second), 7);
+            QCOMPARE(p.video.first().second.at(1), char(0)); // the AVC sequence header
+            QCOMPARE(audioFormat(p.audio.first().second), 10);
+            QCOMPARE(p.audio.first().second.at(1), char(0)); // the AAC sequence header
+        } else {
+            QCOMPARE(videoCodec(p.video.first().second), 2);
+            QVERIFY(audioFormat(p.audio.first().second) >= 4 && audioFormat(p.audio.first().second) <= 6);
+        }
+        if (shifted) {
+            // nginx passes the publisher's timestamps on; only the sequence headers it keeps go at 0.
+            QVERIFY(p.video.last().first >= 20000000u);
+            QVERIFY(p.audio.last().first >= 20000000u);
+        } else {
+            QVERIFY(p.video.last().first < 0xFFFFFFu);
+        }
+    }
+
+};
+
+QTEST_GUILESS_MAIN(TstRtmpNginx)
+#include "tst_rtmp_nginx.moc"

@@ -1,0 +1,115 @@
+// Our client publishing to nginx's RTMP module, ffprobe reading the stream back.
+#include "peers/rtmppeers.h"
+#include "platform/amf/amf.h"
+#include "platform/rtmp/flvreader.h"
+
+
+using namespace peers;
+
+namespace {
+
+// Video codec id and audio format of FLV tag bodies.
+int videoCodec(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f; }
+int audioFormat(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) >> 4; }
+
+[[maybe_unused]] bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
+{
+    for (int i = 1; i < list.size(); ++i) {
+        if (list[i].first < list[i - 1].first)
+            return false;
+    }
+    return list.size() > 1 && list.last().first > list.first().first;
+}
+
+} // namespace
+
+class TstRtmpNginxPublish : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void publishesFlvTagsThatFfprobeReadsBack_data()
+    {
+        QTest::addColumn<QString>("codecs");
+        QTest::addColumn<bool>("shifted");
+        QTest::newRow("flv1 nellymoser") << QStringLiteral("flv1") << false;
+        QTest::newRow("h264 aac") << QStringLiteral("h264") << false;
+        QTest::newRow("h264 aac, timestamps past 2^24 ms") << QStringLiteral("h264") << true;
+    }
+    void publishesFlvTagsThatFfprobeReadsBack()
+    {
+        QFETCH(QString, codecs);
+        QFETCH(bool, shifted);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("in.flv"));
+        QVERIFY(makeFlv(file, codecs, shifted, 3));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<rtmp::FlvTag> tags;
+        QString error;
+        QVERIFY2(rtmp::readFlv(f.readAll(), &tags, &error), qPrintable(error));
+        int videoFrames = 0;
+        int audioFrames = 0;
+        for (const rtmp::FlvTag &t : tags) {
+            // Sequence headers and the end-of-sequence tag are no frames.
+            if (t.type == 9 && !(videoCodec(t.body) == 7 && t.body.at(1) != 1))
+                ++videoFrames;
+            if (t.type == 8 && !(audioFormat(t.body) == 10 && t.body.at(1) == 0))
+                ++audioFrames;
+        }
+        QVERIFY(videoFrames >= 40);
+
+        Nginx nginx;
+        QVERIFY(nginx.start());
+        Child probe;
+        probe.start(QStringLiteral("ffprobe"), probeArgs(nginx.url() + QStringLiteral("/pub"), true));
+        QVERIFY(probe.waitForStarted());
+        QTest::qWait(1500); // ffprobe is playing, waiting for the publisher
+
+        rtmp::NetConnection nc;
+        QStringList statuses;
+        QObject::connect(&nc, &rtmp::NetConnection::netStatus,
+                         [&](const QString &c, const QString &, const QVariantMap &) { statuses << c; });
+        nc.connect(nginx.url());
+        QVERIFY(QTest::qWaitFor([&] { return nc.isConnected(); }, 5000));
+        rtmp::NetStream ns(&nc);
+        QObject::connect(&ns, &rtmp::NetStream::netStatus,
+                         [&](const QString &c, const QString &, const QVariantMap &) { statuses << c; });
+        ns.publish(QStringLiteral("pub"));
+        QVERIFY(QTest::qWaitFor([&] { return statuses.contains(QStringLiteral("NetStream.Publish.Start")); }, 5000));
+
+        // A few tags at a time, so nginx's queue to the player never overflows.
+        for (int i = 0; i < tags.size(); ++i) {
+            const rtmp::FlvTag &t = tags[i];
+            if (t.type == 8)
+                ns.sendAudio(t.timestamp, t.body);
+            else if (t.type == 9)
+                ns.sendVideo(t.timestamp, t.body);
+            else if (t.type == 18) {
+                amf::Reader r(t.body);
+                QVariant name, meta;
+                QVERIFY(r.readAmf0(&name) && r.readAmf0(&meta));
+                ns.send(QStringLiteral("@setDataFrame"), {name, meta});
+            }
+            if (i % 4 == 3)
+                QTest::qWait(10);
+        }
+        QTest::qWait(1000);
+        ns.close();
+        // ffprobe keeps waiting on a live stream that was unpublished; it reports once the
+        // server is gone.
+        QTest::qWait(1000);
+        nginx.process.kill();
+        QVERIFY2(probe.waitForFinished(20000), "ffprobe did not end");
+        const auto streams = probeStreams(probe.readAllStandardOutput());
+        const QString wantVideo = codecs == QLatin1String("h264") ? QStringLiteral("h264") : QStringLiteral("flv1");
+        const QString wantAudio = codecs == QLatin1String("h264") ? QStringLiteral("aac") : QStringLiteral("nellymoser");
+        QCOMPARE(streams.value(QStringLiteral("video")).first, wantVideo);
+        QCOMPARE(streams.value(QStringLiteral("audio")).first, wantAudio);
+        QCOMPARE(streams.value(QStringLiteral("video")).second, videoFrames);
+        QCOMPARE(streams.value(QStringLiteral("audio")).second, audioFrames);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRtmpNginxPublish)
+#include "tst_rtmp_nginx_publish.moc"
