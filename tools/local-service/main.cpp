@@ -1,6 +1,7 @@
 // The local stand-in for the service's servers: prints "local-service http 127.0.0.1:PORT" once
 // it listens, then serves until it is stopped.
 #include "localservice.h"
+#include "mediaservice.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -24,7 +25,10 @@ int main(int argc, char **argv)
                                      QStringLiteral("DIR"));
     const QCommandLineOption fastOpt(QStringLiteral("fast-hash"),
                                      QStringLiteral("Cheapest password hashing (tests only)."));
-    cli.addOptions({portOpt, runOpt, dataOpt, fastOpt});
+    const QCommandLineOption rtmpOpt(QStringLiteral("rtmp-port"),
+                                     QStringLiteral("Media server port (0: any free port; --run: the ten room ports)."),
+                                     QStringLiteral("N"), QStringLiteral("0"));
+    cli.addOptions({portOpt, runOpt, dataOpt, fastOpt, rtmpOpt});
     cli.process(app);
 
     localservice::LocalService::Options options;
@@ -44,7 +48,19 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "local-service: %s\n", qPrintable(error));
         return 1;
     }
+    localservice::MediaService::Options mediaOptions;
+    if (cli.isSet(runOpt))
+        mediaOptions.ports = {1935, 80, 81, 443, 554, 1626, 5500, 7070, 8000, 8080};
+    else
+        mediaOptions.ports = {quint16(cli.value(rtmpOpt).toUInt())};
+    localservice::MediaService media(&service.state(), mediaOptions);
+    if (!media.start(&error)) {
+        std::fprintf(stderr, "local-service: %s\n", qPrintable(error));
+        return 1;
+    }
     std::printf("local-service http 127.0.0.1:%u\n", unsigned(service.port()));
+    for (quint16 p : media.ports())
+        std::printf("local-service rtmp 127.0.0.1:%u\n", unsigned(p));
     std::fflush(stdout);
     return app.exec();
 }

@@ -1,0 +1,603 @@
+// The room connection against the local media server over real RTMP on loopback: the status
+// state machine driven by the server, the port walk, the refusal codes, the keep-alive, chat
+// lines, and a whole visit with paid video billed per minute and the own camera published.
+#include "chat/FMS.h"
+#include "chat/FMS_CAMERA.h"
+#include "chat/FMS_CLIENT.h"
+#include "fcsstatrows.h"
+#include "roomprobe.h"
+
+#include "mediaservice.h"
+#include "servicestate.h"
+
+#include "model/AppModel.h"
+#include "platform/capture/scripted.h"
+#include "platform/rtmp/netconnection.h"
+#include "platform/rtmp/netstream.h"
+#include "platform/rtmp/rtmpserver.h"
+
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace roomtest;
+using localservice::MediaService;
+
+namespace {
+
+const QString kHost = QStringLiteral("a1001"); // 小雨, online, free chat, 10 and 40 points a minute
+
+//! A port nothing listens on: bound once to learn a free one, then let go.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+} // namespace
+
+class TstRoomVisit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void fcsStatOverTheWire_data();
+    void fcsStatOverTheWire();
+    void connectAddressAndArguments();
+    void portWalkReachesTheServer();
+    void refusals_data();
+    void refusals();
+    void stalledConnectFails();
+    void droppedConnectionIsClosed();
+    void serverCloseIsReported();
+    void keepAlive();
+    void chatLinesGoRoundTheRoom();
+    void chatRightsByRoomMode_data();
+    void chatRightsByRoomMode();
+    void wholeVisit();
+    void pointsRunOut();
+    void hostEndsPaidVideo();
+
+private:
+    void connectRoom(const QString &aid = kHost);
+    void waitForKey(const QString &key, int timeoutMs = 5000);
+    void logInAsDemo();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<localservice::ServiceState> m_state;
+    std::unique_ptr<MediaService> m_media;
+    std::unique_ptr<FMS> m_fms;
+    std::unique_ptr<KeyLog> m_log;
+};
+
+void TstRoomVisit::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    localservice::ServiceState::Options so;
+    so.dataDir = m_dir->path();
+    so.fastHash = true;
+    m_state = std::make_unique<localservice::ServiceState>(so);
+    QString error;
+    QVERIFY2(m_state->open(&error), qPrintable(error));
+    MediaService::Options mo;
+    mo.ports = {0, 0};
+    mo.minuteMs = 400;
+    mo.hostAnswerMs = 20;
+    m_media = std::make_unique<MediaService>(m_state.get(), mo);
+    QVERIFY2(m_media->start(&error), qPrintable(error));
+    QCOMPARE(m_media->ports().size(), 2);
+
+    Model::resetForTest();
+    Model::getModel();
+    FmsModel *f = Model::FMS;
+    f->FCS_IP = QStringLiteral("127.0.0.1");
+    f->PORT_LIST.clear();
+    for (int i = 0; i < 10; ++i)
+        f->PORT_LIST << QString::number(m_media->ports().at(0));
+    f->AID = kHost;
+    f->CONNECT_ID = QStringLiteral("QW12ER");
+    Model::USER->NAME = QStringLiteral("訪客42");
+    Model::USER->FID = QStringLiteral("4826093");
+    m_fms = std::make_unique<FMS>(Model::USER, Model::ROOM);
+    m_log = std::make_unique<KeyLog>();
+}
+
+void TstRoomVisit::cleanup()
+{
+    m_log.reset();
+    if (m_fms) {
+        Model::FMS->RESET();
+        m_fms->RESET();
+        m_fms.reset();
+    }
+    capture::ScriptedDevices::uninstall();
+    Model::resetForTest();
+    m_media.reset();
+    m_state.reset();
+    m_dir.reset();
+}
+
+void TstRoomVisit::waitForKey(const QString &key, int timeoutMs)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_log->keys.cbegin(), m_log->keys.cend(),
+                                         [&key](const QString &k) { return k == key || k.startsWith(key + u':') ||
+                                                                           k.startsWith(key + u'@'); }),
+                             timeoutMs);
+}
+
+void TstRoomVisit::connectRoom(const QString &aid)
+{
+    Model::FMS->AID = aid;
+    m_fms->DOCONNECT();
+    waitForKey(Model::NET_202);
+    // The user is in the room once the server has put the user in its list.
+    waitForKey(Model::ACT_235);
+}
+
+void TstRoomVisit::logInAsDemo()
+{
+    const auto demo = m_state->memberByNickname(QStringLiteral("demo"));
+    QVERIFY(demo);
+    UserModel *u = Model::USER;
+    u->NICKNAME = QStringLiteral("demo");
+    u->UIDPASSWORD = QStringLiteral("demo1234");
+    u->NAME = demo->name;
+    u->U_ID = demo->uid;
+    u->LTYPE = QStringLiteral("UU");
+}
+
+void TstRoomVisit::fcsStatOverTheWire_data()
+{
+    addFcsStatRows();
+}
+
+void TstRoomVisit::fcsStatOverTheWire()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, code);
+    QFETCH(QVariant, data);
+    QFETCH(QString, array);
+    QFETCH(QString, keys);
+    QFETCH(double, ret);
+    QFETCH(QString, expect);
+    connectRoom();
+    // The records as the direct test starts them; the welcome has filled them in.
+    FmsModel *f = Model::FMS;
+    f->NAME = QStringLiteral("Host");
+    f->CONNECT_ID = QStringLiteral("ABC123");
+    f->ALERT_STAT = QStringLiteral("");
+    f->PAY5 = f->PAY6 = f->PAY7 = f->TOTAL_PAY = f->ALERT_STAT_TIME = 0;
+    f->VIEW = 1;
+    f->AVSHOW1 = f->AVSHOW2 = QStringLiteral("");
+    f->LOGON_STAT = QStringLiteral("0");
+    Model::USER->VIEW = 0;
+    Model::USER->NAME = QStringLiteral("");
+    apply(setup);
+    m_log->keys.clear();
+    // What the call itself fired, taken as it returns: answers to what it sent may come before
+    // the server sees its result.
+    std::optional<QStringList> firedByCall, wrongFields;
+    FMS_CLIENT *client = m_fms->client();
+    KeyLog *log = m_log.get();
+    Model::FMS->CLIENT_NC->setClient([&, client, log](const QString &m, const QVariantList &a) {
+        const std::optional<QVariant> r = client->invoke(m, a);
+        if (m == u"FCS_STAT" && !firedByCall) {
+            firedByCall = log->keys;
+            wrongFields = mismatches(expect);
+        }
+        return r;
+    });
+
+    std::optional<QVariant> answer;
+    m_media->callRoom(kHost, QStringLiteral("FCS_STAT"), {code, data, roomtest::array(array)},
+                      [&answer](const QString &, bool ok, const QVariant &value) {
+                          answer = ok ? value : QVariant(QStringLiteral("_error"));
+                      });
+    QTRY_VERIFY(answer.has_value());
+    QCOMPARE(answer->toDouble(), ret);
+    QVERIFY(firedByCall);
+    QCOMPARE(firedByCall->join(u' '), keys);
+    QCOMPARE(*wrongFields, QStringList());
+}
+
+void TstRoomVisit::connectAddressAndArguments()
+{
+    logInAsDemo();
+    Model::USER->SEX = QStringLiteral("1");
+    std::optional<QVariantList> connectArgs;
+    QString app;
+    QSignalSpy joined(m_media.get(), &MediaService::clientJoined);
+    m_fms->DOCONNECT();
+    waitForKey(Model::NET_202);
+    QCOMPARE(Model::FMS->FCS, u"rtmp://127.0.0.1:" + QString::number(m_media->ports().at(0)) + u'/');
+    QCOMPARE(Model::FMS->CLIENT_NC->uri(), Model::FMS->FCS + u"FCS_CHAT3/" + kHost);
+    QTRY_COMPARE(joined.size(), 1);
+    // The welcome, then the member's log-in with its eight arguments.
+    QTRY_VERIFY(!m_media->calls().isEmpty());
+    const localservice::MediaCall login = m_media->calls().first();
+    QCOMPARE(login.method, QStringLiteral("UID_LOGON"));
+    QCOMPARE(login.args.size(), 8);
+    QCOMPARE(login.args.at(0).toString(), QStringLiteral("demo"));
+    QCOMPARE(login.args.at(2).toString(), QStringLiteral("demo1234"));
+    QCOMPARE(login.args.at(3).toString(), QStringLiteral("1"));
+    QVERIFY(login.args.at(6).metaType().id() == QMetaType::Nullptr);
+    QCOMPARE(login.args.at(7).toString(), kHost);
+    waitForKey(Model::MSG_PAY_122);
+    QCOMPARE(Model::FMS->LOGON_STAT, QStringLiteral("1"));
+    QCOMPARE(Model::USER->U_ID, m_state->memberByNickname(QStringLiteral("demo"))->uid);
+    QCOMPARE(Model::USER->UP2_AC, 1000.0);
+    QCOMPARE(Model::FMS->NAME, QString::fromUtf8("小雨")); // decoded from the escaped welcome
+    QCOMPARE(Model::FMS->PAY6, 10.0);
+    QCOMPARE(Model::FMS->PAY7, 40.0);
+    waitForKey(Model::MSG_PAY_164); // the host is online
+    QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("200"));
+}
+
+void TstRoomVisit::portWalkReachesTheServer()
+{
+    FmsModel *f = Model::FMS;
+    const QString live = QString::number(m_media->ports().at(1));
+    f->PORT_LIST = {live, QString::number(closedPort()), QString::number(closedPort())};
+    for (int i = 3; i < 10; ++i)
+        f->PORT_LIST << QString::number(closedPort());
+    f->PORT_NU = 3; // the next try is index 2, then 1, then 0
+    QStringList tried;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        m_log->keys.clear();
+        m_fms->DOCONNECT();
+        tried << f->PORT_LIST.at(int(f->PORT_NU));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_log->keys.isEmpty(), 10000);
+        if (attempt < 2) {
+            QCOMPARE(m_log->keys.first(), QStringLiteral("NET_201:NetConnection.Connect.Failed"));
+            QCOMPARE(m_log->keys.size(), 1); // once
+            QCOMPARE(f->LOAD_CHK, 0.0);
+        }
+    }
+    QCOMPARE(tried, (QStringList{f->PORT_LIST.at(2), f->PORT_LIST.at(1), live}));
+    QCOMPARE(m_log->keys.first(), QStringLiteral("NET_202:NetConnection.Connect.Success"));
+    QCOMPARE(f->PORT_NU, 0u);
+    QCOMPARE(f->LOAD_CHK, 1.0);
+}
+
+void TstRoomVisit::refusals_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("stat");
+    QTest::addColumn<QVariant>("data");
+    for (const char *s : {"2", "3", "4", "5", "7", "-99", "-200"})
+        QTest::addRow("scripted %s", s) << "script" << QString::fromLatin1(s) << QVariant();
+    QTest::newRow("scripted 6 with limit") << "script" << "6" << QVariant(50.0);
+    QTest::newRow("host offline") << "offline" << "-200" << QVariant();
+    QTest::newRow("unknown member") << "member" << "2" << QVariant();
+    QTest::newRow("banned") << "ban" << "-99" << QVariant();
+}
+
+void TstRoomVisit::refusals()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, stat);
+    QFETCH(QVariant, data);
+    if (how == u"script")
+        m_media->refuseNext(stat, data);
+    else if (how == u"offline")
+        m_state->setHostState(kHost, QStringLiteral("0"));
+    else if (how == u"member")
+        Model::USER->U_ID = QStringLiteral("M999999");
+    else if (how == u"ban")
+        m_media->ban(Model::USER->NAME);
+    Model::FMS->ALERT_STAT = QStringLiteral("-1");
+    m_fms->DOCONNECT();
+    waitForKey(Model::NET_203);
+    QCOMPARE(m_log->keys.first(), QStringLiteral("NET_203:NetConnection.Connect.Rejected"));
+    const QVariantMap app = Model::getValue(Model::NET_203).toMap().value(QStringLiteral("application")).toMap();
+    QCOMPARE(app.value(QStringLiteral("STAT")).toString(), stat);
+    if (data.isValid())
+        QCOMPARE(app.value(QStringLiteral("DATA")).toDouble(), data.toDouble());
+    QCOMPARE(Model::FMS->ALERT_STAT, stat);
+    QCOMPARE(Model::FMS->LOAD_CHK, 0.0);
+    QCOMPARE(Model::FMS->NAME, QString());
+    // The server then drops the connection, as the classic server does.
+    waitForKey(Model::NET_204);
+}
+
+void TstRoomVisit::stalledConnectFails()
+{
+    m_media->stallNext();
+    Model::FMS->CLIENT_NC->setConnectTimeout(500);
+    m_fms->DOCONNECT();
+    QCOMPARE(Model::FMS->LOAD_CHK, -999.0);
+    waitForKey(Model::NET_201, 10000);
+    QCOMPARE(Model::FMS->LOAD_CHK, 0.0);
+    // Nothing reconnects by itself.
+    QTest::qWait(200);
+    QCOMPARE(m_log->keys.filter(QStringLiteral("NET_20")).size(), 1);
+}
+
+void TstRoomVisit::droppedConnectionIsClosed()
+{
+    connectRoom();
+    QCOMPARE(m_fms->CHECK_FMS(), 1.0);
+    m_log->keys.clear();
+    m_media->dropAll();
+    waitForKey(Model::NET_204);
+    QCOMPARE(Model::FMS->LOAD_CHK, 0.0);
+    QCOMPARE(m_fms->CHECK_FMS(), 0.0);
+    m_log->keys.clear();
+    m_media->clearCalls();
+    auto say = SayPtr::create();
+    say->SAY = QStringLiteral("anyone?");
+    Model::setValue(Model::ACT_115, QVariant::fromValue(say));
+    QVERIFY(m_log->keys.contains(QStringLiteral("MSG_SAY_102")));
+    // A new connect is possible again and works.
+    m_fms->DOCONNECT();
+    waitForKey(Model::NET_202);
+}
+
+void TstRoomVisit::serverCloseIsReported()
+{
+    connectRoom();
+    m_log->keys.clear();
+    m_media->callRoom(kHost, QStringLiteral("close"), {});
+    waitForKey(Model::NET_204);
+    QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("-1"));
+    QCOMPARE(Model::FMS->LOAD_CHK, 0.0);
+    QTRY_COMPARE(m_media->clientCount(kHost), 0);
+    QTest::qWait(100);
+    QCOMPARE(m_log->keys.filter(QStringLiteral("NET_204")).size(), 1);
+}
+
+void TstRoomVisit::keepAlive()
+{
+    QCOMPARE(Model::FMS->CID_RECONNECT->interval(), 8000);
+    connectRoom();
+    QVERIFY(Model::FMS->CID_RECONNECT->isActive());
+    // Shortened here so the test need not wait 8 s a tick.
+    Model::FMS->CID_RECONNECT->setInterval(150);
+    Model::FMS->CID_RECONNECT->start();
+    m_media->clearCalls();
+    QTRY_VERIFY(m_media->calls().size() >= 3);
+    for (const localservice::MediaCall &c : m_media->calls()) {
+        QCOMPARE(c.method, QStringLiteral("CHECK_ONLINE"));
+        QCOMPARE(c.args, (QVariantList{kHost, QStringLiteral("QW12ER")}));
+    }
+    QTRY_COMPARE(Model::FMS->FMS_CHECK_ONLINE_LTIME, 0u);
+    QVERIFY(Model::FMS->FMS_READ_LTIME >= 24);
+    // Down: the ticks go on and call nothing.
+    Model::FMS->LOAD_CHK = 0;
+    QTest::qWait(50);
+    m_media->clearCalls();
+    QTest::qWait(400);
+    QVERIFY(m_media->calls().isEmpty());
+    QVERIFY(Model::FMS->CID_RECONNECT->isActive());
+}
+
+void TstRoomVisit::chatLinesGoRoundTheRoom()
+{
+    connectRoom();
+    // A second user in the room hears the line too.
+    rtmp::NetConnection other;
+    QStringList otherHeard;
+    other.setClient([&otherHeard](const QString &m, const QVariantList &a) -> std::optional<QVariant> {
+        if (m == u"r1")
+            otherHeard << a.value(4).toString();
+        return QVariant();
+    });
+    other.connect(u"rtmp://127.0.0.1:" + QString::number(m_media->ports().at(1)) + u"/FCS_CHAT3/" + kHost,
+                  {QStringLiteral("Other"), QStringLiteral("UU_APP"), kHost, QString(), QStringLiteral("ZZ99ZZ"),
+                   QStringLiteral("0"), QString(), QString()});
+    QTRY_COMPARE(m_media->clientCount(kHost), 2);
+    m_log->keys.clear();
+    auto say = SayPtr::create();
+    say->COLOR = QStringLiteral("000000");
+    say->SAY = QString::fromUtf8("你好");
+    say->TONAME = QString::fromUtf8("小雨");
+    say->AUTOTO = QStringLiteral("1");
+    Model::setValue(Model::ACT_115, QVariant::fromValue(say));
+    waitForKey(Model::ACT_240);
+    const SayPtr line = Model::getValue(Model::ACT_240).value<SayPtr>();
+    QCOMPARE(line->SAY, QString::fromUtf8("你好"));
+    QCOMPARE(line->NAME, Model::USER->NAME);
+    QCOMPARE(line->TONAME, QString::fromUtf8("小雨"));
+    QCOMPARE(line->AID, kHost);
+    QTRY_VERIFY(otherHeard.contains(QString::fromUtf8("你好")));
+    const localservice::MediaCall sent = m_media->calls().last();
+    QCOMPARE(sent.method, QStringLiteral("SENT"));
+    QCOMPARE(sent.args.size(), 8);
+    // A second line within the second is refused by the server.
+    m_log->keys.clear();
+    Model::setValue(Model::ACT_115, QVariant::fromValue(say));
+    waitForKey(Model::ACT_235);
+    QCOMPARE(Model::getValue(Model::ACT_235).toList().value(1).toString(), QStringLiteral("-101"));
+}
+
+void TstRoomVisit::chatRightsByRoomMode_data()
+{
+    QTest::addColumn<quint32>("mode");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QString>("toName");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("members only, guest") << 1u << false << "" << "-401";
+    QTest::newRow("members only, member") << 1u << true << "" << "";
+    QTest::newRow("one-to-many only") << 4u << false << "" << "-404";
+    QTest::newRow("one-to-one only") << 6u << true << "" << "-406";
+    QTest::newRow("VIP one-to-one") << 5u << true << "" << "-405";
+    QTest::newRow("to oneself") << 0u << false << "訪客42" << "-660";
+    QTest::newRow("to nobody here") << 0u << false << "Nobody" << "-666";
+    QTest::newRow("free chat") << 0u << false << "" << "";
+}
+
+void TstRoomVisit::chatRightsByRoomMode()
+{
+    QFETCH(quint32, mode);
+    QFETCH(bool, member);
+    QFETCH(QString, toName);
+    QFETCH(QString, code);
+    m_state->setHostMode(kHost, mode);
+    if (member)
+        logInAsDemo();
+    connectRoom();
+    if (member)
+        waitForKey(Model::MSG_PAY_122);
+    // The client's own gates would stop these lines; the server checks them on its side too.
+    m_log->keys.clear();
+    m_media->clearCalls();
+    Model::FMS->CLIENT_NC->call(QStringLiteral("SENT"), nullptr,
+                                {QStringLiteral("000000"), QStringLiteral("hi"), toName, QStringLiteral("1"),
+                                 QString(), QString(), QString(), QString()});
+    if (code.isEmpty()) {
+        waitForKey(Model::ACT_240);
+        QVERIFY(m_log->keys.filter(QStringLiteral("ACT_235")).isEmpty());
+    } else {
+        waitForKey(Model::ACT_235);
+        QCOMPARE(Model::getValue(Model::ACT_235).toList().value(1).toString(), code);
+        QVERIFY(m_log->keys.filter(QStringLiteral("ACT_240")).isEmpty());
+    }
+}
+
+void TstRoomVisit::wholeVisit()
+{
+    capture::ScriptedDevices::install({capture::ScriptedCamera{QStringLiteral("front"), capture::Position::Front, {}, 30, false}},
+                                      {capture::ScriptedMicrophone{QStringLiteral("mic"), {}, 440, 0.5, false}});
+    FMS_CAMERA camera;
+    Model::APP->SERVER_CAMERA = &camera;
+    camera.AV_CONNECT();
+
+    // Connect and log in as a member.
+    logInAsDemo();
+    const localservice::Member demo = *m_state->memberByNickname(QStringLiteral("demo"));
+    connectRoom();
+    waitForKey(Model::MSG_PAY_122);
+    QCOMPARE(Model::USER->UP2_AC, 1000.0);
+    waitForKey(Model::MSG_PAY_164);
+
+    // Chat.
+    m_log->keys.clear();
+    auto say = SayPtr::create();
+    say->COLOR = QStringLiteral("000000");
+    say->SAY = QStringLiteral("hello");
+    say->AUTOTO = QStringLiteral("1");
+    Model::setValue(Model::ACT_115, QVariant::fromValue(say));
+    waitForKey(Model::ACT_240);
+    QCOMPARE(Model::getValue(Model::ACT_240).value<SayPtr>()->SAY, QStringLiteral("hello"));
+
+    // One-to-many: asked, accepted, the host's stream plays, billed for two minutes.
+    QSignalSpy billed(m_media.get(), &MediaService::billed);
+    m_log->keys.clear();
+    m_media->clearCalls();
+    Model::setValue(Model::CON_205);
+    QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("106"));
+    QTRY_VERIFY(!m_media->calls().isEmpty());
+    const localservice::MediaCall pay = m_media->calls().first();
+    QCOMPARE(pay.method, QStringLiteral("PAY_ACTION"));
+    QCOMPARE(pay.args, (QVariantList{kHost, 2.0, 2.0, QStringLiteral("QW12ER"), QString(), QStringLiteral("4826093")}));
+    waitForKey(Model::MSG_PAY_147);
+    waitForKey(Model::MSG_PAY_148);
+    QCOMPARE(Model::USER->VIEW, 2.0);
+    waitForKey(Model::ACT_222);
+    QCOMPARE(Model::FMS->AVSHOW2, MediaService::hostStreamName(kHost));
+    QTRY_VERIFY_WITH_TIMEOUT(billed.size() >= 2, 5000);
+    QTRY_COMPARE(Model::USER->UP2_AC, 1000.0 - 2 * 10);
+    QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("116"));
+    QCOMPARE(Model::FMS->TOTAL_PAY, 20.0);
+    QCOMPARE(m_state->memberByNickname(QStringLiteral("demo"))->points, 980.0);
+    QVERIFY(m_state->paidHosts(demo.id).contains(kHost));
+    waitForKey(Model::ACT_223); // the host's stream plays
+
+    // Stop.
+    m_log->keys.clear();
+    Model::setValue(Model::CON_206);
+    QCOMPARE(Model::FMS->VIEW, -2.0);
+    waitForKey(Model::MSG_PAY_138);
+    QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("115"));
+    QCOMPARE(Model::USER->VIEW, 1.0);
+    QCOMPARE(Model::FMS->VIEW, 1.0);
+    const int billedAfterStop = int(billed.size());
+    QTest::qWait(600);
+    QCOMPARE(int(billed.size()), billedAfterStop);
+
+    // One-to-one with the own camera and microphone.
+    Model::USER->CAM_PUBLISH = QStringLiteral("1");
+    Model::USER->MIC_PUBLISH = QStringLiteral("1");
+    m_log->keys.clear();
+    Model::setValue(Model::CON_207);
+    QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("107"));
+    waitForKey(Model::MSG_PAY_155);
+    waitForKey(Model::MSG_PAY_156);
+    QTRY_COMPARE(Model::FMS->AVSHOW1, u"U" + Model::FMS->CONNECT_ID);
+    QTRY_VERIFY(Model::FMS->SERVER_NS && Model::FMS->SERVER_NS_MIC);
+    rtmp::Server *server = m_media->server(0);
+    const QString app = u"FCS_CHAT3/" + kHost;
+    QTRY_VERIFY(server->isPublished(app, Model::FMS->AVSHOW1));
+    QTRY_VERIFY(server->isPublished(app, Model::FMS->AVSHOW1 + u"_MIC"));
+    QTRY_COMPARE(Model::FMS->SERVER_STAT_CAM, 1.0);
+    waitForKey(Model::MSG_PAY_157);
+    QTRY_COMPARE(Model::USER->UP2_AC, 980.0 - 40);
+
+    // The user stops the camera in one-to-one; then the whole one-to-one.
+    Model::setValue(Model::CON_224);
+    QVERIFY(!Model::FMS->SERVER_NS);
+    QTRY_VERIFY(!server->isPublished(app, Model::FMS->AVSHOW1));
+    m_log->keys.clear();
+    Model::setValue(Model::CON_208);
+    waitForKey(Model::MSG_PAY_138);
+    QVERIFY(!Model::FMS->SERVER_NS_MIC);
+    QTRY_VERIFY(!server->isPublished(app, Model::FMS->AVSHOW1 + u"_MIC"));
+}
+
+void TstRoomVisit::pointsRunOut()
+{
+    QString reason;
+    const auto poor = m_state->registerMember(QStringLiteral("poor"), QStringLiteral("poor1234"), {}, {}, &reason);
+    QVERIFY(poor);
+    m_state->setNameAndSex(poor->id, QStringLiteral("Poor"), QStringLiteral("0"));
+    m_state->addPoints(poor->id, 15);
+    UserModel *u = Model::USER;
+    u->NICKNAME = QStringLiteral("poor");
+    u->UIDPASSWORD = QStringLiteral("poor1234");
+    u->NAME = QStringLiteral("Poor");
+    u->U_ID = poor->uid;
+    QSignalSpy ended(m_media.get(), &MediaService::paidEnded);
+    connectRoom();
+    waitForKey(Model::MSG_PAY_122);
+    Model::setValue(Model::CON_205);
+    waitForKey(Model::MSG_PAY_149);
+    QCOMPARE(Model::USER->UP2_AC, 5.0);
+    waitForKey(Model::MSG_PAY_138, 5000);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().at(2).toString(), QStringLiteral("points"));
+    QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("115"));
+    QCOMPARE(Model::USER->VIEW, 1.0);
+    QCOMPARE(m_state->memberByNickname(QStringLiteral("poor"))->points, 5.0);
+}
+
+void TstRoomVisit::hostEndsPaidVideo()
+{
+    logInAsDemo();
+    connectRoom();
+    waitForKey(Model::MSG_PAY_122);
+    Model::setValue(Model::CON_205);
+    waitForKey(Model::MSG_PAY_149);
+    m_log->keys.clear();
+    m_media->endPaidVideo(kHost);
+    waitForKey(Model::MSG_PAY_138);
+    QCOMPARE(Model::USER->VIEW, 1.0);
+    QCOMPARE(m_state->host(kHost)->r4, QStringLiteral("1"));
+    // The host goes offline.
+    m_log->keys.clear();
+    m_media->setHostOnline(kHost, false);
+    waitForKey(Model::MSG_PAY_165);
+    QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("-300"));
+}
+
+QTEST_MAIN(TstRoomVisit)
+#include "tst_room_visit.moc"

@@ -1,0 +1,545 @@
+// The room application of the local media server.
+#include "mediaservice.h"
+
+#include "hoststreams.h"
+#include "platform/rtmp/rtmpserver.h"
+
+#include <QDateTime>
+#include <QTime>
+#include <QTimer>
+
+namespace localservice {
+
+namespace {
+
+//! Texts go out escaped the way the service escapes them: %uXXXX beyond ASCII, %25 for '%'.
+QString escaped(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c.unicode() > 0x7e)
+            out += u"%u" + QString::number(c.unicode(), 16).rightJustified(4, u'0').toUpper();
+        else if (c == u'%')
+            out += QStringLiteral("%25");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString now()
+{
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString number(double d)
+{
+    return QString::number(d, 'f', d == qint64(d) ? 0 : 2);
+}
+
+} // namespace
+
+struct MediaService::Client
+{
+    QPointer<rtmp::ServerConnection> connection;
+    QString aid;
+    QString name;
+    QString uid;       //!< member id given at connect; empty for a guest
+    QString connectId;
+    QString sex;
+    QString ip;
+    std::optional<Member> member; //!< after a successful log-in
+    bool inRoom = false;          //!< welcomed and in the user list
+    double view = 1;              //!< paid video running: 2 one-to-many, 3 one-to-one
+    double asked = 0;             //!< paid video asked and not answered yet
+    double spent = 0;
+    qint64 lastLineMs = -1;
+    QTimer *minute = nullptr;
+};
+
+MediaService::MediaService(ServiceState *state, Options options, QObject *parent)
+    : QObject(parent), m_state(state), m_options(std::move(options))
+{
+}
+
+MediaService::~MediaService()
+{
+    m_hostStreams.reset();
+    for (Client *c : std::as_const(m_clients))
+        delete c->minute;
+    qDeleteAll(m_clients);
+    m_clients.clear();
+}
+
+QString MediaService::hostStreamName(const QString &aid)
+{
+    return QStringLiteral("AV") + aid;
+}
+
+bool MediaService::start(QString *error)
+{
+    for (quint16 port : std::as_const(m_options.ports)) {
+        auto *server = new rtmp::Server(this);
+        server->setConnectHandler([this](rtmp::ServerConnection *c) { onConnect(c); });
+        if (server->listen(m_options.address, port)) {
+            m_servers << server;
+        } else {
+            delete server;
+        }
+    }
+    if (m_servers.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the media server could bind none of its ports");
+        return false;
+    }
+    if (m_options.hostStreams)
+        m_hostStreams = std::make_unique<HostStreams>(m_state, m_options.address, m_servers.first()->serverPort());
+    return true;
+}
+
+QList<quint16> MediaService::ports() const
+{
+    QList<quint16> out;
+    for (rtmp::Server *s : m_servers)
+        out << s->serverPort();
+    return out;
+}
+
+rtmp::Server *MediaService::server(int i) const
+{
+    return m_servers.value(i);
+}
+
+void MediaService::refuseNext(const QString &stat, const QVariant &data)
+{
+    m_refusal = QVariantMap{{QStringLiteral("STAT"), stat}, {QStringLiteral("DATA"), data}};
+}
+
+void MediaService::stallNext()
+{
+    m_stallNext = true;
+}
+
+void MediaService::dropAll()
+{
+    for (Client *c : m_clients)
+        if (c->connection)
+            c->connection->close();
+    for (const auto &c : std::as_const(m_stalled))
+        if (c)
+            c->close();
+}
+
+int MediaService::clientCount(const QString &aid) const
+{
+    return int(room(aid).size());
+}
+
+QList<MediaService::Client *> MediaService::room(const QString &aid) const
+{
+    QList<Client *> out;
+    for (Client *c : m_clients)
+        if (c->aid == aid && c->connection)
+            out << c;
+    return out;
+}
+
+MediaService::Client *MediaService::byConnectId(const QString &connectId) const
+{
+    for (Client *c : m_clients)
+        if (c->connectId == connectId)
+            return c;
+    return nullptr;
+}
+
+void MediaService::onConnect(rtmp::ServerConnection *connection)
+{
+    const QVariantList args = connection->connectArgs();
+    if (m_hostStreams && m_hostStreams->isOwnConnection(connection))
+        return connection->accept();
+    if (m_stallNext) {
+        m_stallNext = false;
+        m_stalled << connection;
+        return;
+    }
+    if (m_refusal) {
+        const QVariantMap refusal = *m_refusal;
+        m_refusal.reset();
+        return connection->reject(refusal);
+    }
+    const auto refuse = [connection](const QString &stat, const QVariant &data = {}) {
+        connection->reject({{QStringLiteral("STAT"), stat}, {QStringLiteral("DATA"), data}});
+    };
+    const QString app = connection->app();
+    const QString prefix = QStringLiteral("FCS_CHAT3/");
+    const QString aid = app.startsWith(prefix) ? app.mid(prefix.size()) : QString();
+    const Host *host = aid.isEmpty() ? nullptr : m_state->host(aid);
+    if (!host || host->r4 == u"0" || host->r4.isEmpty())
+        return refuse(QStringLiteral("-200"));
+    const QString name = args.value(0).toString();
+    const QString uid = args.value(3).toString();
+    const QString connectId = args.value(4).toString();
+    if (connectId.size() != 6)
+        return refuse(QStringLiteral("7"));
+    if (m_banned.contains(name))
+        return refuse(QStringLiteral("-99"));
+    const QList<Client *> people = room(aid);
+    for (Client *c : people) {
+        if (c->connectId == connectId)
+            return refuse(QStringLiteral("5"));
+        if (c->name == name)
+            return refuse(QStringLiteral("4"));
+    }
+    if (!uid.isEmpty()) {
+        if (!m_state->memberByUid(uid))
+            return refuse(QStringLiteral("2"));
+        for (Client *c : std::as_const(m_clients))
+            if (c->connection && c->uid == uid)
+                return refuse(QStringLiteral("3"));
+    }
+    if (people.size() >= m_options.roomLimit)
+        return refuse(QStringLiteral("6"), double(m_options.roomLimit));
+
+    auto *client = new Client;
+    client->connection = connection;
+    client->aid = aid;
+    client->name = name;
+    client->uid = uid;
+    client->connectId = connectId;
+    client->sex = args.value(5).toString();
+    client->ip = connection->peerAddress().toString();
+    m_clients << client;
+    connection->setCallHandler(
+        [this, client](const QString &method, const QVariantList &a) { return onCall(client, method, a); });
+    connect(connection, &rtmp::ServerConnection::closed, this, [this, client] { left(client); });
+    connection->accept();
+    if (m_hostStreams)
+        m_hostStreams->roomInUse(aid, true);
+    welcome(client);
+    Q_EMIT clientJoined(aid, connectId);
+}
+
+QVariantList MediaService::roomArray(const QString &aid, const Client *client) const
+{
+    const Host *host = m_state->host(aid);
+    const std::optional<Member> member = client && client->member ? m_state->memberByUid(client->member->uid)
+                                                                   : std::optional<Member>();
+    const double points = member ? member->points : 0;
+    QVariantList a;
+    a << (client ? client->connectId : QString()) << QString() << QString() << (member ? member->uid : QString())
+      << number(points) << QStringLiteral("0") << QStringLiteral("0");
+    a << (host ? QString::number(host->pay5) : QStringLiteral("0")) << (host ? QString::number(host->pay6) : QStringLiteral("0"))
+      << (host ? QString::number(host->pay7) : QStringLiteral("0"));
+    a << (client && client->member ? number(client->spent) : escaped(host ? host->name : QString()));
+    return a;
+}
+
+void MediaService::status(Client *client, const QString &code, const QVariant &data, const QVariantList &array)
+{
+    if (client && client->connection)
+        client->connection->call(QStringLiteral("FCS_STAT"), nullptr, {code, data, array});
+}
+
+QString MediaService::hostCode(const QString &aid) const
+{
+    const Host *host = m_state->host(aid);
+    if (!host || host->r4 == u"0")
+        return QStringLiteral("-200");
+    if (host->r4 == u"2")
+        return QStringLiteral("-222");
+    if (host->r4 == u"3")
+        return QStringLiteral("-233");
+    return QStringLiteral("200");
+}
+
+void MediaService::welcome(Client *client)
+{
+    // Room data first; a member logs in next, a guest is in the room at once.
+    QVariantList a = roomArray(client->aid, nullptr);
+    a[0] = client->connectId;
+    status(client, QStringLiteral("0"), {}, a);
+    if (client->uid.isEmpty())
+        joined(client);
+}
+
+void MediaService::joined(Client *client)
+{
+    client->inRoom = true;
+    const Host *host = m_state->host(client->aid);
+    const quint32 mode = host ? host->pay5 : 0;
+    const QString code = hostCode(client->aid);
+    if (code == u"200" && (mode == 2 || mode == 3)) {
+        // The host's free video: one-to-many in mode 2, plain in mode 3.
+        status(client, mode == 2 ? QStringLiteral("204") : QStringLiteral("205"), {}, roomArray(client->aid, client));
+        client->connection->call(QStringLiteral("AV_SHOW"), nullptr,
+                                 {mode == 2 ? 4.0 : 5.0, host->name, hostStreamName(client->aid), QString()});
+    } else {
+        status(client, code, {}, roomArray(client->aid, client));
+    }
+    client->connection->call(QStringLiteral("CHAT_STAT"), nullptr, {QStringLiteral("111"), QString(), QString()});
+    broadcastLine(client->aid, {QStringLiteral("1"), client->sex, client->name, QString(), QString(), QString(),
+                                QString(), QString(), QString(), client->ip, QString(), QString(), client->aid,
+                                client->aid, QString()});
+}
+
+std::optional<QVariant> MediaService::onCall(Client *client, const QString &method, const QVariantList &args)
+{
+    const MediaCall call{client->aid, client->connectId, method, args};
+    m_calls << call;
+    Q_EMIT clientCalled(call);
+    if (method == u"UID_LOGON") {
+        logIn(client, args);
+        return QVariant();
+    }
+    if (method == u"SENT") {
+        sent(client, args);
+        return QVariant();
+    }
+    if (method == u"CHECK_ONLINE")
+        return QVariant(1.0);
+    if (method == u"PAY_ACTION") {
+        payAction(client, args.value(1).toDouble());
+        return QVariant();
+    }
+    return std::nullopt;
+}
+
+void MediaService::logIn(Client *client, const QVariantList &args)
+{
+    const QString nickname = args.value(0).toString();
+    const QString password = args.value(2).toString();
+    const std::optional<Member> member = m_state->logIn(nickname, password);
+    if (!member || (!client->uid.isEmpty() && member->uid != client->uid)) {
+        status(client, QStringLiteral("2"), {}, {});
+        return;
+    }
+    for (Client *c : std::as_const(m_clients)) {
+        if (c != client && c->connection && c->member && c->member->uid == member->uid) {
+            status(client, QStringLiteral("3"), {}, {});
+            return;
+        }
+    }
+    client->member = member;
+    QVariantList a = roomArray(client->aid, client);
+    a[0] = member->name;
+    status(client, QStringLiteral("1"), {}, a);
+    if (!client->inRoom)
+        joined(client);
+}
+
+void MediaService::sent(Client *client, const QVariantList &args)
+{
+    if (!client->inRoom)
+        return;
+    const auto refuse = [client](const QString &code) {
+        client->connection->call(QStringLiteral("CHAT_STAT"), nullptr, {code, QString(), QString()});
+    };
+    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
+    if (client->lastLineMs >= 0 && nowMs - client->lastLineMs < 1000)
+        return refuse(QStringLiteral("-101"));
+    const Host *host = m_state->host(client->aid);
+    const quint32 mode = host ? host->pay5 : 0;
+    const std::optional<Member> member = client->member ? m_state->memberByUid(client->member->uid) : std::nullopt;
+    if (mode == 1 && !member)
+        return refuse(QStringLiteral("-401"));
+    if (mode == 1 && member->points <= 0 && member->totalPay <= 0)
+        return refuse(QStringLiteral("-402"));
+    if ((mode == 3 || mode == 4) && client->view != 2 && client->view != 3)
+        return refuse(client->asked ? QStringLiteral("-4040") : mode == 3 ? QStringLiteral("-403") : QStringLiteral("-404"));
+    if ((mode == 5 || mode == 6) && client->view != 3)
+        return refuse(client->asked ? QStringLiteral("-4040") : mode == 5 ? QStringLiteral("-405") : QStringLiteral("-406"));
+    const QString toName = args.value(2).toString();
+    if (!toName.isEmpty()) {
+        if (toName == client->name)
+            return refuse(QStringLiteral("-660"));
+        bool online = host && toName == host->name;
+        for (Client *c : room(client->aid))
+            online = online || c->name == toName;
+        if (!online)
+            return refuse(QStringLiteral("-666"));
+    }
+    client->lastLineMs = nowMs;
+    broadcastLine(client->aid, {now(), client->sex, client->name, args.value(0), args.value(1), toName, args.value(3),
+                                args.value(4), args.value(5), client->ip, args.value(6), args.value(7), client->aid,
+                                client->aid, QString()});
+}
+
+void MediaService::broadcastLine(const QString &aid, const QVariantList &line)
+{
+    for (Client *c : room(aid))
+        if (c->inRoom)
+            c->connection->call(QStringLiteral("r1"), nullptr, line);
+}
+
+void MediaService::broadcastStatus(const QString &aid, const Client *except, const QString &code)
+{
+    for (Client *c : room(aid))
+        if (c != except && c->inRoom && c->view == 1 && !c->asked)
+            status(c, code, {}, roomArray(aid, c));
+}
+
+void MediaService::payAction(Client *client, double view)
+{
+    if (view == -2 || view == -3) {
+        if (client->view != 1 || client->asked)
+            endPaid(client, QStringLiteral("user"));
+        return;
+    }
+    if (view != 2 && view != 3)
+        return;
+    if (!client->member) {
+        client->connection->call(QStringLiteral("CHAT_STAT"), nullptr, {QStringLiteral("-401"), QString(), QString()});
+        return;
+    }
+    const Host *host = m_state->host(client->aid);
+    const std::optional<Member> member = m_state->memberByUid(client->member->uid);
+    const double price = view == 2 ? host->pay6 : host->pay7;
+    if (!member || member->points < price) {
+        status(client, QStringLiteral("201"), {}, roomArray(client->aid, client));
+        return;
+    }
+    if (hostCode(client->aid) == u"-233" || (view == 3 && hostCode(client->aid) != u"200")) {
+        status(client, QStringLiteral("-2000"), {}, roomArray(client->aid, client));
+        return;
+    }
+    client->asked = view;
+    status(client, view == 2 ? QStringLiteral("2020") : QStringLiteral("2030"), {}, {});
+    const QString connectId = client->connectId;
+    QTimer::singleShot(m_options.hostAnswerMs, this, [this, connectId, view] { hostAnswers(connectId, view); });
+}
+
+void MediaService::hostAnswers(const QString &connectId, double view)
+{
+    Client *client = byConnectId(connectId);
+    if (!client || !client->connection || client->asked != view)
+        return;
+    if (m_hostAnswer == HostAnswer::Silent)
+        return;
+    if (m_hostAnswer == HostAnswer::Decline) {
+        client->asked = 0;
+        status(client, QStringLiteral("-2000"), {}, roomArray(client->aid, client));
+        return;
+    }
+    const Host *host = m_state->host(client->aid);
+    client->asked = 0;
+    client->view = view;
+    client->spent = 0;
+    status(client, QStringLiteral("2000"), {}, roomArray(client->aid, client));
+    client->connection->call(QStringLiteral("AV_SHOW"), nullptr,
+                             {view, host->name, hostStreamName(client->aid), QString()});
+    if (view == 3)
+        client->connection->call(QStringLiteral("AV_PUBLISH"), nullptr, {3.0, QString(QStringLiteral("U") + connectId)});
+    m_state->setHostState(client->aid, view == 2 ? QStringLiteral("2") : QStringLiteral("3"));
+    m_state->addPaidHost(client->member->id, client->aid);
+    broadcastStatus(client->aid, client, hostCode(client->aid));
+    if (!client->minute) {
+        client->minute = new QTimer(this);
+        connect(client->minute, &QTimer::timeout, this, [this, connectId] { chargeMinute(connectId); });
+    }
+    client->minute->start(m_options.minuteMs);
+    // The first minute is paid as it starts.
+    chargeMinute(connectId);
+}
+
+void MediaService::chargeMinute(const QString &connectId)
+{
+    Client *client = byConnectId(connectId);
+    if (!client || !client->connection || !client->member || client->view == 1)
+        return;
+    const Host *host = m_state->host(client->aid);
+    const double price = client->view == 2 ? host->pay6 : host->pay7;
+    if (!m_state->chargePoints(client->member->id, price)) {
+        endPaid(client, QStringLiteral("points"));
+        return;
+    }
+    client->spent += price;
+    const std::optional<Member> member = m_state->memberByUid(client->member->uid);
+    Q_EMIT billed(client->aid, client->member->uid, price, member ? member->points : 0);
+    status(client, client->view == 2 ? QStringLiteral("202") : QStringLiteral("203"), {},
+           roomArray(client->aid, client));
+}
+
+void MediaService::endPaid(Client *client, const QString &why)
+{
+    if (client->minute)
+        client->minute->stop();
+    const bool wasPaid = client->view != 1;
+    client->view = 1;
+    client->asked = 0;
+    if (client->connection)
+        status(client, QStringLiteral("201"), {}, roomArray(client->aid, client));
+    if (client->member)
+        Q_EMIT paidEnded(client->aid, client->member->uid, why);
+    bool anyPaid = false;
+    for (Client *c : room(client->aid))
+        anyPaid = anyPaid || c->view != 1;
+    if (wasPaid && !anyPaid) {
+        const Host *host = m_state->host(client->aid);
+        if (host && (host->r4 == u"2" || host->r4 == u"3")) {
+            m_state->setHostState(client->aid, QStringLiteral("1"));
+            broadcastStatus(client->aid, client, QStringLiteral("200"));
+        }
+    }
+}
+
+void MediaService::endPaidVideo(const QString &aid)
+{
+    for (Client *c : room(aid))
+        if (c->view != 1 || c->asked)
+            endPaid(c, QStringLiteral("host"));
+}
+
+void MediaService::setHostOnline(const QString &aid, bool online)
+{
+    m_state->setHostState(aid, online ? QStringLiteral("1") : QStringLiteral("0"));
+    for (Client *c : room(aid)) {
+        if (c->minute)
+            c->minute->stop();
+        c->view = 1;
+        c->asked = 0;
+        status(c, online ? QStringLiteral("200") : QStringLiteral("-300"), {}, roomArray(aid, c));
+    }
+}
+
+void MediaService::callRoom(const QString &aid, const QString &method, const QVariantList &args,
+                            std::function<void(const QString &, bool, const QVariant &)> responder)
+{
+    for (Client *c : std::as_const(m_clients)) {
+        if (!c->connection || (!aid.isEmpty() && c->aid != aid))
+            continue;
+        rtmp::ServerConnection::Responder r;
+        if (responder) {
+            const QString id = c->connectId;
+            r = [responder, id](bool ok, const QVariant &value) { responder(id, ok, value); };
+        }
+        c->connection->call(method, r, args);
+    }
+}
+
+void MediaService::left(Client *client)
+{
+    const QString aid = client->aid;
+    const bool wasPaid = client->view != 1;
+    if (client->minute)
+        client->minute->deleteLater();
+    client->minute = nullptr;
+    m_clients.removeAll(client);
+    if (wasPaid) {
+        bool anyPaid = false;
+        for (Client *c : room(aid))
+            anyPaid = anyPaid || c->view != 1;
+        if (!anyPaid) {
+            m_state->setHostState(aid, QStringLiteral("1"));
+            broadcastStatus(aid, nullptr, QStringLiteral("200"));
+        }
+    }
+    if (client->inRoom)
+        broadcastLine(aid, {QStringLiteral("-1"), client->sex, client->name, QString(), QString(), QString(), QString(),
+                            QString(), QString(), client->ip, QString(), QString(), aid, aid, QString()});
+    if (m_hostStreams && room(aid).isEmpty())
+        m_hostStreams->roomInUse(aid, false);
+    Q_EMIT clientLeft(aid, client->connectId);
+    delete client;
+}
+
+} // namespace localservice

@@ -1,0 +1,151 @@
+// The local service's media server: the room application "FCS_CHAT3/<AID>" for every seeded host,
+// on the RTMP server side of the platform layer.
+#pragma once
+
+#include "servicestate.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace rtmp {
+class Server;
+class ServerConnection;
+} // namespace rtmp
+
+namespace localservice {
+
+class HostStreams;
+
+//! One call a room client made on the media server.
+struct MediaCall
+{
+    QString aid;
+    QString connectId;
+    QString method;
+    QVariantList args;
+};
+
+//! The room application: admits users by their connect arguments, logs members in, relays chat
+//! lines, answers the keep-alive, runs paid one-to-many and one-to-one video billed per minute in
+//! points, and plays each host's live stream. Tests drive it in process and script it.
+class MediaService : public QObject
+{
+    Q_OBJECT
+
+public:
+    //! How the host answers a paid request.
+    enum class HostAnswer
+    {
+        Accept,
+        Decline,
+        Silent
+    };
+
+    struct Options
+    {
+        QHostAddress address = QHostAddress::LocalHost;
+        //! Ports to listen on; 0 picks a free one. A port that cannot be bound is skipped.
+        QList<quint16> ports{0};
+        //! Length of a billed minute; tests shorten it.
+        int minuteMs = 60000;
+        //! How long the host takes to answer a paid request.
+        int hostAnswerMs = 200;
+        //! Users one room admits.
+        int roomLimit = 50;
+        //! Whether the hosts' streams are generated (the picture and tone cost a little CPU).
+        bool hostStreams = true;
+    };
+
+    MediaService(ServiceState *state, Options options, QObject *parent = nullptr);
+    ~MediaService() override;
+
+    //! Listens on the ports it can bind; false with a reason when it binds none.
+    bool start(QString *error = nullptr);
+    //! The ports it listens on, in the order of Options::ports.
+    QList<quint16> ports() const;
+    //! The name of the host's stream (its sound: + "_MIC").
+    static QString hostStreamName(const QString &aid);
+
+    // --- scripting --------------------------------------------------------------------------------
+    //! The next connect is refused with this STAT (and DATA) instead of being checked.
+    void refuseNext(const QString &stat, const QVariant &data = {});
+    //! The next connect is never answered.
+    void stallNext();
+    //! Ends every client connection now, without a word.
+    void dropAll();
+    //! Calls method on every client in the room of aid (every room when aid is empty); each answer
+    //! goes to responder with the client's connection id.
+    void callRoom(const QString &aid, const QString &method, const QVariantList &args,
+                  std::function<void(const QString &connectId, bool ok, const QVariant &value)> responder = {});
+    void setHostAnswer(HostAnswer answer) { m_hostAnswer = answer; }
+    //! The host ends the paid video of everyone in the room.
+    void endPaidVideo(const QString &aid);
+    //! The host goes offline ("-300" to the room) or comes back ("200").
+    void setHostOnline(const QString &aid, bool online);
+    //! Names the next connect refuses with "-99".
+    void ban(const QString &name) { m_banned.insert(name); }
+    //! Every client call received, in order.
+    const QList<MediaCall> &calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+    int clientCount(const QString &aid) const;
+    rtmp::Server *server(int i = 0) const;
+
+Q_SIGNALS:
+    void clientCalled(const MediaCall &call);
+    void clientJoined(const QString &aid, const QString &connectId);
+    void clientLeft(const QString &aid, const QString &connectId);
+    //! A minute of paid video was charged.
+    void billed(const QString &aid, const QString &uid, double points, double balance);
+    void paidEnded(const QString &aid, const QString &uid, const QString &why);
+
+private:
+    struct Client;
+    struct Paid;
+
+    void onConnect(rtmp::ServerConnection *connection);
+    std::optional<QVariant> onCall(Client *client, const QString &method, const QVariantList &args);
+    void welcome(Client *client);
+    void logIn(Client *client, const QVariantList &args);
+    void joined(Client *client);
+    void sent(Client *client, const QVariantList &args);
+    void payAction(Client *client, double view);
+    void hostAnswers(const QString &connectId, double view);
+    void chargeMinute(const QString &connectId);
+    void endPaid(Client *client, const QString &why);
+    void left(Client *client);
+    QString hostCode(const QString &aid) const;
+    QVariantList roomArray(const QString &aid, const Client *client) const;
+    void status(Client *client, const QString &code, const QVariant &data, const QVariantList &array);
+    void broadcastLine(const QString &aid, const QVariantList &line);
+    void broadcastStatus(const QString &aid, const Client *except, const QString &code);
+    Client *byConnectId(const QString &connectId) const;
+    QList<Client *> room(const QString &aid) const;
+
+    ServiceState *m_state;
+    Options m_options;
+    QList<rtmp::Server *> m_servers;
+    QList<Client *> m_clients;
+    std::optional<QVariantMap> m_refusal;
+    bool m_stallNext = false;
+    QList<QPointer<rtmp::ServerConnection>> m_stalled;
+    HostAnswer m_hostAnswer = HostAnswer::Accept;
+    QSet<QString> m_banned;
+    QList<MediaCall> m_calls;
+    std::unique_ptr<HostStreams> m_hostStreams;
+};
+
+} // namespace localservice
