@@ -5,25 +5,23 @@
 #include "chat/FMS_CAMERA.h"
 #include "chat/FMS_CLIENT.h"
 #include "fcsstatrows.h"
-#include "roomprobe.h"
-
 #include "mediaservice.h"
-#include "servicestate.h"
-
 #include "model/AppModel.h"
 #include "platform/capture/scripted.h"
+#include "platform/media/player.h"
+#include "platform/media/publisher.h"
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
 #include "platform/rtmp/rtmpserver.h"
+#include "roomprobe.h"
+#include "servicestate.h"
 
 #include <QSignalSpy>
-
-#include <algorithm>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
+#include <algorithm>
 #include <memory>
 
 using namespace roomtest;
@@ -130,8 +128,9 @@ void TstRoomVisit::cleanup()
 void TstRoomVisit::waitForKey(const QString &key, int timeoutMs)
 {
     QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_log->keys.cbegin(), m_log->keys.cend(),
-                                         [&key](const QString &k) { return k == key || k.startsWith(key + u':') ||
-                                                                           k.startsWith(key + u'@'); }),
+                                         [&key](const QString &k) {
+                                             return k == key || k.startsWith(key + u':') || k.startsWith(key + u'@');
+                                         }),
                              timeoutMs);
 }
 
@@ -276,10 +275,14 @@ void TstRoomVisit::refusals_data()
     QTest::addColumn<QVariant>("data");
     for (const char *s : {"2", "3", "4", "5", "7", "-99", "-200"})
         QTest::addRow("scripted %s", s) << "script" << QString::fromLatin1(s) << QVariant();
-    QTest::newRow("scripted 6 with limit") << "script" << "6" << QVariant(50.0);
-    QTest::newRow("host offline") << "offline" << "-200" << QVariant();
-    QTest::newRow("unknown member") << "member" << "2" << QVariant();
-    QTest::newRow("banned") << "ban" << "-99" << QVariant();
+    QTest::newRow("scripted 6 with limit") << "script"
+                                           << "6" << QVariant(50.0);
+    QTest::newRow("host offline") << "offline"
+                                  << "-200" << QVariant();
+    QTest::newRow("unknown member") << "member"
+                                    << "2" << QVariant();
+    QTest::newRow("banned") << "ban"
+                            << "-99" << QVariant();
 }
 
 void TstRoomVisit::refusals()
@@ -426,14 +429,22 @@ void TstRoomVisit::chatRightsByRoomMode_data()
     QTest::addColumn<bool>("member");
     QTest::addColumn<QString>("toName");
     QTest::addColumn<QString>("code");
-    QTest::newRow("members only, guest") << 1u << false << "" << "-401";
-    QTest::newRow("members only, member") << 1u << true << "" << "";
-    QTest::newRow("one-to-many only") << 4u << false << "" << "-404";
-    QTest::newRow("one-to-one only") << 6u << true << "" << "-406";
-    QTest::newRow("VIP one-to-one") << 5u << true << "" << "-405";
-    QTest::newRow("to oneself") << 0u << false << "訪客42" << "-660";
-    QTest::newRow("to nobody here") << 0u << false << "Nobody" << "-666";
-    QTest::newRow("free chat") << 0u << false << "" << "";
+    QTest::newRow("members only, guest") << 1u << false << ""
+                                         << "-401";
+    QTest::newRow("members only, member") << 1u << true << ""
+                                          << "";
+    QTest::newRow("one-to-many only") << 4u << false << ""
+                                      << "-404";
+    QTest::newRow("one-to-one only") << 6u << true << ""
+                                     << "-406";
+    QTest::newRow("VIP one-to-one") << 5u << true << ""
+                                    << "-405";
+    QTest::newRow("to oneself") << 0u << false << "訪客42"
+                                << "-660";
+    QTest::newRow("to nobody here") << 0u << false << "Nobody"
+                                    << "-666";
+    QTest::newRow("free chat") << 0u << false << ""
+                               << "";
 }
 
 void TstRoomVisit::chatRightsByRoomMode()
@@ -452,8 +463,8 @@ void TstRoomVisit::chatRightsByRoomMode()
     m_log->keys.clear();
     m_media->clearCalls();
     Model::FMS->CLIENT_NC->call(QStringLiteral("SENT"), nullptr,
-                                {QStringLiteral("000000"), QStringLiteral("hi"), toName, QStringLiteral("1"),
-                                 QString(), QString(), QString(), QString()});
+                                {QStringLiteral("000000"), QStringLiteral("hi"), toName, QStringLiteral("1"), QString(),
+                                 QString(), QString(), QString()});
     if (code.isEmpty()) {
         waitForKey(Model::ACT_240);
         QVERIFY(m_log->keys.filter(QStringLiteral("ACT_235")).isEmpty());
@@ -466,8 +477,9 @@ void TstRoomVisit::chatRightsByRoomMode()
 
 void TstRoomVisit::wholeVisit()
 {
-    capture::ScriptedDevices::install({capture::ScriptedCamera{QStringLiteral("front"), capture::Position::Front, {}, 30, false}},
-                                      {capture::ScriptedMicrophone{QStringLiteral("mic"), {}, 440, 0.5, false}});
+    capture::ScriptedDevices::install(
+        {capture::ScriptedCamera{QStringLiteral("front"), capture::Position::Front, {}, 30, false}},
+        {capture::ScriptedMicrophone{QStringLiteral("mic"), {}, 440, 0.5, false}});
     FMS_CAMERA camera;
     Model::APP->SERVER_CAMERA = &camera;
     camera.AV_CONNECT();
@@ -512,6 +524,15 @@ void TstRoomVisit::wholeVisit()
     QCOMPARE(m_state->memberByNickname(QStringLiteral("demo"))->points, 980.0);
     QVERIFY(m_state->paidHosts(demo.id).contains(kHost));
     waitForKey(Model::ACT_223); // the host's stream plays
+    // The host's generated picture and tone arrive and decode.
+    QSignalSpy hostSound(Model::FMS->IN_NS_MIC.data(), &rtmp::NetStream::audioMessage);
+    media::Player player;
+    player.setSoundOutputEnabled(false);
+    player.setVideoStream(Model::FMS->IN_NS);
+    QTRY_VERIFY_WITH_TIMEOUT(player.framesDecoded() >= 2, 5000);
+    QCOMPARE(player.videoSize(), QSize(320, 240));
+    QCOMPARE(player.videoCodec(), 2); // Sorenson H.263
+    QTRY_VERIFY(hostSound.size() >= 2);
 
     // Stop.
     m_log->keys.clear();
@@ -540,6 +561,11 @@ void TstRoomVisit::wholeVisit()
     QTRY_VERIFY(server->isPublished(app, Model::FMS->AVSHOW1));
     QTRY_VERIFY(server->isPublished(app, Model::FMS->AVSHOW1 + u"_MIC"));
     QTRY_COMPARE(Model::FMS->SERVER_STAT_CAM, 1.0);
+    auto *camPublisher = Model::FMS->SERVER_NS->findChild<media::Publisher *>();
+    auto *micPublisher = Model::FMS->SERVER_NS_MIC->findChild<media::Publisher *>();
+    QVERIFY(camPublisher && micPublisher);
+    QTRY_VERIFY(camPublisher->videoTagsSent() >= 2);
+    QTRY_VERIFY(micPublisher->audioTagsSent() >= 2);
     waitForKey(Model::MSG_PAY_157);
     QTRY_COMPARE(Model::USER->UP2_AC, 980.0 - 40);
 

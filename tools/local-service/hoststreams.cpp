@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <QVideoFrame>
 #include <QVideoFrameFormat>
-
 #include <cmath>
 #include <cstring>
 
@@ -117,8 +116,7 @@ struct HostStreams::Show
 HostStreams::HostStreams(ServiceState *state, const QHostAddress &address, quint16 port, QObject *parent)
     : QObject(parent), m_state(state), m_address(address), m_port(port),
       m_token(QString::number(QRandomGenerator::system()->generate64(), 36))
-{
-}
+{}
 
 HostStreams::~HostStreams()
 {
@@ -175,11 +173,11 @@ void HostStreams::roomInUse(const QString &aid, bool inUse)
                 show->clock->start(kFrameMs);
             });
     // A server on every address is reached on loopback.
-    const bool any = m_address == QHostAddress::Any || m_address == QHostAddress::AnyIPv4 ||
-                     m_address == QHostAddress::AnyIPv6;
+    const bool any =
+        m_address == QHostAddress::Any || m_address == QHostAddress::AnyIPv4 || m_address == QHostAddress::AnyIPv6;
     const QHostAddress target = any ? QHostAddress(QHostAddress::LocalHost) : m_address;
-    const QString host4 = target.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + target.toString() + u']'
-                                                                              : target.toString();
+    const QString host4 =
+        target.protocol() == QAbstractSocket::IPv6Protocol ? u'[' + target.toString() + u']' : target.toString();
     show->connection->connect(u"rtmp://" + host4 + u':' + QString::number(m_port) + u"/FCS_CHAT3/" + aid,
                               {m_token, QStringLiteral("HOST_APP")});
 }

@@ -44,7 +44,7 @@ struct MediaService::Client
     QPointer<rtmp::ServerConnection> connection;
     QString aid;
     QString name;
-    QString uid;       //!< member id given at connect; empty for a guest
+    QString uid; //!< member id given at connect; empty for a guest
     QString connectId;
     QString sex;
     QString ip;
@@ -59,8 +59,7 @@ struct MediaService::Client
 
 MediaService::MediaService(ServiceState *state, Options options, QObject *parent)
     : QObject(parent), m_state(state), m_options(std::move(options))
-{
-}
+{}
 
 MediaService::~MediaService()
 {
@@ -222,13 +221,14 @@ void MediaService::onConnect(rtmp::ServerConnection *connection)
 QVariantList MediaService::roomArray(const QString &aid, const Client *client) const
 {
     const Host *host = m_state->host(aid);
-    const std::optional<Member> member = client && client->member ? m_state->memberByUid(client->member->uid)
-                                                                   : std::optional<Member>();
+    const std::optional<Member> member =
+        client && client->member ? m_state->memberByUid(client->member->uid) : std::optional<Member>();
     const double points = member ? member->points : 0;
     QVariantList a;
     a << (client ? client->connectId : QString()) << QString() << QString() << (member ? member->uid : QString())
       << number(points) << QStringLiteral("0") << QStringLiteral("0");
-    a << (host ? QString::number(host->pay5) : QStringLiteral("0")) << (host ? QString::number(host->pay6) : QStringLiteral("0"))
+    a << (host ? QString::number(host->pay5) : QStringLiteral("0"))
+      << (host ? QString::number(host->pay6) : QStringLiteral("0"))
       << (host ? QString::number(host->pay7) : QStringLiteral("0"));
     a << (client && client->member ? number(client->spent) : escaped(host ? host->name : QString()));
     return a;
@@ -277,9 +277,9 @@ void MediaService::joined(Client *client)
         status(client, code, {}, roomArray(client->aid, client));
     }
     client->connection->call(QStringLiteral("CHAT_STAT"), nullptr, {QStringLiteral("111"), QString(), QString()});
-    broadcastLine(client->aid, {QStringLiteral("1"), client->sex, client->name, QString(), QString(), QString(),
-                                QString(), QString(), QString(), client->ip, QString(), QString(), client->aid,
-                                client->aid, QString()});
+    broadcastLine(client->aid,
+                  {QStringLiteral("1"), client->sex, client->name, QString(), QString(), QString(), QString(),
+                   QString(), QString(), client->ip, QString(), QString(), client->aid, client->aid, QString()});
 }
 
 std::optional<QVariant> MediaService::onCall(Client *client, const QString &method, const QVariantList &args)
@@ -345,9 +345,13 @@ void MediaService::sent(Client *client, const QVariantList &args)
     if (mode == 1 && member->points <= 0 && member->totalPay <= 0)
         return refuse(QStringLiteral("-402"));
     if ((mode == 3 || mode == 4) && client->view != 2 && client->view != 3)
-        return refuse(client->asked ? QStringLiteral("-4040") : mode == 3 ? QStringLiteral("-403") : QStringLiteral("-404"));
+        return refuse(client->asked ? QStringLiteral("-4040")
+                      : mode == 3   ? QStringLiteral("-403")
+                                    : QStringLiteral("-404"));
     if ((mode == 5 || mode == 6) && client->view != 3)
-        return refuse(client->asked ? QStringLiteral("-4040") : mode == 5 ? QStringLiteral("-405") : QStringLiteral("-406"));
+        return refuse(client->asked ? QStringLiteral("-4040")
+                      : mode == 5   ? QStringLiteral("-405")
+                                    : QStringLiteral("-406"));
     const QString toName = args.value(2).toString();
     if (!toName.isEmpty()) {
         if (toName == client->name)
@@ -359,9 +363,9 @@ void MediaService::sent(Client *client, const QVariantList &args)
             return refuse(QStringLiteral("-666"));
     }
     client->lastLineMs = nowMs;
-    broadcastLine(client->aid, {now(), client->sex, client->name, args.value(0), args.value(1), toName, args.value(3),
-                                args.value(4), args.value(5), client->ip, args.value(6), args.value(7), client->aid,
-                                client->aid, QString()});
+    broadcastLine(client->aid,
+                  {now(), client->sex, client->name, args.value(0), args.value(1), toName, args.value(3), args.value(4),
+                   args.value(5), client->ip, args.value(6), args.value(7), client->aid, client->aid, QString()});
 }
 
 void MediaService::broadcastLine(const QString &aid, const QVariantList &line)
@@ -428,7 +432,8 @@ void MediaService::hostAnswers(const QString &connectId, double view)
     client->connection->call(QStringLiteral("AV_SHOW"), nullptr,
                              {view, host->name, hostStreamName(client->aid), QString()});
     if (view == 3)
-        client->connection->call(QStringLiteral("AV_PUBLISH"), nullptr, {3.0, QString(QStringLiteral("U") + connectId)});
+        client->connection->call(QStringLiteral("AV_PUBLISH"), nullptr,
+                                 {3.0, QString(QStringLiteral("U") + connectId)});
     m_state->setHostState(client->aid, view == 2 ? QStringLiteral("2") : QStringLiteral("3"));
     m_state->addPaidHost(client->member->id, client->aid);
     broadcastStatus(client->aid, client, hostCode(client->aid));

@@ -14,7 +14,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
 #include <functional>
 #include <memory>
 #include <optional>
