@@ -6,7 +6,6 @@
 #include "model/Model.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -40,6 +39,73 @@ std::function<bool(const RoomModel &, const RoomModel &)> lessFor(const QString 
         if (const int c = dir * textCmp(a.R4, b.R4))
             return c < 0;
         return textCmp(a.AID, b.AID) > 0;
+    };
+}
+
+// The first eight UTF-16 units of a text, packed so that comparing the packs orders texts as
+// QString::compare does whenever the packs differ. A large list is sorted on these inline keys,
+// so most comparisons never leave the sort's own array for the strings on the heap.
+struct Prefix
+{
+    quint64 hi = 0;
+    quint64 lo = 0;
+    explicit Prefix(const QString &t)
+    {
+        const qsizetype n = std::min<qsizetype>(t.size(), 8);
+        for (qsizetype i = 0; i < 8; ++i) {
+            const quint64 unit = i < n ? t.at(i).unicode() : 0;
+            (i < 4 ? hi : lo) |= unit << (16 * (3 - (i % 4)));
+        }
+    }
+    int cmp(const Prefix &o) const
+    {
+        if (hi != o.hi)
+            return hi < o.hi ? -1 : 1;
+        if (lo != o.lo)
+            return lo < o.lo ? -1 : 1;
+        return 0;
+    }
+};
+
+struct SortItem
+{
+    Prefix aid, name, r4;
+    quint32 pay5;
+    const RoomModel *room;
+    int row;
+};
+
+int textCmp(const Prefix &pa, const QString &a, const Prefix &pb, const QString &b)
+{
+    if (const int c = pa.cmp(pb))
+        return c;
+    return textCmp(a, b);
+}
+
+// The same orders as lessFor(), on the prepared keys.
+std::function<bool(const SortItem &, const SortItem &)> preparedLessFor(const QString &field, bool asc)
+{
+    const int dir = asc ? 1 : -1;
+    if (field == u"AID")
+        return [dir](const SortItem &a, const SortItem &b) {
+            return dir * textCmp(a.aid, a.room->AID, b.aid, b.room->AID) < 0;
+        };
+    if (field == u"NAME")
+        return [dir](const SortItem &a, const SortItem &b) {
+            return dir * textCmp(a.name, a.room->NAME, b.name, b.room->NAME) < 0;
+        };
+    if (field == u"R4")
+        return [dir](const SortItem &a, const SortItem &b) {
+            if (const int c = dir * textCmp(a.r4, a.room->R4, b.r4, b.room->R4))
+                return c < 0;
+            return a.pay5 < b.pay5;
+        };
+    return [dir](const SortItem &a, const SortItem &b) {
+        if (const int c = dir * numCmp(a.pay5, b.pay5))
+            return c < 0;
+        if (const int c = dir * textCmp(a.r4, a.room->R4, b.r4, b.room->R4))
+            return c < 0;
+        return textCmp(a.aid, a.room->AID, b.aid, b.room->AID) > 0;
     };
 }
 
@@ -171,7 +237,7 @@ void RoomList::insertAt(int i, const RoomPtr &room)
     Q_EMIT countChanged();
 }
 
-void RoomList::replaceAt(int i, const RoomPtr &room)
+int RoomList::replaceAt(int i, const RoomPtr &room)
 {
     const RoomPtr old = m_rows.at(i);
     if (old->AID != room->AID) {
@@ -182,7 +248,7 @@ void RoomList::replaceAt(int i, const RoomPtr &room)
         m_rows[i] = room;
         const QModelIndex idx = index(i);
         Q_EMIT dataChanged(idx, idx);
-        return;
+        return i;
     }
     // The new values no longer fit this place: move the row to its sorted place.
     m_rows.removeAt(i);
@@ -195,17 +261,18 @@ void RoomList::replaceAt(int i, const RoomPtr &room)
     endMoveRows();
     const QModelIndex idx = index(to);
     Q_EMIT dataChanged(idx, idx);
+    return to;
 }
 
-int RoomList::upsert(const RoomPtr &room)
+int RoomList::upsert(const RoomPtr &room, bool appendNew)
 {
     if (!room)
         return -1;
     const int i = indexOf(room->AID);
-    if (i >= 0) {
-        replaceAt(i, room);
-        return indexOf(room->AID);
-    }
+    if (i >= 0)
+        return replaceAt(i, room);
+    if (!appendNew)
+        return -1;
     const int at = m_less ? sortedInsertPos(*room) : int(m_rows.size());
     insertAt(at, room);
     return at;
@@ -241,15 +308,19 @@ void RoomList::sortBy(const QString &field, bool ascending)
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
-    std::vector<int> order(m_rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return m_less(*m_rows.at(a), *m_rows.at(b)); });
+    std::vector<SortItem> items;
+    items.reserve(size_t(m_rows.size()));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const RoomModel &r = *m_rows.at(i);
+        items.push_back({Prefix(r.AID), Prefix(r.NAME), Prefix(r.R4), r.PAY5, &r, i});
+    }
+    std::stable_sort(items.begin(), items.end(), preparedLessFor(m_sortField, ascending));
     QList<RoomPtr> sorted;
     sorted.reserve(m_rows.size());
-    std::vector<int> newPos(m_rows.size());
-    for (int n = 0; n < int(order.size()); ++n) {
-        sorted.append(m_rows.at(order[n]));
-        newPos[order[n]] = n;
+    std::vector<int> newPos(size_t(m_rows.size()));
+    for (int n = 0; n < int(items.size()); ++n) {
+        sorted.append(m_rows.at(items[n].row));
+        newPos[size_t(items[n].row)] = n;
     }
     m_rows = std::move(sorted);
     QModelIndexList to;
@@ -543,13 +614,9 @@ void Model::SET_FMS_LIST_DATA(const RoomPtr &room)
 {
     if (!room)
         return;
-    RoomList &list = FMS_LIST_DATA();
-    if (list.indexOf(room->AID) >= 0) {
-        list.upsert(room);
-        return;
-    }
-    if (room->R4 == u"1" || room->R4 == u"2" || room->R4 == u"3")
-        list.upsert(room);
+    // A host already listed is replaced whatever its state; a new one needs a known state.
+    const bool known = room->R4 == u"1" || room->R4 == u"2" || room->R4 == u"3";
+    FMS_LIST_DATA().upsert(room, known);
 }
 
 void Model::CHECK_FMS_LIST_DATA()

@@ -62,9 +62,9 @@ public:
     //! Position of the entry with that AID, or -1.
     int indexOf(const QString &aid) const;
     RoomPtr find(const QString &aid) const;
-    //! Puts room in the place of the entry with its AID, or appends it (at its sorted place).
-    //! Returns the position it ends at.
-    int upsert(const RoomPtr &room);
+    //! Puts room in the place of the entry with its AID, or, when appendNew, appends it (at its
+    //! sorted place). Returns the position it ends at, or -1 when nothing was stored.
+    int upsert(const RoomPtr &room, bool appendNew = true);
     void removeAt(int i);
     void clear();
 
@@ -90,7 +90,7 @@ private:
     int sortedInsertPos(const RoomModel &r) const;
     bool fitsAt(int i, const RoomModel &r) const;
     void insertAt(int i, const RoomPtr &room);
-    void replaceAt(int i, const RoomPtr &room);
+    int replaceAt(int i, const RoomPtr &room);
     void touchIndexFrom(int i) const;
     void ensureIndex() const;
 

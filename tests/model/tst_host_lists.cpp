@@ -65,6 +65,7 @@ private Q_SLOTS:
     void nullRecordsAreIgnored();
     void sortKinds_data();
     void sortKinds();
+    void longTextsSortByTheirWholeText();
     void sortedListPlacesAppendsAndMovesReplacements();
     void sortedListSurvivesTheBusyMove();
     void giftsAreListedTwice();
@@ -342,6 +343,26 @@ void TstHostLists::sortKinds_data()
     QTest::newRow("PAY5 desc, R4 desc, AID desc") << "PAY5" << false << QStringList({"9", "30", "2", "10"});
     QTest::newRow("PAY5 asc, R4 asc, AID desc") << "PAY5" << true << QStringList({"10", "2", "30", "9"});
     QTest::newRow("unknown kind sorts as PAY5") << "SEX" << true << QStringList({"10", "2", "30", "9"});
+}
+
+void TstHostLists::longTextsSortByTheirWholeText()
+{
+    // Texts that agree in their first eight units and differ after them.
+    RoomList &l = Model::FMS_MY_DATA();
+    const QStringList names = {"abcdefgh2", "abcdefgh10", "abcdefgh", "abcdefgh1", "abcdefgi", "abcdefghé"};
+    for (int i = 0; i < names.size(); ++i)
+        l.upsert(room(QString::number(1000000000 + i) + QStringLiteral("x"), QStringLiteral("1"), 0, names[i]));
+    l.sortBy(QStringLiteral("NAME"), true);
+    QStringList got;
+    for (const RoomPtr &r : l.rows())
+        got << r->NAME;
+    QStringList expect = names;
+    std::sort(expect.begin(), expect.end(),
+              [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
+    QCOMPARE(got, expect);
+    l.sortBy(QStringLiteral("AID"), false);
+    QCOMPARE(l.at(0)->AID, QStringLiteral("1000000005x"));
+    QCOMPARE(l.at(5)->AID, QStringLiteral("1000000000x"));
 }
 
 void TstHostLists::sortKinds()
