@@ -1,0 +1,137 @@
+// Our server side with ffmpeg publishing, ffprobe and our client playing.
+#include "peers/rtmppeers.h"
+#include "platform/rtmp/flvreader.h"
+#include "platform/rtmp/rtmpserver.h"
+
+using namespace peers;
+
+namespace {
+
+int videoCodec(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f; }
+int audioFormat(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) >> 4; }
+
+bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
+{
+    for (int i = 1; i < list.size(); ++i) {
+        if (list[i].first < list[i - 1].first)
+            return false;
+    }
+    return list.size() > 1 && list.last().first > list.first().first;
+}
+
+// Waits with the event loop running: the server under test lives in this thread.
+bool finishes(QProcess &p) { return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 20000); }
+
+QString serverUrl(const rtmp::Server &s) { return QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/123").arg(s.serverPort()); }
+
+} // namespace
+
+class TstRtmpServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void ffmpegPublishesThroughOurServer_data()
+    {
+        QTest::addColumn<QString>("codecs");
+        QTest::addColumn<bool>("shifted");
+        QTest::newRow("flv1 nellymoser") << QStringLiteral("flv1") << false;
+        QTest::newRow("h264 aac") << QStringLiteral("h264") << false;
+        QTest::newRow("h264 aac, timestamps past 2^24 ms") << QStringLiteral("h264") << true;
+    }
+    void ffmpegPublishesThroughOurServer()
+    {
+        QFETCH(QString, codecs);
+        QFETCH(bool, shifted);
+        rtmp::Server server;
+        QVERIFY(server.listen());
+        Child ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ffmpeg.start(QStringLiteral("ffmpeg"), publishArgs(codecs, shifted, serverUrl(server) + QStringLiteral("/live"), 30));
+        QVERIFY(QTest::qWaitFor([&] { return server.isPublished(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("live")); }, 10000));
+
+        Player p;
+        p.play(serverUrl(server), QStringLiteral("live"));
+        Child probe;
+        probe.start(QStringLiteral("ffprobe"), probeArgs(serverUrl(server) + QStringLiteral("/live"), false));
+        QVERIFY(QTest::qWaitFor([&] { return p.video.size() >= 30 && p.audio.size() >= 30; }, 20000));
+        QVERIFY(p.errors.isEmpty());
+        QVERIFY(nonDecreasing(p.video));
+        QVERIFY(nonDecreasing(p.audio));
+        // A player that comes later gets the sequence headers first, then video from a key frame.
+        if (codecs == QLatin1String("h264")) {
+            QCOMPARE(videoCodec(p.video.first().second), 7);
+            QCOMPARE(p.video.first().second.at(1), char(0));
+            QCOMPARE(uchar(p.video.at(1).second.at(0)) >> 4, 1);
+            QCOMPARE(audioFormat(p.audio.first().second), 10);
+            QCOMPARE(p.audio.first().second.at(1), char(0));
+        } else {
+            QCOMPARE(videoCodec(p.video.first().second), 2);
+            QCOMPARE(uchar(p.video.first().second.at(0)) >> 4, 1);
+        }
+        if (shifted) {
+            QVERIFY(p.video.last().first >= 20000000u);
+            QVERIFY(p.audio.last().first >= 20000000u);
+        }
+
+        QVERIFY(finishes(probe));
+        const auto streams = probeStreams(probe.readAllStandardOutput());
+        QCOMPARE(streams.value(QStringLiteral("video")).first,
+                 codecs == QLatin1String("h264") ? QStringLiteral("h264") : QStringLiteral("flv1"));
+        QCOMPARE(streams.value(QStringLiteral("audio")).first,
+                 codecs == QLatin1String("h264") ? QStringLiteral("aac") : QStringLiteral("nellymoser"));
+    }
+
+    void ffprobeCountsEveryFrameThroughOurServer_data()
+    {
+        QTest::addColumn<QString>("codecs");
+        QTest::addColumn<bool>("shifted");
+        QTest::newRow("flv1 nellymoser") << QStringLiteral("flv1") << false;
+        QTest::newRow("h264 aac, timestamps past 2^24 ms") << QStringLiteral("h264") << true;
+    }
+    void ffprobeCountsEveryFrameThroughOurServer()
+    {
+        QFETCH(QString, codecs);
+        QFETCH(bool, shifted);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("in.flv"));
+        QVERIFY(makeFlv(file, codecs, shifted, 3));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QList<rtmp::FlvTag> tags;
+        QString error;
+        QVERIFY(rtmp::readFlv(f.readAll(), &tags, &error));
+        int videoFrames = 0;
+        int audioFrames = 0;
+        for (const rtmp::FlvTag &t : tags) {
+            if (t.type == 9 && !(videoCodec(t.body) == 7 && t.body.at(1) != 1))
+                ++videoFrames;
+            if (t.type == 8 && !(audioFormat(t.body) == 10 && t.body.at(1) == 0))
+                ++audioFrames;
+        }
+
+        rtmp::Server server;
+        QVERIFY(server.listen());
+        Child probe;
+        probe.start(QStringLiteral("ffprobe"), probeArgs(serverUrl(server) + QStringLiteral("/pub"), true));
+        QVERIFY(QTest::qWaitFor([&] { return server.playerCount(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("pub")) == 1; }, 10000));
+        Child ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                      QStringLiteral("-nostdin"), QStringLiteral("-i"), file, QStringLiteral("-c"), QStringLiteral("copy"),
+                      QStringLiteral("-f"), QStringLiteral("flv"), serverUrl(server) + QStringLiteral("/pub")});
+        QVERIFY(finishes(ffmpeg));
+        QCOMPARE(ffmpeg.exitCode(), 0);
+        QTest::qWait(1000);
+        // ffprobe waits on for a live stream that was unpublished; it reports once the server is gone.
+        server.close();
+        QVERIFY(finishes(probe));
+        const auto streams = probeStreams(probe.readAllStandardOutput());
+        QCOMPARE(streams.value(QStringLiteral("video")).second, videoFrames);
+        QCOMPARE(streams.value(QStringLiteral("audio")).second, audioFrames);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRtmpServer)
+#include "tst_rtmp_server.moc"
