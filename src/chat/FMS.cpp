@@ -81,7 +81,7 @@ FMS::FMS(UserModel *user, RoomModel *room, qint32 nu, QObject *parent)
 
 FMS::~FMS()
 {
-    if (m_listening && Model::getModel())
+    if (m_listening && Model::FMS)
         RESET();
 }
 

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void portWalkReachesTheServer();
     void refusals_data();
     void refusals();
+    void serverChecksConnectArguments_data();
+    void serverChecksConnectArguments();
     void stalledConnectFails();
     void droppedConnectionIsClosed();
     void serverCloseIsReported();
@@ -311,6 +313,103 @@ void TstRoomVisit::refusals()
     QCOMPARE(Model::FMS->NAME, QString());
     // The server then drops the connection, as the classic server does.
     waitForKey(Model::NET_204);
+}
+
+void TstRoomVisit::serverChecksConnectArguments_data()
+{
+    QTest::addColumn<QString>("aid");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("uid");
+    QTest::addColumn<QString>("connectId");
+    QTest::addColumn<QString>("stat");
+    QTest::addColumn<QVariant>("data");
+    const QString demo = QStringLiteral("demo-uid"); // replaced by the demo member's id
+    QTest::newRow("connection id of five") << kHost << "N"
+                                           << ""
+                                           << "AB123"
+                                           << "7" << QVariant();
+    QTest::newRow("unknown host") << "zz999"
+                                  << "N"
+                                  << ""
+                                  << "AB1234"
+                                  << "-200" << QVariant();
+    QTest::newRow("offline host") << "a1010"
+                                  << "N"
+                                  << ""
+                                  << "AB1234"
+                                  << "-200" << QVariant();
+    QTest::newRow("unknown member") << kHost << "N"
+                                    << "M424242"
+                                    << "AB1234"
+                                    << "2" << QVariant();
+    QTest::newRow("connection id in use") << kHost << "N"
+                                          << ""
+                                          << "FIRST1"
+                                          << "5" << QVariant();
+    QTest::newRow("name in use") << kHost << "First"
+                                 << ""
+                                 << "AB1234"
+                                 << "4" << QVariant();
+    QTest::newRow("member twice") << kHost << "N" << demo << "AB1234"
+                                  << "3" << QVariant();
+    QTest::newRow("room full") << kHost << "N"
+                               << ""
+                               << "AB1234"
+                               << "6" << QVariant(1.0);
+    QTest::newRow("admitted") << kHost << "N"
+                              << ""
+                              << "AB1234"
+                              << "" << QVariant();
+}
+
+void TstRoomVisit::serverChecksConnectArguments()
+{
+    QFETCH(QString, aid);
+    QFETCH(QString, name);
+    QFETCH(QString, uid);
+    QFETCH(QString, connectId);
+    QFETCH(QString, stat);
+    QFETCH(QVariant, data);
+    const QString demoUid = m_state->memberByNickname(QStringLiteral("demo"))->uid;
+    if (uid == u"demo-uid")
+        uid = demoUid;
+    const QString base = u"rtmp://127.0.0.1:" + QString::number(m_media->ports().at(0)) + u"/FCS_CHAT3/";
+    const auto join = [&](rtmp::NetConnection &nc, const QString &room, const QVariantList &args) {
+        QString code;
+        QVariantMap info;
+        connect(&nc, &rtmp::NetConnection::netStatus, this,
+                [&](const QString &c, const QString &, const QVariantMap &i) {
+                    if (code.isEmpty()) {
+                        code = c;
+                        info = i;
+                    }
+                });
+        nc.setClient([](const QString &, const QVariantList &) { return std::optional<QVariant>(QVariant()); });
+        nc.connect(base + room, args);
+        QTest::qWaitFor([&code] { return !code.isEmpty(); }, 5000);
+        return std::make_pair(code, info);
+    };
+    // Someone is in the room already, as a member.
+    rtmp::NetConnection first;
+    const auto [firstCode, firstInfo] = join(first, kHost,
+                                             {QStringLiteral("First"), QStringLiteral("UU_APP"), kHost, demoUid,
+                                              QStringLiteral("FIRST1"), QStringLiteral("0"), QString(), QString()});
+    QCOMPARE(firstCode, QStringLiteral("NetConnection.Connect.Success"));
+    if (QByteArray(QTest::currentDataTag()) == "room full")
+        m_media->setRoomLimit(1);
+    rtmp::NetConnection nc;
+    const auto [code, info] =
+        join(nc, aid, {name, QStringLiteral("UU_APP"), aid, uid, connectId, QStringLiteral("1"), QString(), QString()});
+    if (stat.isEmpty()) {
+        QCOMPARE(code, QStringLiteral("NetConnection.Connect.Success"));
+        QTRY_COMPARE(m_media->clientCount(kHost), 2);
+        return;
+    }
+    QCOMPARE(code, QStringLiteral("NetConnection.Connect.Rejected"));
+    const QVariantMap app = info.value(QStringLiteral("application")).toMap();
+    QCOMPARE(app.value(QStringLiteral("STAT")).toString(), stat);
+    if (data.isValid())
+        QCOMPARE(app.value(QStringLiteral("DATA")).toDouble(), data.toDouble());
 }
 
 void TstRoomVisit::stalledConnectFails()

@@ -95,6 +95,7 @@ public:
     void endPaidVideo(const QString &aid);
     //! The host goes offline ("-300" to the room) or comes back ("200").
     void setHostOnline(const QString &aid, bool online);
+    void setRoomLimit(int limit) { m_options.roomLimit = limit; }
     //! Names the next connect refuses with "-99".
     void ban(const QString &name) { m_banned.insert(name); }
     //! Every client call received, in order.
