@@ -132,6 +132,8 @@ struct HostRows
     }
 
     qsizetype size() const { return aid.size(); }
+    //! A row whose host id is no text cannot be keyed in any list: it is skipped.
+    bool usable(qsizetype i) const { return !Convert::toText(aid.value(i)).isEmpty(); }
 
     RoomPtr row(qsizetype i, const QString &photoHost) const
     {
@@ -496,7 +498,8 @@ void REMOTING::FMS_LIST_ALL_UPDATE()
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
             for (qsizetype i = 0; i < rows.size(); ++i)
-                Model::SET_FMS_LIST_DATA(rows.row(i, app->A_PH_URL));
+                if (rows.usable(i))
+                    Model::SET_FMS_LIST_DATA(rows.row(i, app->A_PH_URL));
         }
         Model::CHECK_FMS_LIST_DATA();
         fire(Model::NET_107);
@@ -570,7 +573,8 @@ void REMOTING::A_GIFT_SHOW()
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
             for (qsizetype i = 0; i < rows.size(); ++i)
-                Model::SET_FMS_LIST_DATA(rows.row(i, app->A_PH_URL));
+                if (rows.usable(i))
+                    Model::SET_FMS_LIST_DATA(rows.row(i, app->A_PH_URL));
         }
         fire(Model::NET_107);
     };
@@ -696,6 +700,8 @@ void REMOTING::hostRows(const QString &action, const QVariantList &args, const Q
         if (Convert::given(field(m, "FMS_AID"))) {
             const HostRows rows(m, false);
             for (qsizetype i = 0; i < rows.size(); ++i) {
+                if (!rows.usable(i))
+                    continue;
                 const RoomPtr row = rows.row(i, app->A_PH_URL);
                 if (intoTrade)
                     Model::SET_FMS_TRADE_DATA(row);

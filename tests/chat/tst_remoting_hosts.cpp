@@ -45,6 +45,9 @@ private Q_SLOTS:
     void listLoadIsOneAtATime();
     void listRowRules();
     void listReplyWithoutTitleStillMovesBusyHosts();
+    void malformedListReplies_data();
+    void malformedListReplies();
+    void photoAddressKeepsTheAidInItsPath();
     void giftShow();
     void hostState_data();
     void hostState();
@@ -139,6 +142,63 @@ void TstRemotingHosts::listReplyWithoutTitleStillMovesBusyHosts()
     QCOMPARE(f.heard(2), (QStringList{"NET_107", "NET_107"}));
     QCOMPARE(Model::FMS_LIST_DATA().length(), online);
     QVERIFY(!Model::FMS_LIST_DATA().find("zz"));
+}
+
+void TstRemotingHosts::malformedListReplies_data()
+{
+    QTest::addColumn<QVariantMap>("answer");
+    QTest::addColumn<int>("rows");
+    const QVariantMap base{{"FMS_TITLE", "x"}};
+    auto with = [&](std::initializer_list<std::pair<const char *, QVariant>> extra) {
+        QVariantMap m = base;
+        for (const auto &e : extra)
+            m.insert(QString::fromLatin1(e.first), e.second);
+        return m;
+    };
+    QTest::newRow("no FMS_AID") << with({{"FMS_R4", QVariantList{"1"}}}) << 0;
+    QTest::newRow("FMS_AID not an array") << with({{"FMS_AID", "h1"}, {"FMS_R4", QVariantList{"1"}}}) << 0;
+    QTest::newRow("arrays shorter than FMS_AID")
+        << with({{"FMS_AID", QVariantList{"h1", "h2", "h3"}}, {"FMS_R4", QVariantList{"1", "1", "1"}},
+                 {"FMS_NAME", QVariantList{"a"}}, {"FMS_PAY5", QVariantList{}}})
+        << 3;
+    QTest::newRow("elements of the wrong kind")
+        << with({{"FMS_AID", QVariantList{QVariantMap{{"x", 1}}, QVariantList{}, "h3"}},
+                 {"FMS_R4", QVariantList{"1", "1", "1"}},
+                 {"FMS_NAME", QVariantList{QVariantList{"deep"}, 7, QVariant::fromValue(nullptr)}},
+                 {"FMS_PAY6", QVariantList{"lots", QVariantMap{}, true}},
+                 {"FMS_SEX", QVariantList{"0"}}})
+        << 1; // rows without a text host id are skipped
+    QTest::newRow("an ECMA-keyed array") << with({{"FMS_AID", QVariantMap{{"0", "h1"}, {"1", "h2"}}},
+                                                  {"FMS_R4", QVariantList{"1", "1"}}})
+                                         << 2;
+}
+
+void TstRemotingHosts::malformedListReplies()
+{
+    QFETCH(QVariantMap, answer);
+    QFETCH(int, rows);
+    Fixture f;
+    QVERIFY(f.started);
+    f.reply(answer);
+    f.client->FMS_LIST_ALL_UPDATE();
+    QCOMPARE(f.heard(1), QStringList{"NET_107"});
+    QCOMPARE(f.client->FMS_LIST_ALL_RUN, 0);
+    QCOMPARE(Model::FMS_LIST_DATA().length(), rows);
+}
+
+void TstRemotingHosts::photoAddressKeepsTheAidInItsPath()
+{
+    Fixture f;
+    QVERIFY(f.started);
+    f.reply({{"FMS_TITLE", "x"}, {"FMS_AID", QVariantList{"../../x?y#z"}}, {"FMS_R4", QVariantList{"1"}}});
+    f.client->FMS_LIST_ALL_UPDATE();
+    QCOMPARE(f.heard(1), QStringList{"NET_107"});
+    const RoomPtr row = Model::FMS_LIST_DATA().at(0);
+    QCOMPARE(row->AID, QStringLiteral("../../x?y#z"));
+    QCOMPARE(row->PHOTO, f.service->baseUrl() + "/A_PH/..%2F..%2Fx%3Fy%23z/1-135x135.jpg");
+    const QUrl url(row->PHOTO);
+    QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+    QVERIFY(url.query().isEmpty());
 }
 
 void TstRemotingHosts::giftShow()
