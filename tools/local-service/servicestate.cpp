@@ -84,6 +84,9 @@ bool ServiceState::open(QString *error)
             *error = db.lastError().text();
         return false;
     }
+    // A stand-in's store: losing the last write in a power cut is fine, waiting on the disk is not.
+    exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    exec(QStringLiteral("PRAGMA synchronous = OFF"));
     for (const char *sql : kSchema) {
         if (!exec(QString::fromLatin1(sql))) {
             if (error)
