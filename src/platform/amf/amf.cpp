@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +63,22 @@ enum Amf3 : quint8
     A3VectorObject = 0x10,
     A3Dictionary = 0x11,
 };
+
+// Constructs in place: assigning a fresh temporary costs a store-forwarding stall per value,
+// which is most of the decoder's time on a large list.
+// The reader only ever decodes into fresh (invalid) variants, which own nothing: skipping their
+// destructor is safe and saves a call per value.
+template <typename... A> inline void put(QVariant *out, A &&...args)
+{
+    Q_ASSERT(!out->isValid());
+    std::construct_at(out, std::forward<A>(args)...);
+}
+
+inline int signExtend29(quint32 u29)
+{
+    const qint32 n = qint32(u29);
+    return (n & 0x10000000) ? n - 0x20000000 : n;
+}
 
 const QString &emptyText()
 {
@@ -572,15 +589,18 @@ void Writer::amf3(const QVariant &v)
     }
     if (type == qMetaTypeId<TypedObject>()) {
         const TypedObject o = v.value<TypedObject>();
-        QStringList sealed = o.order.isEmpty() ? o.members.keys() : o.order;
+        if (o.className.isEmpty()) {
+            // Without a class an object reads back as a plain map; write it as one.
+            amf3Object(QString(), o.members, {}, true);
+            return;
+        }
+        QStringList sealed = o.order;
         sealed.removeAll(QString());
         sealed.removeDuplicates();
         bool dynamic = false;
-        if (!o.order.isEmpty()) {
-            const QSet<QString> isSealed(sealed.begin(), sealed.end());
-            for (auto it = o.members.begin(); it != o.members.end() && !dynamic; ++it)
-                dynamic = !it.key().isEmpty() && !isSealed.contains(it.key());
-        }
+        const QSet<QString> isSealed(sealed.begin(), sealed.end());
+        for (auto it = o.members.begin(); it != o.members.end() && !dynamic; ++it)
+            dynamic = !it.key().isEmpty() && !isSealed.contains(it.key());
         amf3Object(o.className, o.members, sealed, dynamic);
         return;
     }
@@ -676,19 +696,14 @@ bool Reader::fail(const QString &what)
     return false;
 }
 
-bool Reader::need(qsizetype n, const char *what)
+bool Reader::needFailed(qsizetype n, const char *what)
 {
-    if (n >= 0 && n <= m_data.size() - m_pos)
-        return true;
     return fail(u"%1 needs %2 bytes, %3 remain"_s.arg(QString::fromLatin1(what)).arg(n).arg(m_data.size() - m_pos));
 }
 
-bool Reader::addWeight(qint64 *total, qint64 add)
+bool Reader::tooManyValues()
 {
-    *total += add;
-    if (*total > kMaxExpandedValues)
-        return fail(u"references expand to more than %1 values"_s.arg(kMaxExpandedValues));
-    return true;
+    return fail(u"references expand to more than %1 values"_s.arg(kMaxExpandedValues));
 }
 
 void Reader::resetAmf3Tables()
@@ -821,21 +836,30 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
         double d;
         if (!readDouble(&d))
             return false;
-        *out = d;
+        put(out, d);
         return addWeight(weight, 1);
     }
     case A0Boolean: {
         quint8 b;
         if (!readU8(&b))
             return false;
-        *out = b != 0;
+        put(out, b != 0);
         return addWeight(weight, 1);
     }
     case A0String: {
-        QString s;
-        if (!readUtf8(&s))
+        if (!need(2, "a string"))
             return false;
-        *out = s;
+        const quint16 len = qFromBigEndian<quint16>(m_data.data() + m_pos);
+        m_pos += 2;
+        if (!need(len, "a string"))
+            return false;
+        if (len == 0) {
+            put(out, emptyText());
+        } else {
+            put(out, QMetaType::fromType<QString>());
+            *static_cast<QString *>(out->data()) = QString::fromUtf8(m_data.data() + m_pos, len);
+        }
+        m_pos += len;
         return addWeight(weight, 1);
     }
     case A0LongString:
@@ -846,17 +870,17 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
         const QString s = len ? QString::fromUtf8(m_data.data() + m_pos, qsizetype(len)) : emptyText();
         m_pos += len;
         if (marker == A0XmlDocument)
-            *out = QVariant::fromValue(Xml{s, true});
+            put(out, QVariant::fromValue(Xml{s, true}));
         else
-            *out = s;
+            put(out, s);
         return addWeight(weight, 1);
     }
     case A0Null:
-        *out = QVariant::fromValue(nullptr);
+        put(out, QVariant::fromValue(nullptr));
         return addWeight(weight, 1);
     case A0Undefined:
     case A0Unsupported:
-        *out = QVariant();
+        put(out);
         return addWeight(weight, 1);
     case A0Object:
     case A0TypedObject:
@@ -893,14 +917,14 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
             }
             if (!amf0Members(&members, depth, &w)) // reads the end marker
                 return false;
-            *out = QVariant::fromValue(TypedObject{className, members, order});
+            put(out, QVariant::fromValue(TypedObject{className, members, order}));
         } else {
             if (!amf0Members(&members, depth, &w))
                 return false;
             if (marker == A0EcmaArray)
-                *out = QVariant::fromValue(EcmaArray{members});
+                put(out, QVariant::fromValue(EcmaArray{members}));
             else
-                *out = members;
+                put(out, members);
         }
         m_amf0Refs[slot] = Slot{*out, w, true};
         return addWeight(weight, w);
@@ -914,15 +938,13 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
         const qsizetype slot = m_amf0Refs.size();
         m_amf0Refs.append(Slot{});
         qint64 w = 1;
-        QVariantList list;
-        list.reserve(count);
+        QVariantList list(count);
+        QVariant *element = list.data();
         for (quint32 i = 0; i < count; ++i) {
-            QVariant e;
-            if (!amf0(&e, depth + 1, &w))
+            if (!amf0(element + i, depth + 1, &w))
                 return false;
-            list.append(e);
         }
-        *out = list;
+        put(out, list);
         m_amf0Refs[slot] = Slot{*out, w, true};
         return addWeight(weight, w);
     }
@@ -935,7 +957,7 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
         const Slot &s = m_amf0Refs.at(index);
         if (!s.done)
             return fail(u"reference %1 to a value that contains it"_s.arg(index));
-        *out = s.value;
+        put(out, s.value);
         return addWeight(weight, s.weight);
     }
     case A0Date: {
@@ -946,7 +968,7 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
         QDateTime dt;
         if (!toDate(ms, &dt))
             return fail(u"a date out of range"_s);
-        *out = dt;
+        put(out, dt);
         return addWeight(weight, 1);
     }
     case A0AvmPlus:
@@ -963,7 +985,7 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
 
 // --- AMF3
 
-bool Reader::amf3U29(quint32 *out)
+bool Reader::amf3U29Long(quint32 *out)
 {
     const char *p = m_data.data() + m_pos;
     const qsizetype left = m_data.size() - m_pos;
@@ -1011,6 +1033,34 @@ bool Reader::amf3String(QString *out)
     return true;
 }
 
+bool Reader::amf3StringValue(QVariant *out)
+{
+    // amf3String() into a variant, minus the reference-count traffic of the copies between them.
+    quint32 u29;
+    if (!amf3U29(&u29))
+        return false;
+    if ((u29 & 1) == 0) {
+        const quint32 index = u29 >> 1;
+        if (index >= quint32(m_strings.size()))
+            return fail(u"string reference %1 to one of %2 strings"_s.arg(index).arg(m_strings.size()));
+        put(out, m_strings.at(index));
+        return true;
+    }
+    const quint32 len = u29 >> 1;
+    if (len == 0) {
+        put(out, emptyText());
+        return true;
+    }
+    if (!need(qsizetype(len), "a string"))
+        return false;
+    put(out, QMetaType::fromType<QString>());
+    QString *text = static_cast<QString *>(out->data());
+    *text = QString::fromUtf8(m_data.data() + m_pos, qsizetype(len));
+    m_pos += len;
+    m_strings.append(*text);
+    return true;
+}
+
 bool Reader::amf3Ref(quint32 u29, QVariant *out, qint64 *weight, bool *isRef)
 {
     *isRef = (u29 & 1) == 0;
@@ -1022,7 +1072,7 @@ bool Reader::amf3Ref(quint32 u29, QVariant *out, qint64 *weight, bool *isRef)
     const Slot &s = m_objects.at(index);
     if (!s.done)
         return fail(u"object reference %1 to an object that contains it"_s.arg(index));
-    *out = s.value;
+    put(out, s.value);
     return addWeight(weight, s.weight);
 }
 
@@ -1087,9 +1137,9 @@ bool Reader::amf3Object(QVariant *out, int depth, qint64 *weight)
         }
     }
     if (traits.className.isEmpty())
-        *out = members;
+        put(out, members);
     else
-        *out = QVariant::fromValue(TypedObject{traits.className, members, traits.sealed});
+        put(out, QVariant::fromValue(TypedObject{traits.className, members, traits.sealed}));
     m_objects[slot] = Slot{*out, w, true};
     return addWeight(weight, w);
 }
@@ -1103,39 +1153,31 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
     const quint8 marker = quint8(m_data[m_pos++]);
     switch (marker) {
     case A3Undefined:
-        *out = QVariant();
+        put(out);
         return addWeight(weight, 1);
     case A3Null:
-        *out = QVariant::fromValue(nullptr);
+        put(out, QVariant::fromValue(nullptr));
         return addWeight(weight, 1);
     case A3False:
     case A3True:
-        *out = marker == A3True;
+        put(out, marker == A3True);
         return addWeight(weight, 1);
     case A3Integer: {
         quint32 u29;
         if (!amf3U29(&u29))
             return false;
-        qint32 n = qint32(u29);
-        if (n & 0x10000000)
-            n -= 0x20000000;
-        *out = n;
+        put(out, signExtend29(u29));
         return addWeight(weight, 1);
     }
     case A3Double: {
         double d;
         if (!readDouble(&d))
             return false;
-        *out = d;
+        put(out, d);
         return addWeight(weight, 1);
     }
-    case A3String: {
-        QString s;
-        if (!amf3String(&s))
-            return false;
-        *out = s;
-        return addWeight(weight, 1);
-    }
+    case A3String:
+        return amf3StringValue(out) && addWeight(weight, 1);
     case A3XmlDocument:
     case A3Xml:
     case A3ByteArray: {
@@ -1149,10 +1191,11 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
         if (!need(qsizetype(len), marker == A3ByteArray ? "a byte array" : "an XML text"))
             return false;
         if (marker == A3ByteArray)
-            *out = QByteArray(m_data.data() + m_pos, qsizetype(len));
+            put(out, QByteArray(m_data.data() + m_pos, qsizetype(len)));
         else
-            *out = QVariant::fromValue(Xml{len ? QString::fromUtf8(m_data.data() + m_pos, qsizetype(len)) : emptyText(),
-                                           marker == A3XmlDocument});
+            put(out,
+                QVariant::fromValue(Xml{len ? QString::fromUtf8(m_data.data() + m_pos, qsizetype(len)) : emptyText(),
+                                        marker == A3XmlDocument}));
         m_pos += len;
         m_objects.append(Slot{*out, 1, true});
         return addWeight(weight, 1);
@@ -1170,7 +1213,7 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
         QDateTime dt;
         if (!toDate(ms, &dt))
             return fail(u"a date out of range"_s);
-        *out = dt;
+        put(out, dt);
         m_objects.append(Slot{*out, 1, true});
         return addWeight(weight, 1);
     }
@@ -1199,18 +1242,37 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
         }
         if (qsizetype(count) > remaining())
             return fail(u"an array of %1 values in %2 bytes"_s.arg(count).arg(remaining()));
-        QVariantList dense;
-        dense.reserve(count);
+        // Decoded in place: the count is bounded by the bytes left, one per element at least.
+        QVariantList dense(count);
+        QVariant *element = dense.data();
         for (quint32 i = 0; i < count; ++i) {
-            QVariant e;
-            if (!amf3(&e, depth + 1, &w))
+            // Lists of texts and integers are what large replies are made of: read those here,
+            // without the call and dispatch of a value of any type.
+            if (m_pos < m_data.size()) {
+                const quint8 m = quint8(m_data[m_pos]);
+                if (m == A3String || m == A3Integer) {
+                    ++m_pos;
+                    quint32 u29;
+                    if (m == A3String) {
+                        if (!amf3StringValue(element + i))
+                            return false;
+                    } else if (amf3U29(&u29)) {
+                        put(element + i, signExtend29(u29));
+                    } else {
+                        return false;
+                    }
+                    if (!addWeight(&w, 1))
+                        return false;
+                    continue;
+                }
+            }
+            if (!amf3(element + i, depth + 1, &w))
                 return false;
-            dense.append(std::move(e));
         }
         if (assoc.isEmpty())
-            *out = std::move(dense);
+            put(out, dense);
         else
-            *out = QVariant::fromValue(Amf3Array{assoc, dense});
+            put(out, QVariant::fromValue(Amf3Array{assoc, dense}));
         m_objects[slot] = Slot{*out, w, true};
         return addWeight(weight, w);
     }
@@ -1236,13 +1298,13 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
             v.values.resize(count);
             for (quint32 i = 0; i < count; ++i)
                 v.values[i] = qFromBigEndian<qint32>(p + 4 * i);
-            *out = QVariant::fromValue(v);
+            put(out, QVariant::fromValue(v));
         } else if (marker == A3VectorUInt) {
             UIntVector v{{}, fixed};
             v.values.resize(count);
             for (quint32 i = 0; i < count; ++i)
                 v.values[i] = qFromBigEndian<quint32>(p + 4 * i);
-            *out = QVariant::fromValue(v);
+            put(out, QVariant::fromValue(v));
         } else {
             DoubleVector v{{}, fixed};
             v.values.resize(count);
@@ -1250,7 +1312,7 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
                 const quint64 bits = qFromBigEndian<quint64>(p + 8 * i);
                 std::memcpy(&v.values[i], &bits, 8);
             }
-            *out = QVariant::fromValue(v);
+            put(out, QVariant::fromValue(v));
         }
         m_pos += qsizetype(count) * size;
         const qint64 w = 1 + qint64(count);
@@ -1286,7 +1348,7 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
                     return false;
                 v.values.append(std::move(e));
             }
-            *out = QVariant::fromValue(v);
+            put(out, QVariant::fromValue(v));
         } else {
             Dictionary d;
             d.weakKeys = flag != 0;
@@ -1299,7 +1361,7 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
                     return false;
                 d.entries.append({key, value});
             }
-            *out = QVariant::fromValue(d);
+            put(out, QVariant::fromValue(d));
         }
         m_objects[slot] = Slot{*out, w, true};
         return addWeight(weight, w);

@@ -56,8 +56,8 @@ struct TypedObject
 {
     QString className;
     QVariantMap members;
-    //! Sealed member names in trait order. Members not listed here are dynamic members (AMF3).
-    //! Empty on write: every member is sealed, in key order.
+    //! Sealed member names in trait order; members not listed here are dynamic members (AMF3).
+    //! An AMF0 typed object has no traits: its members are listed in wire order.
     QStringList order;
     friend bool operator==(const TypedObject &a, const TypedObject &b)
     {
@@ -218,6 +218,8 @@ public:
     qsizetype remaining() const { return m_data.size() - m_pos; }
     bool atEnd() const { return m_pos >= m_data.size(); }
     bool failed() const { return !m_error.isEmpty(); }
+    //! Values produced so far, references expanded.
+    qint64 expandedValues() const { return m_expanded; }
     QString error() const { return m_error; }
 
 private:
@@ -236,16 +238,32 @@ private:
     };
 
     bool fail(const QString &what);
-    bool need(qsizetype n, const char *what);
+    bool need(qsizetype n, const char *what) { return (n >= 0 && n <= m_data.size() - m_pos) || needFailed(n, what); }
+    bool needFailed(qsizetype n, const char *what);
     bool amf0(QVariant *out, int depth, qint64 *weight);
     bool amf0Members(QVariantMap *members, int depth, qint64 *weight);
     bool amf0Ref(qsizetype *slot);
     bool amf3(QVariant *out, int depth, qint64 *weight);
-    bool amf3U29(quint32 *out);
+    bool amf3U29(quint32 *out)
+    {
+        // Most integers, lengths and references of a message fit in one byte.
+        if (m_pos < m_data.size() && quint8(m_data[m_pos]) < 0x80) {
+            *out = quint8(m_data[m_pos++]);
+            return true;
+        }
+        return amf3U29Long(out);
+    }
+    bool amf3U29Long(quint32 *out);
     bool amf3String(QString *out);
     bool amf3Ref(quint32 u29, QVariant *out, qint64 *weight, bool *isRef);
     bool amf3Object(QVariant *out, int depth, qint64 *weight);
-    bool addWeight(qint64 *total, qint64 add);
+    bool amf3StringValue(QVariant *out);
+    bool addWeight(qint64 *total, qint64 add)
+    {
+        *total += add;
+        return *total <= kMaxExpandedValues || tooManyValues();
+    }
+    bool tooManyValues();
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;

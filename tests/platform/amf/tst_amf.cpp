@@ -324,8 +324,10 @@ void TestAmf::roundTripAmf3_data()
     QTest::newRow("string list") << QVariant(QStringList{u"a"_qs, u"b"_qs}) << u"[str:\"a\",str:\"b\"]"_qs;
     QTest::newRow("ECMA array") << QVariant::fromValue(EcmaArray{{{u"k"_qs, 1}}}) << u"array{k:int:1}[]"_qs;
     QTest::newRow("hash") << QVariant(QVariantHash{{u"k"_qs, true}}) << u"{k:true}"_qs;
-    QTest::newRow("typed, no order") << typed(u"T"_qs, {{u"b"_qs, 1}, {u"a"_qs, 2}}, {})
-                                     << u"typed T(a,b){a:int:2,b:int:1}"_qs;
+    QTest::newRow("typed, all dynamic") << typed(u"T"_qs, {{u"b"_qs, 1}, {u"a"_qs, 2}}, {})
+                                        << u"typed T(){a:int:2,b:int:1}"_qs;
+    QTest::newRow("typed, sealed name twice")
+        << typed(u"T"_qs, {{u"a"_qs, 1}}, {u"a"_qs, u"a"_qs, u""_qs}) << u"typed T(a){a:int:1}"_qs;
     QTest::newRow("invalid date") << QVariant(QDateTime()) << u"date:invalid"_qs;
     QTest::newRow("local date") << QVariant(QDateTime::fromMSecsSinceEpoch(5000, Qt::LocalTime)) << u"date:5000Z"_qs;
     QTest::newRow("url as text") << QVariant(QUrl(u"http://x/"_qs)) << u"str:\"http://x/\""_qs;
