@@ -357,10 +357,11 @@ void Writer::amf0(const QVariant &v)
         const TypedObject o = v.value<TypedObject>();
         if (o.className.isEmpty()) {
             writeU8(A0Object);
-        } else {
-            writeU8(A0TypedObject);
-            writeUtf8(o.className);
+            amf0Members(o.members);
+            return;
         }
+        writeU8(A0TypedObject);
+        writeUtf8(o.className);
         // The trait order first, so an AMF0 peer sees the members as the class declares them.
         QSet<QString> written;
         for (const QString &name : o.order) {
@@ -917,7 +918,11 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
             }
             if (!amf0Members(&members, depth, &w)) // reads the end marker
                 return false;
-            put(out, QVariant::fromValue(TypedObject{className, members, order}));
+            // Without a class it is a plain object, as in AMF3.
+            if (className.isEmpty())
+                put(out, members);
+            else
+                put(out, QVariant::fromValue(TypedObject{className, members, order}));
         } else {
             if (!amf0Members(&members, depth, &w))
                 return false;

@@ -255,6 +255,7 @@ void TestAmf::amf0DecodeOnly_data()
     QTest::newRow("ECMA count wrong") << hex("08 00 00 00 05 00 01 61 01 01 00 00 09") << u"ecma{a:true}"_qs;
     QTest::newRow("long string") << hex("0c 00 00 00 02 61 62") << u"str:\"ab\""_qs;
     QTest::newRow("switch to AMF3") << hex("11 04 05") << u"int:5"_qs;
+    QTest::newRow("typed object without a class") << hex("10 00 00 00 01 61 05 00 00 09") << u"{a:null}"_qs;
     QTest::newRow("unsupported") << hex("0d") << u"undefined"_qs;
     QTest::newRow("date with zone") << hex("0b 00 00 00 00 00 00 00 00 ff c4") << u"date:0Z"_qs;
 }
