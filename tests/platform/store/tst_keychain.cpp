@@ -37,7 +37,7 @@ void TstKeychain::keyRoundTrip()
     store::KeychainKeyStore keys(m_service, 20000);
     QByteArray value;
     QCOMPARE(keys.read(QStringLiteral("k"), &value), store::KeyStore::Status::NotFound);
-    const QByteArray secret("\x00\x01binary\xff key", 14);
+    const QByteArray secret = QByteArray::fromHex("0001ff7f00") + "binary key";
     QCOMPARE(keys.write(QStringLiteral("k"), secret), store::KeyStore::Status::Ok);
     QCOMPARE(keys.read(QStringLiteral("k"), &value), store::KeyStore::Status::Ok);
     QCOMPARE(value, secret);
