@@ -16,6 +16,7 @@ private Q_SLOTS:
     void relayRefusal();
     void relayPaidModeCheck_data();
     void relayPaidModeCheck();
+    void relayThatCannotConnectStillRunsThePaidModeCheck();
     void version_data();
     void version();
     void versionAgainstTheService();
@@ -92,6 +93,17 @@ void TstRemotingRelay::relayPaidModeCheck()
     f.client->FREECHAT_SENT("hi", "x", 1);
     QCOMPARE(f.heard(1), QStringList{sent ? "ACT_115=say:hi|x" : "MSG_SAY_100"});
     QCOMPARE(f.service->calls().size(), sent ? 1 : 0);
+}
+
+void TstRemotingRelay::relayThatCannotConnectStillRunsThePaidModeCheck()
+{
+    Fixture f;
+    QVERIFY(f.started);
+    Model::APP->PHP_URL = "gopher://127.0.0.1:1";
+    Model::FMS->PAY5 = 4;
+    Model::USER->VIEW = 1;
+    f.client->FREECHAT_SENT("hi", "x", 1);
+    QCOMPARE(f.heard(2), (QStringList{"NET_114", "MSG_SAY_100"}));
 }
 
 void TstRemotingRelay::version_data()

@@ -76,6 +76,7 @@ public:
 
     // --- hosts ---------------------------------------------------------------------------------
     QList<Host> hosts() const { return m_hosts; }
+    //! The host with that AID, or null; valid until the set of hosts changes.
     const Host *host(const QString &aid) const;
     void setHostState(const QString &aid, const QString &r4);
     void setHostMode(const QString &aid, quint32 pay5);
