@@ -277,6 +277,11 @@ void TstDialogsQml::dialog()
             QVERIFY(photo);
             QTRY_COMPARE(photo->status(), CachedImage::Error); // no such photo on disk: placeholder
         }
+        // Texts that may come from a server are never read as markup.
+        for (const QString &label : {QStringLiteral("POP_MSG"), QStringLiteral("L")}) {
+            if (QQuickItem *text = findItem(window->contentItem(), label))
+                QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+        }
         shoot(window, type);
 
         if (size.width() == 320) {

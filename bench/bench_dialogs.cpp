@@ -1,0 +1,66 @@
+// What scrolling a host list costs per row: the cache look-up of a held photo and the row's hand-over.
+#include "comps/HListItemRenderer.h"
+#include "platform/net/imagecache.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 300 pictures held (loaded from disk so no network is needed), then looked up in rotation.
+void BM_CacheHit(benchmark::State &state)
+{
+    int argc = 0;
+    static auto *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, nullptr);
+    Q_UNUSED(app);
+    QTemporaryDir dir;
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(Qt::green);
+    nova::net::ImageCache cache(300);
+    QStringList urls;
+    for (int i = 0; i < 300; ++i) {
+        const QString path = dir.filePath(QString::number(i) + QStringLiteral(".png"));
+        img.save(path);
+        urls.append(QStringLiteral("file://") + path);
+        cache.request(urls.last());
+    }
+    while (cache.state(urls.last()) != nova::net::ImageCache::State::Ready)
+        QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(cache.request(urls.at(i)));
+        i = (i + 7) % 300;
+    }
+}
+BENCHMARK(BM_CacheHit);
+
+void BM_HostRowHandOver(benchmark::State &state)
+{
+    HListItemRenderer row;
+    QList<RoomPtr> rooms;
+    for (int i = 0; i < 64; ++i) {
+        auto r = RoomPtr::create();
+        r->AID = QString::number(1000 + i);
+        r->NAME = QStringLiteral("主持人") + QString::number(i);
+        r->R4 = QString::number(i % 4);
+        r->PAY5 = quint32(i % 6);
+        r->PAY6 = 30;
+        r->PAY7 = 60;
+        r->AR4 = QString::number(i % 3);
+        r->PHOTO = QStringLiteral("http://127.0.0.1/A_PH/") + r->AID + QStringLiteral("/1-135x135.jpg");
+        rooms.append(r);
+    }
+    int i = 0;
+    for (auto _ : state) {
+        row.setRoom(*rooms.at(i));
+        i = (i + 1) % 64;
+    }
+}
+BENCHMARK(BM_HostRowHandOver);
+
+} // namespace
+
+BENCHMARK_MAIN();
