@@ -357,9 +357,12 @@ void ServerConnection::Private::handleStreamCommand(quint32 streamId, const Comm
                    s.paused ? QStringLiteral("NetStream.Pause.Notify") : QStringLiteral("NetStream.Unpause.Notify"),
                    s.name);
         if (!s.paused && server) {
-            for (Player &p : server->d->publications[streamKey(app, s.name)].players) {
-                if (p.connection == q && p.streamId == streamId)
-                    p.waitKey = true;
+            const auto pit = server->d->publications.find(streamKey(app, s.name));
+            if (pit != server->d->publications.end()) {
+                for (Player &p : pit->players) {
+                    if (p.connection == q && p.streamId == streamId)
+                        p.waitKey = true;
+                }
             }
         }
     } else if (c.name == QLatin1String("receiveAudio")) {
@@ -373,15 +376,17 @@ void ServerConnection::Private::publish(quint32 streamId, const QString &name)
 {
     if (!server)
         return;
-    Publication &pub = server->d->publications[streamKey(app, name)];
-    if (name.isEmpty() || (pub.publisher && !(pub.publisher == q && pub.streamId == streamId))) {
+    const QString key = streamKey(app, name);
+    const auto existing = server->d->publications.constFind(key);
+    if (name.isEmpty() || (existing != server->d->publications.constEnd() && existing->publisher &&
+                           !(existing->publisher == q && existing->streamId == streamId))) {
         sendStatus(streamId, QStringLiteral("error"), QStringLiteral("NetStream.Publish.BadName"),
                    name + QStringLiteral(" is already publishing."));
-        if (pub.players.isEmpty() && !pub.publisher)
-            server->d->forget(streamKey(app, name));
         return;
     }
+    // Before the reference below: stopping may drop entries, which moves others in the table.
     stopStream(streamId, false);
+    Publication &pub = server->d->publications[key];
     StreamState &s = streams[streamId];
     s.name = name;
     s.mode = StreamState::Mode::Publish;

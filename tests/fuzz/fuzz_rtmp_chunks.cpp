@@ -1,0 +1,58 @@
+// libFuzzer target: what a server sends to the client's chunk layer after a good handshake, and
+// the commands, data and aggregates it reassembles.
+#include "platform/rtmp/chunkstream.h"
+#include "platform/rtmp/command.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    rtmp::ChunkStream client(rtmp::ChunkStream::Role::Client);
+    client.setHandshakeSeed(1);
+    client.start();
+    const QByteArray c0c1 = client.takeOutput();
+    QByteArray hello(1, 3);
+    hello += QByteArray(rtmp::ChunkStream::HandshakeSize, 's');
+    hello += c0c1.mid(1);
+    if (!client.feed(hello) || !client.isHandshakeDone())
+        __builtin_trap();
+    client.takeOutput();
+
+    // The first byte picks how the rest is cut into reads, so partial chunks are exercised too.
+    if (size == 0)
+        return 0;
+    const size_t step = 1 + data[0] % 64;
+    const auto *p = reinterpret_cast<const char *>(data + 1);
+    size_t left = size - 1;
+    while (left > 0 && !client.isBroken()) {
+        const size_t n = left < step ? left : step;
+        client.feed(QByteArrayView(p, qsizetype(n)));
+        p += n;
+        left -= n;
+        for (const rtmp::Message &m : client.takeMessages()) {
+            rtmp::Command c;
+            QString error;
+            QString handler;
+            QVariantList args;
+            std::vector<rtmp::Message> parts;
+            switch (m.type) {
+            case rtmp::CommandAmf0Message:
+            case rtmp::CommandAmf3Message:
+                rtmp::decodeCommand(m, &c, &error);
+                break;
+            case rtmp::DataAmf0Message:
+            case rtmp::DataAmf3Message:
+                rtmp::decodeData(m, &handler, &args, &error);
+                break;
+            case rtmp::AggregateMessage:
+                rtmp::ChunkStream::splitAggregate(m, &parts);
+                break;
+            default:
+                break;
+            }
+        }
+        client.takeOutput();
+    }
+    return 0;
+}
