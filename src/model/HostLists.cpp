@@ -244,7 +244,10 @@ int RoomList::replaceAt(int i, const RoomPtr &room)
         m_index.remove(old->AID);
         touchIndexFrom(i);
     }
-    if (!m_less || fitsAt(i, *room)) {
+    // A refresh mostly brings the same sort values again: then the old place still fits, and the
+    // neighbours need not be looked at.
+    const bool sameKey = m_less && !m_less(*old, *room) && !m_less(*room, *old);
+    if (!m_less || sameKey || fitsAt(i, *room)) {
         m_rows[i] = room;
         const QModelIndex idx = index(i);
         Q_EMIT dataChanged(idx, idx);
