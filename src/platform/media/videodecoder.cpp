@@ -62,26 +62,30 @@ struct VideoDecoder::Private
     {
         const int w = f->width, h = f->height;
         const auto fmt = AVPixelFormat(f->format);
+        // Planar 4:2:0 and 4:2:2 go as they are; anything else is converted, with alpha kept.
         const bool yuv420 = fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P;
+        const bool yuv422 = fmt == AV_PIX_FMT_YUV422P || fmt == AV_PIX_FMT_YUVJ422P;
         const bool alpha = fmt == AV_PIX_FMT_YUVA420P;
-        QVideoFrameFormat format(QSize(w, h), yuv420 ? QVideoFrameFormat::Format_YUV420P
-                                              : alpha ? QVideoFrameFormat::Format_BGRA8888
-                                                      : QVideoFrameFormat::Format_YUV420P);
-        if (yuv420 || !alpha)
-            format.setColorRange(fmt == AV_PIX_FMT_YUVJ420P || f->color_range == AVCOL_RANGE_JPEG
+        const auto qtFormat = yuv422 ? QVideoFrameFormat::Format_YUV422P
+                              : alpha ? QVideoFrameFormat::Format_BGRA8888
+                                      : QVideoFrameFormat::Format_YUV420P;
+        QVideoFrameFormat format(QSize(w, h), qtFormat);
+        if (!alpha)
+            format.setColorRange(fmt == AV_PIX_FMT_YUVJ420P || fmt == AV_PIX_FMT_YUVJ422P || f->color_range == AVCOL_RANGE_JPEG
                                      ? QVideoFrameFormat::ColorRange_Full
                                      : QVideoFrameFormat::ColorRange_Video);
         QVideoFrame out(format);
         if (!out.map(QVideoFrame::WriteOnly))
             return {};
-        if (yuv420) {
+        if (yuv420 || yuv422) {
+            const int chromaRows = yuv420 ? (h + 1) / 2 : h;
             copyPlane(out.bits(0), out.bytesPerLine(0), f->data[0], f->linesize[0], w, h);
-            copyPlane(out.bits(1), out.bytesPerLine(1), f->data[1], f->linesize[1], (w + 1) / 2, (h + 1) / 2);
-            copyPlane(out.bits(2), out.bytesPerLine(2), f->data[2], f->linesize[2], (w + 1) / 2, (h + 1) / 2);
+            copyPlane(out.bits(1), out.bytesPerLine(1), f->data[1], f->linesize[1], (w + 1) / 2, chromaRows);
+            copyPlane(out.bits(2), out.bytesPerLine(2), f->data[2], f->linesize[2], (w + 1) / 2, chromaRows);
         } else {
             const AVPixelFormat target = alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P;
             if (!sws || swsW != w || swsH != h || swsFmt != fmt) {
-                sws.reset(sws_getContext(w, h, fmt, w, h, target, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                sws.reset(sws_getContext(w, h, fmt, w, h, target, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
                 swsW = w;
                 swsH = h;
                 swsFmt = fmt;

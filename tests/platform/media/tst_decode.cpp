@@ -92,6 +92,8 @@ private Q_SLOTS:
         QTest::newRow("sorenson+nellymoser 16k") << h263 << QStringList{"-c:a", "nellymoser", "-ar", "16000"} << QSize(320, 240) << 2 << 4 << 16000 << 1;
         QTest::newRow("sorenson+nellymoser 22k") << h263 << QStringList{"-c:a", "nellymoser", "-ar", "22050"} << QSize(320, 240) << 2 << 6 << 22050 << 1;
         QTest::newRow("h264+aac") << avc << QStringList{"-c:a", "aac", "-ar", "44100", "-ac", "2"} << QSize(640, 480) << 7 << 10 << 44100 << 2;
+        QTest::newRow("h264 4:2:0+aac") << avc + QStringList{"-pix_fmt", "yuv420p"} << QStringList{"-c:a", "aac", "-ar", "22050", "-ac", "1"} << QSize(640, 480) << 7 << 10 << 22050 << 1;
+        QTest::newRow("h264 4:2:2+aac") << avc + QStringList{"-pix_fmt", "yuv422p"} << QStringList{"-c:a", "aac", "-ar", "22050", "-ac", "1"} << QSize(640, 480) << 7 << 10 << 22050 << 1;
         QTest::newRow("sorenson+mp3") << h263 << QStringList{"-c:a", "libmp3lame", "-ar", "22050"} << QSize(320, 240) << 2 << 2 << 22050 << 1;
         QTest::newRow("h264+speex") << avc << QStringList{"-c:a", "libspeex", "-ar", "16000"} << QSize(640, 480) << 7 << 11 << 16000 << 1;
         QTest::newRow("pcm s16") << h263 << QStringList{"-c:a", "pcm_s16le", "-ar", "11025"} << QSize(320, 240) << 2 << 3 << 11025 << 1;
