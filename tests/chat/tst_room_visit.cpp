@@ -474,12 +474,11 @@ void TstRoomVisit::keepAlive()
     }
     QTRY_COMPARE(Model::FMS->FMS_CHECK_ONLINE_LTIME, 0u);
     QVERIFY(Model::FMS->FMS_READ_LTIME >= 24);
-    // Down: the ticks go on and call nothing.
+    // Down: the ticks go on and call nothing (a call would move the read counter).
     Model::FMS->LOAD_CHK = 0;
-    QTest::qWait(50);
-    m_media->clearCalls();
-    QTest::qWait(400);
-    QVERIFY(m_media->calls().isEmpty());
+    const quint32 read = Model::FMS->FMS_READ_LTIME;
+    QTest::qWait(500);
+    QCOMPARE(Model::FMS->FMS_READ_LTIME, read);
     QVERIFY(Model::FMS->CID_RECONNECT->isActive());
 }
 
@@ -499,11 +498,14 @@ void TstRoomVisit::chatLinesGoRoundTheRoom()
                    QStringLiteral("0"), QString(), QString()});
     QTRY_COMPARE(m_media->clientCount(kHost), 2);
     m_log->keys.clear();
+    m_media->clearCalls();
     auto say = SayPtr::create();
     say->COLOR = QStringLiteral("000000");
     say->SAY = QString::fromUtf8("你好");
     say->TONAME = QString::fromUtf8("小雨");
     say->AUTOTO = QStringLiteral("1");
+    // Two lines at once: the second comes within the second and the server refuses it.
+    Model::setValue(Model::ACT_115, QVariant::fromValue(say));
     Model::setValue(Model::ACT_115, QVariant::fromValue(say));
     waitForKey(Model::ACT_240);
     const SayPtr line = Model::getValue(Model::ACT_240).value<SayPtr>();
@@ -512,12 +514,10 @@ void TstRoomVisit::chatLinesGoRoundTheRoom()
     QCOMPARE(line->TONAME, QString::fromUtf8("小雨"));
     QCOMPARE(line->AID, kHost);
     QTRY_VERIFY(otherHeard.contains(QString::fromUtf8("你好")));
-    const localservice::MediaCall sent = m_media->calls().last();
+    QTRY_COMPARE(m_media->calls().size(), 2);
+    const localservice::MediaCall sent = m_media->calls().first();
     QCOMPARE(sent.method, QStringLiteral("SENT"));
     QCOMPARE(sent.args.size(), 8);
-    // A second line within the second is refused by the server.
-    m_log->keys.clear();
-    Model::setValue(Model::ACT_115, QVariant::fromValue(say));
     waitForKey(Model::ACT_235);
     QCOMPARE(Model::getValue(Model::ACT_235).toList().value(1).toString(), QStringLiteral("-101"));
 }
@@ -601,7 +601,9 @@ void TstRoomVisit::wholeVisit()
     waitForKey(Model::ACT_240);
     QCOMPARE(Model::getValue(Model::ACT_240).value<SayPtr>()->SAY, QStringLiteral("hello"));
 
-    // One-to-many: asked, accepted, the host's stream plays, billed for two minutes.
+    // One-to-many: asked, accepted, the host's stream plays, billed for two minutes. The minutes
+    // pass when the test says, so the balances can be checked exactly.
+    m_media->setMinuteMs(3600 * 1000);
     QSignalSpy billed(m_media.get(), &MediaService::billed);
     m_log->keys.clear();
     m_media->clearCalls();
@@ -616,13 +618,18 @@ void TstRoomVisit::wholeVisit()
     QCOMPARE(Model::USER->VIEW, 2.0);
     waitForKey(Model::ACT_222);
     QCOMPARE(Model::FMS->AVSHOW2, MediaService::hostStreamName(kHost));
-    QTRY_VERIFY_WITH_TIMEOUT(billed.size() >= 2, 5000);
-    QTRY_COMPARE(Model::USER->UP2_AC, 1000.0 - 2 * 10);
+    waitForKey(Model::MSG_PAY_149); // the first minute, paid as it starts
+    QCOMPARE(Model::USER->UP2_AC, 1000.0 - 10);
+    m_log->keys.clear();
+    m_media->advanceMinute(kHost);
+    waitForKey(Model::MSG_PAY_149);
+    QCOMPARE(billed.size(), 2);
+    QCOMPARE(Model::USER->UP2_AC, 1000.0 - 2 * 10);
     QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("116"));
     QCOMPARE(Model::FMS->TOTAL_PAY, 20.0);
     QCOMPARE(m_state->memberByNickname(QStringLiteral("demo"))->points, 980.0);
     QVERIFY(m_state->paidHosts(demo.id).contains(kHost));
-    waitForKey(Model::ACT_223); // the host's stream plays
+    QTRY_COMPARE(Model::FMS->CLIENT_STAT, 1.0); // the host's stream plays
     // The host's generated picture and tone arrive and decode.
     QSignalSpy hostSound(Model::FMS->IN_NS_MIC.data(), &rtmp::NetStream::audioMessage);
     media::Player player;
@@ -641,9 +648,8 @@ void TstRoomVisit::wholeVisit()
     QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("115"));
     QCOMPARE(Model::USER->VIEW, 1.0);
     QCOMPARE(Model::FMS->VIEW, 1.0);
-    const int billedAfterStop = int(billed.size());
-    QTest::qWait(600);
-    QCOMPARE(int(billed.size()), billedAfterStop);
+    m_media->advanceMinute(kHost);
+    QCOMPARE(int(billed.size()), 2); // nothing billed after the stop
 
     // One-to-one with the own camera and microphone.
     Model::USER->CAM_PUBLISH = QStringLiteral("1");
@@ -666,7 +672,8 @@ void TstRoomVisit::wholeVisit()
     QTRY_VERIFY(camPublisher->videoTagsSent() >= 2);
     QTRY_VERIFY(micPublisher->audioTagsSent() >= 2);
     waitForKey(Model::MSG_PAY_157);
-    QTRY_COMPARE(Model::USER->UP2_AC, 980.0 - 40);
+    QCOMPARE(Model::USER->UP2_AC, 980.0 - 40);
+    QCOMPARE(billed.size(), 3);
 
     // The user stops the camera in one-to-one; then the whole one-to-one.
     Model::setValue(Model::CON_224);

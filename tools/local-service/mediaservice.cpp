@@ -464,6 +464,17 @@ void MediaService::chargeMinute(const QString &connectId)
            roomArray(client->aid, client));
 }
 
+void MediaService::advanceMinute(const QString &aid)
+{
+    for (Client *c : room(aid)) {
+        if (c->view == 1)
+            continue;
+        if (c->minute)
+            c->minute->start(m_options.minuteMs);
+        chargeMinute(c->connectId);
+    }
+}
+
 void MediaService::endPaid(Client *client, const QString &why)
 {
     if (client->minute)

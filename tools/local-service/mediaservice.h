@@ -96,6 +96,10 @@ public:
     //! The host goes offline ("-300" to the room) or comes back ("200").
     void setHostOnline(const QString &aid, bool online);
     void setRoomLimit(int limit) { m_options.roomLimit = limit; }
+    //! The length of a billed minute for paid video started from now on.
+    void setMinuteMs(int ms) { m_options.minuteMs = ms; }
+    //! Bills the next minute of every paid video in the room now, as if it had passed.
+    void advanceMinute(const QString &aid);
     //! Names the next connect refuses with "-99".
     void ban(const QString &name) { m_banned.insert(name); }
     //! Every client call received, in order.
