@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 
 namespace {

@@ -11,8 +11,7 @@ class ALERT_PAY2_CONFORM_MSG : public AlertDialog
 public:
     explicit ALERT_PAY2_CONFORM_MSG(QObject *parent = nullptr)
         : ALERT_PAY2_CONFORM_MSG(Model::CON_205, Model::CON_218, parent)
-    {
-    }
+    {}
 
     void PAY2_OK_BTN_CLICK();
     //! "取消" and the close area.

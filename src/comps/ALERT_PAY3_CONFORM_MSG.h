@@ -11,8 +11,7 @@ class ALERT_PAY3_CONFORM_MSG : public ALERT_PAY2_CONFORM_MSG
 public:
     explicit ALERT_PAY3_CONFORM_MSG(QObject *parent = nullptr)
         : ALERT_PAY2_CONFORM_MSG(Model::CON_207, Model::CON_219, parent)
-    {
-    }
+    {}
 
     void PAY3_OK_BTN_CLICK() { PAY2_OK_BTN_CLICK(); }
     void PAY3_NO_BTN_CLICK() { PAY2_NO_BTN_CLICK(); }

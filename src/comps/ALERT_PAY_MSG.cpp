@@ -2,7 +2,6 @@
 #include "comps/ALERT_PAY_MSG.h"
 
 #include <QLocale>
-
 #include <cmath>
 
 ALERT_PAY_MSG::ALERT_PAY_MSG(QObject *parent) : AlertDialog(&L_001, 1, true, parent)

@@ -19,5 +19,6 @@ public:
 
 private:
     static inline const LANGModel L_001 = langText(QStringLiteral("系統提醒"), QStringLiteral("系统提醒"));
-    static inline const LANGModel L_002 = langText(QStringLiteral("確認"), QStringLiteral("确认"), QStringLiteral("OK"));
+    static inline const LANGModel L_002 =
+        langText(QStringLiteral("確認"), QStringLiteral("确认"), QStringLiteral("OK"));
 };

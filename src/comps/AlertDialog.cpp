@@ -59,6 +59,22 @@ void AlertDialog::setMessage(const QString &text)
     Q_EMIT contentChanged();
 }
 
+void AlertDialog::setWidth(qreal w)
+{
+    if (qFuzzyCompare(w + 1, m_width + 1))
+        return;
+    m_width = w;
+    Q_EMIT sizeChanged();
+}
+
+void AlertDialog::setHeight(qreal h)
+{
+    if (qFuzzyCompare(h + 1, m_height + 1))
+        return;
+    m_height = h;
+    Q_EMIT sizeChanged();
+}
+
 void AlertDialog::setState(const QString &state)
 {
     if (m_state == state)

@@ -12,7 +12,6 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
 //! A three-language text from its slots; the English slot is often empty.
@@ -42,6 +41,8 @@ class AlertDialog : public QObject
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     Q_PROPERTY(QVariantList buttons READ buttons NOTIFY stateChanged)
     Q_PROPERTY(int closeAreas READ closeAreas CONSTANT)
+    Q_PROPERTY(qreal width READ width WRITE setWidth NOTIFY sizeChanged)
+    Q_PROPERTY(qreal height READ height WRITE setHeight NOTIFY sizeChanged)
 
 public:
     ~AlertDialog() override;
@@ -65,6 +66,12 @@ public:
     void setState(const QString &state);
     int closeAreas() const { return m_closeAreas; }
 
+    //! The size the home view gives the dialog; 0 (the default) follows the window.
+    qreal width() const { return m_width; }
+    void setWidth(qreal w);
+    qreal height() const { return m_height; }
+    void setHeight(qreal h);
+
     //! The buttons of the current view state, in order: {name, label} maps.
     QVariantList buttons() const;
     QStringList buttonNames() const;
@@ -86,6 +93,7 @@ Q_SIGNALS:
     //! A button or close area reached the controller (before its handler runs).
     void buttonClicked(const QString &name);
     void closeAreaClicked();
+    void sizeChanged();
 
 protected:
     AlertDialog(const LANGModel *title, int closeAreas, bool hasMessage, QObject *parent = nullptr);
@@ -113,6 +121,8 @@ private:
     bool m_hasMessage;
     bool m_open = false;
     int m_stackOrder = 0;
+    qreal m_width = 0;
+    qreal m_height = 0;
     QPointer<QObject> m_owner;
     QString m_message = QStringLiteral("");
     QString m_state = QStringLiteral("");

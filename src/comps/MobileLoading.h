@@ -25,5 +25,6 @@ Q_SIGNALS:
 
 private:
     bool m_loading = false;
-    static inline const LANGModel L_001 = langText(QStringLiteral("取消"), QStringLiteral("取消"), QStringLiteral("Cancel"));
+    static inline const LANGModel L_001 =
+        langText(QStringLiteral("取消"), QStringLiteral("取消"), QStringLiteral("Cancel"));
 };

@@ -11,8 +11,8 @@ Popup {
     parent: Overlay.overlay
     x: 0
     y: 0
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
+    width: controller && controller.width > 0 ? controller.width : (parent ? parent.width : 0)
+    height: controller && controller.height > 0 ? controller.height : (parent ? parent.height : 0)
     padding: 0
     modal: true
     dim: false

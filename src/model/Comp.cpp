@@ -23,7 +23,6 @@
 
 #include <QQmlEngine>
 #include <QVariantMap>
-
 #include <memory>
 
 namespace {
@@ -76,8 +75,11 @@ Instances &inst()
 
 } // namespace
 
-#define NOVA_COMP_FIELD(Type, name) \
-    Type *Comp::name() { return &inst().name; }
+#define NOVA_COMP_FIELD(Type, name)                                                                                    \
+    Type *Comp::name()                                                                                                 \
+    {                                                                                                                  \
+        return &inst().name;                                                                                           \
+    }
 NOVA_COMP_FIELD(MobileLoading, ML)
 NOVA_COMP_FIELD(ALERT1_MSG, ALERT1)
 NOVA_COMP_FIELD(ALERT2_MSG, ALERT2)
@@ -166,11 +168,11 @@ void Comp::ALERT_OPTION_MSG_OPEN(QObject *owner)
         d->setState(favourite ? QStringLiteral("NOVA528_MY1") : QStringLiteral("NOVA528_MY0"));
 }
 
-#define NOVA_COMP_TEXT_OPEN(opener, field) \
-    void Comp::opener(QObject *owner, const QString &text) \
-    {                                                       \
-        field()->open(owner);                               \
-        field()->setMessage(text);                          \
+#define NOVA_COMP_TEXT_OPEN(opener, field)                                                                             \
+    void Comp::opener(QObject *owner, const QString &text)                                                             \
+    {                                                                                                                  \
+        field()->open(owner);                                                                                          \
+        field()->setMessage(text);                                                                                     \
     }
 NOVA_COMP_TEXT_OPEN(ALERT_GIFT_CONFORM_MSG_OPEN, ALERT_GIFT_CONFORM)
 NOVA_COMP_TEXT_OPEN(ALERT_PAY_MSG_OPEN, ALERT_PAY)
@@ -215,8 +217,11 @@ void Comp::LOADING_CLOSE()
     ML()->close();
 }
 
-#define NOVA_COMP_CLOSE(closer, field) \
-    void Comp::closer() { field()->close(); }
+#define NOVA_COMP_CLOSE(closer, field)                                                                                 \
+    void Comp::closer()                                                                                                \
+    {                                                                                                                  \
+        field()->close();                                                                                              \
+    }
 NOVA_COMP_CLOSE(ALERT1_MSG_CLOSE, ALERT1)
 NOVA_COMP_CLOSE(ALERT2_MSG_CLOSE, ALERT2)
 NOVA_COMP_CLOSE(ALERT4_MSG_CLOSE, ALERT4)
@@ -233,8 +238,11 @@ NOVA_COMP_CLOSE(ALERT_UPDATE_MSG_CLOSE, ALERT_UPDATE)
 NOVA_COMP_CLOSE(ALERT_RECONNECT_MSG_CLOSE, ALERT_RECONNECT)
 #undef NOVA_COMP_CLOSE
 
-#define NOVA_COMP_QML(name) \
-    AlertDialog *CompDialogs::name() const { return Comp::name(); }
+#define NOVA_COMP_QML(name)                                                                                            \
+    AlertDialog *CompDialogs::name() const                                                                             \
+    {                                                                                                                  \
+        return Comp::name();                                                                                           \
+    }
 NOVA_COMP_QML(ML)
 NOVA_COMP_QML(ALERT1)
 NOVA_COMP_QML(ALERT2)

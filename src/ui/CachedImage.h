@@ -21,7 +21,13 @@ class CachedImage : public QQuickPaintedItem
     Q_PROPERTY(bool showPlaceholder READ showPlaceholder NOTIFY statusChanged)
 
 public:
-    enum Status { Null, Loading, Ready, Error };
+    enum Status
+    {
+        Null,
+        Loading,
+        Ready,
+        Error
+    };
     Q_ENUM(Status)
 
     explicit CachedImage(QQuickItem *parent = nullptr);

@@ -182,154 +182,242 @@ void TstDialogs::buttons_data()
     const QString leave = QStringLiteral("FMS_CHAT_REMOVING_EVENT");
 
     // Notice.
-    QTest::newRow("ALERT1 button, no event") << "ALERT1" << "" << "CLICK" << none << "" << none;
-    QTest::newRow("ALERT1 button with event") << "ALERT1" << "event=NICKNAME_ERR" << "CLICK"
-                                              << QStringList{"ALERT1:NICKNAME_ERR"} << "" << none;
-    QTest::newRow("ALERT1 close area on profile") << "ALERT1" << "event=PASSWORD_ERR;state=A_SHOW" << area
-                                                  << QStringList{"ALERT1:PASSWORD_ERR", "CON_241"} << "" << none;
-    QTest::newRow("ALERT1 button on profile") << "ALERT1" << "state=A_SHOW" << "CLICK" << QStringList{"CON_241"}
-                                              << "" << none;
+    QTest::newRow("ALERT1 button, no event") << "ALERT1"
+                                             << ""
+                                             << "CLICK" << none << "" << none;
+    QTest::newRow("ALERT1 button with event") << "ALERT1"
+                                              << "event=NICKNAME_ERR"
+                                              << "CLICK" << QStringList{"ALERT1:NICKNAME_ERR"} << "" << none;
+    QTest::newRow("ALERT1 close area on profile")
+        << "ALERT1"
+        << "event=PASSWORD_ERR;state=A_SHOW" << area << QStringList{"ALERT1:PASSWORD_ERR", "CON_241"} << "" << none;
+    QTest::newRow("ALERT1 button on profile") << "ALERT1"
+                                              << "state=A_SHOW"
+                                              << "CLICK" << QStringList{"CON_241"} << "" << none;
     // Log-in prompt.
-    QTest::newRow("ALERT2 log in") << "ALERT2" << "fmsAid=H9" << "UID_LOGON_BTN" << QStringList{leave, "CON_131"}
-                                   << "FMS.AID=" << none;
-    QTest::newRow("ALERT2 register") << "ALERT2" << "fmsAid=H9" << "UID_REG_BTN" << QStringList{leave, "CON_135"}
-                                     << "FMS.AID=" << none;
-    QTest::newRow("ALERT2 cancel from favourites") << "ALERT2" << "left=FMS_MY" << area << QStringList{"CON_251"} << ""
-                                                   << none;
-    QTest::newRow("ALERT2 cancel from paid hosts") << "ALERT2" << "left=FMS_TRADE" << area << QStringList{"CON_255"}
-                                                   << "" << none;
+    QTest::newRow("ALERT2 log in") << "ALERT2"
+                                   << "fmsAid=H9"
+                                   << "UID_LOGON_BTN" << QStringList{leave, "CON_131"} << "FMS.AID=" << none;
+    QTest::newRow("ALERT2 register") << "ALERT2"
+                                     << "fmsAid=H9"
+                                     << "UID_REG_BTN" << QStringList{leave, "CON_135"} << "FMS.AID=" << none;
+    QTest::newRow("ALERT2 cancel from favourites") << "ALERT2"
+                                                   << "left=FMS_MY" << area << QStringList{"CON_251"} << "" << none;
+    QTest::newRow("ALERT2 cancel from paid hosts") << "ALERT2"
+                                                   << "left=FMS_TRADE" << area << QStringList{"CON_255"} << "" << none;
     QTest::newRow("ALERT2 cancel from online list on profile")
-        << "ALERT2" << "left=FMS_LIST;state=A_SHOW" << area << QStringList{"CON_260", "CON_241"} << "" << none;
-    QTest::newRow("ALERT2 cancel from busy list") << "ALERT2" << "left=FMS_BUSY" << area << none << "" << none;
+        << "ALERT2"
+        << "left=FMS_LIST;state=A_SHOW" << area << QStringList{"CON_260", "CON_241"} << "" << none;
+    QTest::newRow("ALERT2 cancel from busy list") << "ALERT2"
+                                                  << "left=FMS_BUSY" << area << none << "" << none;
     // Room notice.
-    QTest::newRow("ALERT_FMS to favourites") << "ALERT_FMS" << "left=FMS_MY" << "FMS_LIST_BTN"
-                                             << QStringList{leave, "CON_250"} << "" << none;
-    QTest::newRow("ALERT_FMS to paid hosts") << "ALERT_FMS" << "left=FMS_TRADE" << "FMS_LIST_BTN"
-                                             << QStringList{leave, "CON_254"} << "" << none;
-    QTest::newRow("ALERT_FMS to busy list") << "ALERT_FMS" << "left=FMS_BUSY" << "FMS_LIST_BTN"
-                                            << QStringList{leave, "CON_256"} << "" << none;
-    QTest::newRow("ALERT_FMS online list") << "ALERT_FMS" << "left=FMS_LIST" << "FMS_LIST_BTN"
-                                           << QStringList{leave, "CON_104"} << "" << none;
-    QTest::newRow("ALERT_FMS from registration") << "ALERT_FMS" << "left=UID_REG1" << "FMS_LIST_BTN"
-                                                 << QStringList{leave, "CON_104"} << "" << none;
-    QTest::newRow("ALERT_FMS no list") << "ALERT_FMS" << "" << "FMS_LIST_BTN" << QStringList{leave, "CON_104"} << ""
-                                       << none;
-    QTest::newRow("ALERT_FMS close area") << "ALERT_FMS" << "left=FMS_MY" << area << none << "" << none;
+    QTest::newRow("ALERT_FMS to favourites") << "ALERT_FMS"
+                                             << "left=FMS_MY"
+                                             << "FMS_LIST_BTN" << QStringList{leave, "CON_250"} << "" << none;
+    QTest::newRow("ALERT_FMS to paid hosts") << "ALERT_FMS"
+                                             << "left=FMS_TRADE"
+                                             << "FMS_LIST_BTN" << QStringList{leave, "CON_254"} << "" << none;
+    QTest::newRow("ALERT_FMS to busy list") << "ALERT_FMS"
+                                            << "left=FMS_BUSY"
+                                            << "FMS_LIST_BTN" << QStringList{leave, "CON_256"} << "" << none;
+    QTest::newRow("ALERT_FMS online list") << "ALERT_FMS"
+                                           << "left=FMS_LIST"
+                                           << "FMS_LIST_BTN" << QStringList{leave, "CON_104"} << "" << none;
+    QTest::newRow("ALERT_FMS from registration") << "ALERT_FMS"
+                                                 << "left=UID_REG1"
+                                                 << "FMS_LIST_BTN" << QStringList{leave, "CON_104"} << "" << none;
+    QTest::newRow("ALERT_FMS no list") << "ALERT_FMS"
+                                       << ""
+                                       << "FMS_LIST_BTN" << QStringList{leave, "CON_104"} << "" << none;
+    QTest::newRow("ALERT_FMS close area") << "ALERT_FMS"
+                                          << "left=FMS_MY" << area << none << "" << none;
     // Update offer.
-    QTest::newRow("ALERT_UPDATE update") << "ALERT_UPDATE" << "url=https://dl.test/app.apk" << "UPDATE_BTN"
-                                         << QStringList{"browser:https://dl.test/app.apk"} << "URL=https://dl.test/app.apk"
-                                         << none;
-    QTest::newRow("ALERT_UPDATE later") << "ALERT_UPDATE" << "url=http://dl.test/a" << "LATER_BTN" << none
-                                        << "URL=http://dl.test/a" << none;
-    QTest::newRow("ALERT_UPDATE close area") << "ALERT_UPDATE" << "url=http://dl.test/a" << area << none
-                                             << "URL=http://dl.test/a" << none;
+    QTest::newRow("ALERT_UPDATE update") << "ALERT_UPDATE"
+                                         << "url=https://dl.test/app.apk"
+                                         << "UPDATE_BTN" << QStringList{"browser:https://dl.test/app.apk"}
+                                         << "URL=https://dl.test/app.apk" << none;
+    QTest::newRow("ALERT_UPDATE later") << "ALERT_UPDATE"
+                                        << "url=http://dl.test/a"
+                                        << "LATER_BTN" << none << "URL=http://dl.test/a" << none;
+    QTest::newRow("ALERT_UPDATE close area")
+        << "ALERT_UPDATE"
+        << "url=http://dl.test/a" << area << none << "URL=http://dl.test/a" << none;
     // Reconnect prompt.
-    QTest::newRow("ALERT_RECONNECT on network-lost screen") << "ALERT_RECONNECT" << "state=APP_DISCONNECT" << "CLICK"
-                                                            << QStringList{"ACT_278"} << "" << none;
+    QTest::newRow("ALERT_RECONNECT on network-lost screen") << "ALERT_RECONNECT"
+                                                            << "state=APP_DISCONNECT"
+                                                            << "CLICK" << QStringList{"ACT_278"} << "" << none;
     QTest::newRow("ALERT_RECONNECT close area on network-lost screen")
-        << "ALERT_RECONNECT" << "state=APP_DISCONNECT" << area << QStringList{"ACT_278"} << "" << none;
-    QTest::newRow("ALERT_RECONNECT elsewhere") << "ALERT_RECONNECT" << "state=FMS_MENU" << "CLICK" << none << ""
-                                               << none;
+        << "ALERT_RECONNECT"
+        << "state=APP_DISCONNECT" << area << QStringList{"ACT_278"} << "" << none;
+    QTest::newRow("ALERT_RECONNECT elsewhere") << "ALERT_RECONNECT"
+                                               << "state=FMS_MENU"
+                                               << "CLICK" << none << "" << none;
     // Loading overlay.
-    QTest::newRow("ML cancel") << "ML" << "" << "CANCEL" << none << "" << none;
+    QTest::newRow("ML cancel") << "ML"
+                               << ""
+                               << "CANCEL" << none << "" << none;
     // List chooser.
-    QTest::newRow("ALERT_FMS_LIST online") << "ALERT_FMS_LIST" << "list=FMS_MY" << "FMS_LIST_BTN"
-                                           << QStringList{"CON_104"} << "" << none;
-    QTest::newRow("ALERT_FMS_LIST favourites") << "ALERT_FMS_LIST" << "list=FMS_LIST" << "FMS_MY_BTN"
-                                               << QStringList{"CON_250"} << "" << none;
-    QTest::newRow("ALERT_FMS_LIST paid hosts") << "ALERT_FMS_LIST" << "list=FMS_BUSY" << "FMS_TRADE_BTN"
-                                               << QStringList{"CON_254"} << "" << none;
-    QTest::newRow("ALERT_FMS_LIST hidden button") << "ALERT_FMS_LIST" << "list=FMS_BUSY" << "FMS_LIST_BTN" << none
-                                                  << "" << QStringList{"ALERT_FMS_LIST()"};
-    QTest::newRow("ALERT_FMS_LIST close area") << "ALERT_FMS_LIST" << "list=FMS_TRADE" << area << none << "" << none;
+    QTest::newRow("ALERT_FMS_LIST online") << "ALERT_FMS_LIST"
+                                           << "list=FMS_MY"
+                                           << "FMS_LIST_BTN" << QStringList{"CON_104"} << "" << none;
+    QTest::newRow("ALERT_FMS_LIST favourites") << "ALERT_FMS_LIST"
+                                               << "list=FMS_LIST"
+                                               << "FMS_MY_BTN" << QStringList{"CON_250"} << "" << none;
+    QTest::newRow("ALERT_FMS_LIST paid hosts") << "ALERT_FMS_LIST"
+                                               << "list=FMS_BUSY"
+                                               << "FMS_TRADE_BTN" << QStringList{"CON_254"} << "" << none;
+    QTest::newRow("ALERT_FMS_LIST hidden button") << "ALERT_FMS_LIST"
+                                                  << "list=FMS_BUSY"
+                                                  << "FMS_LIST_BTN" << none << "" << QStringList{"ALERT_FMS_LIST()"};
+    QTest::newRow("ALERT_FMS_LIST close area") << "ALERT_FMS_LIST"
+                                               << "list=FMS_TRADE" << area << none << "" << none;
     // Host actions, member.
-    QTest::newRow("ALERT4 chat") << "ALERT4" << "member" << "CHAT_BTN" << QStringList{"CON_105"} << "" << none;
-    QTest::newRow("ALERT4 profile") << "ALERT4" << "member" << "A_SHOW_BTN" << QStringList{"CON_240"} << "" << none;
-    QTest::newRow("ALERT4 add favourite") << "ALERT4" << "member" << "A_MY_BTN" << QStringList{"CON_248"} << ""
-                                          << none;
-    QTest::newRow("ALERT4 remove favourite") << "ALERT4" << "member;fav" << "MOVE_A_MY_BTN" << QStringList{"CON_249"}
-                                             << "" << none;
-    QTest::newRow("ALERT4 gift") << "ALERT4" << "member" << "A_GIFT_BTN" << QStringList{"CON_245"} << "" << none;
-    QTest::newRow("ALERT4 message (TULIPA)") << "ALERT4" << "member;edition=TULIPA" << "A_BBS_BTN"
-                                             << QStringList{"CON_147"} << "" << none;
-    QTest::newRow("ALERT4 report (TULIPA)") << "ALERT4" << "member;edition=TULIPA" << "REPORT_ABUSE_BTN"
-                                            << QStringList{"CON_127"} << "" << none;
-    QTest::newRow("ALERT4 report hidden in NOVA528") << "ALERT4" << "member" << "REPORT_ABUSE_BTN" << none << ""
-                                                     << QStringList{"ALERT4(msg)"};
+    QTest::newRow("ALERT4 chat") << "ALERT4"
+                                 << "member"
+                                 << "CHAT_BTN" << QStringList{"CON_105"} << "" << none;
+    QTest::newRow("ALERT4 profile") << "ALERT4"
+                                    << "member"
+                                    << "A_SHOW_BTN" << QStringList{"CON_240"} << "" << none;
+    QTest::newRow("ALERT4 add favourite") << "ALERT4"
+                                          << "member"
+                                          << "A_MY_BTN" << QStringList{"CON_248"} << "" << none;
+    QTest::newRow("ALERT4 remove favourite") << "ALERT4"
+                                             << "member;fav"
+                                             << "MOVE_A_MY_BTN" << QStringList{"CON_249"} << "" << none;
+    QTest::newRow("ALERT4 gift") << "ALERT4"
+                                 << "member"
+                                 << "A_GIFT_BTN" << QStringList{"CON_245"} << "" << none;
+    QTest::newRow("ALERT4 message (TULIPA)") << "ALERT4"
+                                             << "member;edition=TULIPA"
+                                             << "A_BBS_BTN" << QStringList{"CON_147"} << "" << none;
+    QTest::newRow("ALERT4 report (TULIPA)") << "ALERT4"
+                                            << "member;edition=TULIPA"
+                                            << "REPORT_ABUSE_BTN" << QStringList{"CON_127"} << "" << none;
+    QTest::newRow("ALERT4 report hidden in NOVA528") << "ALERT4"
+                                                     << "member"
+                                                     << "REPORT_ABUSE_BTN" << none << "" << QStringList{"ALERT4(msg)"};
     // Host actions, guest.
-    QTest::newRow("ALERT4 guest chat") << "ALERT4" << "" << "CHAT_BTN" << QStringList{"CON_105"} << "" << none;
-    QTest::newRow("ALERT4 guest profile") << "ALERT4" << "" << "A_SHOW_BTN" << QStringList{"CON_240"} << "" << none;
-    QTest::newRow("ALERT4 guest add favourite") << "ALERT4" << "" << "A_MY_BTN" << none << ""
-                                                << QStringList{"ALERT2(請先登入會員才能使用 [我的最愛])"};
-    QTest::newRow("ALERT4 guest remove favourite") << "ALERT4" << "fav" << "MOVE_A_MY_BTN" << none << ""
-                                                   << QStringList{"ALERT2(請先登入會員才能使用 [我的最愛])"};
-    QTest::newRow("ALERT4 guest gift") << "ALERT4" << "" << "A_GIFT_BTN" << none << ""
+    QTest::newRow("ALERT4 guest chat") << "ALERT4"
+                                       << ""
+                                       << "CHAT_BTN" << QStringList{"CON_105"} << "" << none;
+    QTest::newRow("ALERT4 guest profile") << "ALERT4"
+                                          << ""
+                                          << "A_SHOW_BTN" << QStringList{"CON_240"} << "" << none;
+    QTest::newRow("ALERT4 guest add favourite")
+        << "ALERT4"
+        << ""
+        << "A_MY_BTN" << none << "" << QStringList{"ALERT2(請先登入會員才能使用 [我的最愛])"};
+    QTest::newRow("ALERT4 guest remove favourite")
+        << "ALERT4"
+        << "fav"
+        << "MOVE_A_MY_BTN" << none << "" << QStringList{"ALERT2(請先登入會員才能使用 [我的最愛])"};
+    QTest::newRow("ALERT4 guest gift") << "ALERT4"
+                                       << ""
+                                       << "A_GIFT_BTN" << none << ""
                                        << QStringList{"ALERT2(請先登入會員才能使用 [送禮])"};
-    QTest::newRow("ALERT4 guest message") << "ALERT4" << "edition=TULIPA" << "A_BBS_BTN" << none << ""
-                                          << QStringList{"ALERT2(請先登入會員才能使用 [送禮])"};
-    QTest::newRow("ALERT4 guest report") << "ALERT4" << "edition=TULIPA" << "REPORT_ABUSE_BTN" << none << ""
+    QTest::newRow("ALERT4 guest message")
+        << "ALERT4"
+        << "edition=TULIPA"
+        << "A_BBS_BTN" << none << "" << QStringList{"ALERT2(請先登入會員才能使用 [送禮])"};
+    QTest::newRow("ALERT4 guest report") << "ALERT4"
+                                         << "edition=TULIPA"
+                                         << "REPORT_ABUSE_BTN" << none << ""
                                          << QStringList{"ALERT2(請先登入會員才能使用 [送禮])"};
-    QTest::newRow("ALERT4 close from favourites") << "ALERT4" << "left=FMS_MY" << area << QStringList{"CON_251"} << ""
-                                                  << none;
-    QTest::newRow("ALERT4 close from paid hosts") << "ALERT4" << "left=FMS_TRADE" << area << QStringList{"CON_255"}
-                                                  << "" << none;
-    QTest::newRow("ALERT4 close from online list") << "ALERT4" << "left=FMS_LIST" << area << QStringList{"CON_260"}
-                                                   << "" << none;
-    QTest::newRow("ALERT4 close from busy list") << "ALERT4" << "left=FMS_BUSY" << area << none << "" << none;
+    QTest::newRow("ALERT4 close from favourites") << "ALERT4"
+                                                  << "left=FMS_MY" << area << QStringList{"CON_251"} << "" << none;
+    QTest::newRow("ALERT4 close from paid hosts") << "ALERT4"
+                                                  << "left=FMS_TRADE" << area << QStringList{"CON_255"} << "" << none;
+    QTest::newRow("ALERT4 close from online list") << "ALERT4"
+                                                   << "left=FMS_LIST" << area << QStringList{"CON_260"} << "" << none;
+    QTest::newRow("ALERT4 close from busy list") << "ALERT4"
+                                                 << "left=FMS_BUSY" << area << none << "" << none;
     // In-room options.
-    QTest::newRow("ALERT_OPTION add favourite") << "ALERT_OPTION" << "member" << "ALERT_FAV" << QStringList{"CON_248"}
-                                                << "" << none;
-    QTest::newRow("ALERT_OPTION remove favourite") << "ALERT_OPTION" << "member;fav" << "MOVE_A_MY_BTN"
-                                                   << QStringList{"CON_249"} << "" << none;
-    QTest::newRow("ALERT_OPTION gift") << "ALERT_OPTION" << "member" << "ALERT_GIFT" << QStringList{leave, "CON_245"}
-                                       << "" << none;
-    QTest::newRow("ALERT_OPTION buy points") << "ALERT_OPTION" << "member" << "ALERT_BUY"
-                                             << QStringList{leave, "CON_230"} << "" << none;
-    QTest::newRow("ALERT_OPTION report (TULIPA)") << "ALERT_OPTION" << "member;edition=TULIPA" << "ALERT_REPORT"
-                                                  << QStringList{leave, "CON_127"} << "" << none;
-    QTest::newRow("ALERT_OPTION close area") << "ALERT_OPTION" << "member" << area << none << "" << none;
+    QTest::newRow("ALERT_OPTION add favourite") << "ALERT_OPTION"
+                                                << "member"
+                                                << "ALERT_FAV" << QStringList{"CON_248"} << "" << none;
+    QTest::newRow("ALERT_OPTION remove favourite") << "ALERT_OPTION"
+                                                   << "member;fav"
+                                                   << "MOVE_A_MY_BTN" << QStringList{"CON_249"} << "" << none;
+    QTest::newRow("ALERT_OPTION gift") << "ALERT_OPTION"
+                                       << "member"
+                                       << "ALERT_GIFT" << QStringList{leave, "CON_245"} << "" << none;
+    QTest::newRow("ALERT_OPTION buy points") << "ALERT_OPTION"
+                                             << "member"
+                                             << "ALERT_BUY" << QStringList{leave, "CON_230"} << "" << none;
+    QTest::newRow("ALERT_OPTION report (TULIPA)") << "ALERT_OPTION"
+                                                  << "member;edition=TULIPA"
+                                                  << "ALERT_REPORT" << QStringList{leave, "CON_127"} << "" << none;
+    QTest::newRow("ALERT_OPTION close area") << "ALERT_OPTION"
+                                             << "member" << area << none << "" << none;
     // Gift confirmation.
-    QTest::newRow("ALERT_GIFT_CONFORM confirm") << "ALERT_GIFT_CONFORM" << "" << "GIFT_OK_BTN"
-                                                << QStringList{"CON_247"} << "" << none;
-    QTest::newRow("ALERT_GIFT_CONFORM cancel") << "ALERT_GIFT_CONFORM" << "" << "GIFT_NO_BTN" << none << "" << none;
-    QTest::newRow("ALERT_GIFT_CONFORM close area") << "ALERT_GIFT_CONFORM" << "" << area << none << "" << none;
+    QTest::newRow("ALERT_GIFT_CONFORM confirm") << "ALERT_GIFT_CONFORM"
+                                                << ""
+                                                << "GIFT_OK_BTN" << QStringList{"CON_247"} << "" << none;
+    QTest::newRow("ALERT_GIFT_CONFORM cancel") << "ALERT_GIFT_CONFORM"
+                                               << ""
+                                               << "GIFT_NO_BTN" << none << "" << none;
+    QTest::newRow("ALERT_GIFT_CONFORM close area") << "ALERT_GIFT_CONFORM"
+                                                   << "" << area << none << "" << none;
     // Pay prompts.
-    QTest::newRow("ALERT_PAY pay") << "ALERT_PAY" << "" << "PAY_BTN" << QStringList{"NET_112"} << "PAY_AUTO=1"
-                                   << none;
-    QTest::newRow("ALERT_PAY other host") << "ALERT_PAY" << "" << "FMS_LIST_ALL_UPDATE_BTN"
-                                          << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
-    QTest::newRow("ALERT_PAY later") << "ALERT_PAY" << "" << "CLOSE" << none << "PAY_AUTO=0" << none;
-    QTest::newRow("ALERT_PAY close area") << "ALERT_PAY" << "" << area << QStringList{leave, "CON_104"}
-                                          << "PAY_AUTO=0" << none;
-    QTest::newRow("ALERT_PAY2 pay") << "ALERT_PAY2" << "pay6=30" << "PAY_BTN" << none << "PAY_AUTO=1"
+    QTest::newRow("ALERT_PAY pay") << "ALERT_PAY"
+                                   << ""
+                                   << "PAY_BTN" << QStringList{"NET_112"} << "PAY_AUTO=1" << none;
+    QTest::newRow("ALERT_PAY other host")
+        << "ALERT_PAY"
+        << ""
+        << "FMS_LIST_ALL_UPDATE_BTN" << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY later") << "ALERT_PAY"
+                                     << ""
+                                     << "CLOSE" << none << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY close area") << "ALERT_PAY"
+                                          << "" << area << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY2 pay") << "ALERT_PAY2"
+                                    << "pay6=30"
+                                    << "PAY_BTN" << none << "PAY_AUTO=1"
                                     << QStringList{"ALERT_PAY2_CONFORM(和主持人[一對多視訊]每分鐘30點)"};
-    QTest::newRow("ALERT_PAY2 pay, no price yet") << "ALERT_PAY2" << "" << "PAY_BTN" << none << "PAY_AUTO=1"
-                                                  << QStringList{"ALERT_PAY2_CONFORM(和主持人[一對多視訊]每分鐘0點)"};
-    QTest::newRow("ALERT_PAY2 other host") << "ALERT_PAY2" << "" << "FMS_LIST_ALL_UPDATE_BTN"
-                                           << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
-    QTest::newRow("ALERT_PAY2 later") << "ALERT_PAY2" << "" << "CLOSE" << none << "PAY_AUTO=0" << none;
-    QTest::newRow("ALERT_PAY2 close area") << "ALERT_PAY2" << "" << area << QStringList{leave, "CON_104"}
-                                           << "PAY_AUTO=0" << none;
-    QTest::newRow("ALERT_PAY3 pay") << "ALERT_PAY3" << "pay7=12.5" << "PAY_BTN" << none << "PAY_AUTO=1"
+    QTest::newRow("ALERT_PAY2 pay, no price yet")
+        << "ALERT_PAY2"
+        << ""
+        << "PAY_BTN" << none << "PAY_AUTO=1" << QStringList{"ALERT_PAY2_CONFORM(和主持人[一對多視訊]每分鐘0點)"};
+    QTest::newRow("ALERT_PAY2 other host")
+        << "ALERT_PAY2"
+        << ""
+        << "FMS_LIST_ALL_UPDATE_BTN" << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY2 later") << "ALERT_PAY2"
+                                      << ""
+                                      << "CLOSE" << none << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY2 close area") << "ALERT_PAY2"
+                                           << "" << area << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY3 pay") << "ALERT_PAY3"
+                                    << "pay7=12.5"
+                                    << "PAY_BTN" << none << "PAY_AUTO=1"
                                     << QStringList{"ALERT_PAY3_CONFORM(和主持人[一對一視訊]每分鐘12.5點)"};
-    QTest::newRow("ALERT_PAY3 other host") << "ALERT_PAY3" << "" << "FMS_LIST_ALL_UPDATE_BTN"
-                                           << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
-    QTest::newRow("ALERT_PAY3 later") << "ALERT_PAY3" << "" << "CLOSE" << none << "PAY_AUTO=0" << none;
-    QTest::newRow("ALERT_PAY3 close area") << "ALERT_PAY3" << "" << area << QStringList{leave, "CON_104"}
-                                           << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY3 other host")
+        << "ALERT_PAY3"
+        << ""
+        << "FMS_LIST_ALL_UPDATE_BTN" << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY3 later") << "ALERT_PAY3"
+                                      << ""
+                                      << "CLOSE" << none << "PAY_AUTO=0" << none;
+    QTest::newRow("ALERT_PAY3 close area") << "ALERT_PAY3"
+                                           << "" << area << QStringList{leave, "CON_104"} << "PAY_AUTO=0" << none;
     // Price confirmations.
-    QTest::newRow("ALERT_PAY2_CONFORM start") << "ALERT_PAY2_CONFORM" << "" << "OK_BTN" << QStringList{"CON_205"}
-                                              << "" << none;
-    QTest::newRow("ALERT_PAY2_CONFORM cancel") << "ALERT_PAY2_CONFORM" << "" << "NO_BTN" << QStringList{"CON_218"}
-                                               << "" << none;
-    QTest::newRow("ALERT_PAY2_CONFORM close area") << "ALERT_PAY2_CONFORM" << "" << area << QStringList{"CON_218"}
-                                                   << "" << none;
-    QTest::newRow("ALERT_PAY3_CONFORM start") << "ALERT_PAY3_CONFORM" << "" << "OK_BTN" << QStringList{"CON_207"}
-                                              << "" << none;
-    QTest::newRow("ALERT_PAY3_CONFORM cancel") << "ALERT_PAY3_CONFORM" << "" << "NO_BTN" << QStringList{"CON_219"}
-                                               << "" << none;
-    QTest::newRow("ALERT_PAY3_CONFORM close area") << "ALERT_PAY3_CONFORM" << "" << area << QStringList{"CON_219"}
-                                                   << "" << none;
+    QTest::newRow("ALERT_PAY2_CONFORM start") << "ALERT_PAY2_CONFORM"
+                                              << ""
+                                              << "OK_BTN" << QStringList{"CON_205"} << "" << none;
+    QTest::newRow("ALERT_PAY2_CONFORM cancel") << "ALERT_PAY2_CONFORM"
+                                               << ""
+                                               << "NO_BTN" << QStringList{"CON_218"} << "" << none;
+    QTest::newRow("ALERT_PAY2_CONFORM close area") << "ALERT_PAY2_CONFORM"
+                                                   << "" << area << QStringList{"CON_218"} << "" << none;
+    QTest::newRow("ALERT_PAY3_CONFORM start") << "ALERT_PAY3_CONFORM"
+                                              << ""
+                                              << "OK_BTN" << QStringList{"CON_207"} << "" << none;
+    QTest::newRow("ALERT_PAY3_CONFORM cancel") << "ALERT_PAY3_CONFORM"
+                                               << ""
+                                               << "NO_BTN" << QStringList{"CON_219"} << "" << none;
+    QTest::newRow("ALERT_PAY3_CONFORM close area") << "ALERT_PAY3_CONFORM"
+                                                   << "" << area << QStringList{"CON_219"} << "" << none;
 }
 
 void TstDialogs::buttons()
@@ -392,42 +480,68 @@ void TstDialogs::buttonsOfEachState_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("host actions MY0") << "ALERT4" << "" << "MY0"
-                                      << QStringList{"視訊聊天", "詳細資料", "加入最愛", "贈送禮物"};
-    QTest::newRow("host actions MY1") << "ALERT4" << "fav" << "MY1"
-                                      << QStringList{"視訊聊天", "詳細資料", "移除最愛", "贈送禮物"};
+    QTest::newRow("host actions MY0") << "ALERT4"
+                                      << ""
+                                      << "MY0" << QStringList{"視訊聊天", "詳細資料", "加入最愛", "贈送禮物"};
+    QTest::newRow("host actions MY1") << "ALERT4"
+                                      << "fav"
+                                      << "MY1" << QStringList{"視訊聊天", "詳細資料", "移除最愛", "贈送禮物"};
     QTest::newRow("host actions ABUSE_MY0")
-        << "ALERT4" << "edition=TULIPA" << "ABUSE_MY0"
-        << QStringList{"視訊聊天", "詳細資料", "加入最愛", "贈送禮物", "留言給女友", "檢舉不當使用"};
+        << "ALERT4"
+        << "edition=TULIPA"
+        << "ABUSE_MY0" << QStringList{"視訊聊天", "詳細資料", "加入最愛", "贈送禮物", "留言給女友", "檢舉不當使用"};
     QTest::newRow("host actions ABUSE_MY1")
-        << "ALERT4" << "edition=TULIPA;fav" << "ABUSE_MY1"
-        << QStringList{"視訊聊天", "詳細資料", "移除最愛", "贈送禮物", "留言給女友", "檢舉不當使用"};
-    QTest::newRow("options NOVA528_MY0") << "ALERT_OPTION" << "" << "NOVA528_MY0"
-                                         << QStringList{"加入最愛", "贈送禮物", "購買點數"};
-    QTest::newRow("options NOVA528_MY1") << "ALERT_OPTION" << "fav" << "NOVA528_MY1"
-                                         << QStringList{"移除最愛", "贈送禮物", "購買點數"};
-    QTest::newRow("options MY0") << "ALERT_OPTION" << "edition=TULIPA" << "MY0"
-                                 << QStringList{"加入最愛", "贈送禮物", "購買點數", "檢舉不當使用"};
-    QTest::newRow("options MY1") << "ALERT_OPTION" << "edition=TULIPA;fav" << "MY1"
-                                 << QStringList{"移除最愛", "贈送禮物", "購買點數", "檢舉不當使用"};
-    QTest::newRow("chooser FMS_LIST") << "ALERT_FMS_LIST" << "list=FMS_LIST" << "FMS_LIST"
-                                      << QStringList{"我的最愛", "已消費主持人"};
-    QTest::newRow("chooser FMS_MY") << "ALERT_FMS_LIST" << "list=FMS_MY" << "FMS_MY"
-                                    << QStringList{"主持人列表", "已消費主持人"};
-    QTest::newRow("chooser FMS_TRADE") << "ALERT_FMS_LIST" << "list=FMS_TRADE" << "FMS_TRADE"
-                                       << QStringList{"主持人列表", "我的最愛"};
-    QTest::newRow("chooser FMS_BUSY") << "ALERT_FMS_LIST" << "list=FMS_BUSY" << "FMS_BUSY"
-                                      << QStringList{"我的最愛", "已消費主持人"};
-    QTest::newRow("notice") << "ALERT1" << "" << "" << QStringList{"確認"};
-    QTest::newRow("log-in prompt") << "ALERT2" << "" << ""
-                                   << QStringList{"我已經是會員,登入會員", "我還不是會員,註冊會員"};
-    QTest::newRow("room notice") << "ALERT_FMS" << "" << "" << QStringList{"選擇其他主持人"};
-    QTest::newRow("update offer") << "ALERT_UPDATE" << "" << "" << QStringList{"立即升級程式", "先不要升級"};
-    QTest::newRow("reconnect prompt") << "ALERT_RECONNECT" << "" << "" << QStringList{"確認"};
-    QTest::newRow("gift confirmation") << "ALERT_GIFT_CONFORM" << "" << "" << QStringList{"確定送禮", "取消送禮"};
-    QTest::newRow("pay prompt") << "ALERT_PAY3" << "" << ""
-                                << QStringList{"付費進入包廂", "選擇其他主持人", "等一下再決定"};
-    QTest::newRow("price confirmation") << "ALERT_PAY2_CONFORM" << "" << "" << QStringList{"確定開始", "取消"};
+        << "ALERT4"
+        << "edition=TULIPA;fav"
+        << "ABUSE_MY1" << QStringList{"視訊聊天", "詳細資料", "移除最愛", "贈送禮物", "留言給女友", "檢舉不當使用"};
+    QTest::newRow("options NOVA528_MY0") << "ALERT_OPTION"
+                                         << ""
+                                         << "NOVA528_MY0" << QStringList{"加入最愛", "贈送禮物", "購買點數"};
+    QTest::newRow("options NOVA528_MY1") << "ALERT_OPTION"
+                                         << "fav"
+                                         << "NOVA528_MY1" << QStringList{"移除最愛", "贈送禮物", "購買點數"};
+    QTest::newRow("options MY0") << "ALERT_OPTION"
+                                 << "edition=TULIPA"
+                                 << "MY0" << QStringList{"加入最愛", "贈送禮物", "購買點數", "檢舉不當使用"};
+    QTest::newRow("options MY1") << "ALERT_OPTION"
+                                 << "edition=TULIPA;fav"
+                                 << "MY1" << QStringList{"移除最愛", "贈送禮物", "購買點數", "檢舉不當使用"};
+    QTest::newRow("chooser FMS_LIST") << "ALERT_FMS_LIST"
+                                      << "list=FMS_LIST"
+                                      << "FMS_LIST" << QStringList{"我的最愛", "已消費主持人"};
+    QTest::newRow("chooser FMS_MY") << "ALERT_FMS_LIST"
+                                    << "list=FMS_MY"
+                                    << "FMS_MY" << QStringList{"主持人列表", "已消費主持人"};
+    QTest::newRow("chooser FMS_TRADE") << "ALERT_FMS_LIST"
+                                       << "list=FMS_TRADE"
+                                       << "FMS_TRADE" << QStringList{"主持人列表", "我的最愛"};
+    QTest::newRow("chooser FMS_BUSY") << "ALERT_FMS_LIST"
+                                      << "list=FMS_BUSY"
+                                      << "FMS_BUSY" << QStringList{"我的最愛", "已消費主持人"};
+    QTest::newRow("notice") << "ALERT1"
+                            << ""
+                            << "" << QStringList{"確認"};
+    QTest::newRow("log-in prompt") << "ALERT2"
+                                   << ""
+                                   << "" << QStringList{"我已經是會員,登入會員", "我還不是會員,註冊會員"};
+    QTest::newRow("room notice") << "ALERT_FMS"
+                                 << ""
+                                 << "" << QStringList{"選擇其他主持人"};
+    QTest::newRow("update offer") << "ALERT_UPDATE"
+                                  << ""
+                                  << "" << QStringList{"立即升級程式", "先不要升級"};
+    QTest::newRow("reconnect prompt") << "ALERT_RECONNECT"
+                                      << ""
+                                      << "" << QStringList{"確認"};
+    QTest::newRow("gift confirmation") << "ALERT_GIFT_CONFORM"
+                                       << ""
+                                       << "" << QStringList{"確定送禮", "取消送禮"};
+    QTest::newRow("pay prompt") << "ALERT_PAY3"
+                                << ""
+                                << "" << QStringList{"付費進入包廂", "選擇其他主持人", "等一下再決定"};
+    QTest::newRow("price confirmation") << "ALERT_PAY2_CONFORM"
+                                        << ""
+                                        << "" << QStringList{"確定開始", "取消"};
 }
 
 void TstDialogs::buttonsOfEachState()
@@ -498,9 +612,8 @@ void TstDialogs::buttonWhoseKeyReopensTheDialogLeavesItOpen()
     QCOMPARE(Comp::ALERT_FMS()->owner(), &screen);
 
     // The same for the notice whose event handler opens a notice of its own.
-    connect(Comp::ALERT1(), &ALERT1_MSG::eventDispatched, &screen, [&screen](const QString &) {
-        Comp::ALERT1_MSG_OPEN(&screen, QStringLiteral("again"));
-    });
+    connect(Comp::ALERT1(), &ALERT1_MSG::eventDispatched, &screen,
+            [&screen](const QString &) { Comp::ALERT1_MSG_OPEN(&screen, QStringLiteral("again")); });
     Comp::ALERT1_MSG_OPEN(theOwner(), QStringLiteral("wrong"), QStringLiteral("TEL_ERR"));
     Comp::ALERT1()->closeArea();
     QVERIFY(Comp::ALERT1()->isOpen());
@@ -513,11 +626,16 @@ void TstDialogs::hostActionsOpener_data()
     QTest::addColumn<bool>("favourite");
     QTest::addColumn<QString>("hostState");
     QTest::addColumn<QString>("optionsState");
-    QTest::newRow("NOVA528") << "NOVA528" << false << "MY0" << "NOVA528_MY0";
-    QTest::newRow("NOVA528 favourite") << "NOVA528" << true << "MY1" << "NOVA528_MY1";
-    QTest::newRow("TULIPA") << "TULIPA" << false << "ABUSE_MY0" << "MY0";
-    QTest::newRow("TULIPA favourite") << "TULIPA" << true << "ABUSE_MY1" << "MY1";
-    QTest::newRow("PEARL35") << "PEARL35" << false << "MY0" << "NOVA528_MY0";
+    QTest::newRow("NOVA528") << "NOVA528" << false << "MY0"
+                             << "NOVA528_MY0";
+    QTest::newRow("NOVA528 favourite") << "NOVA528" << true << "MY1"
+                                       << "NOVA528_MY1";
+    QTest::newRow("TULIPA") << "TULIPA" << false << "ABUSE_MY0"
+                            << "MY0";
+    QTest::newRow("TULIPA favourite") << "TULIPA" << true << "ABUSE_MY1"
+                                      << "MY1";
+    QTest::newRow("PEARL35") << "PEARL35" << false << "MY0"
+                             << "NOVA528_MY0";
 }
 
 void TstDialogs::hostActionsOpener()

@@ -207,12 +207,14 @@ void TstDialogsQml::openForTest(const QString &field)
     Model::USER->LTYPE = QStringLiteral("UU");
     Model::PUT_DATA = QStringLiteral("A1001");
     if (field == u"ALERT1")
-        Comp::ALERT1_MSG_OPEN(owner, QStringLiteral("帳號長度必須為4~12個字元,請重新輸入!"), QStringLiteral("NICKNAME_ERR"));
+        Comp::ALERT1_MSG_OPEN(owner, QStringLiteral("帳號長度必須為4~12個字元,請重新輸入!"),
+                              QStringLiteral("NICKNAME_ERR"));
     else if (field == u"ALERT2")
         Comp::ALERT2_MSG_OPEN(owner, QStringLiteral("請先登入會員才能使用 [我的最愛]"));
     else if (field == u"ALERT4") {
-        Model::SET_FMS_LIST_DATA(room(QStringLiteral("A1001"), QStringLiteral("<b>小美</b> 的房間"), QStringLiteral("1"),
-                                      0, 20, 40, QStringLiteral("1"), QStringLiteral("0"), QString()));
+        Model::SET_FMS_LIST_DATA(room(QStringLiteral("A1001"), QStringLiteral("<b>小美</b> 的房間"),
+                                      QStringLiteral("1"), 0, 20, 40, QStringLiteral("1"), QStringLiteral("0"),
+                                      QString()));
         Comp::ALERT4_MSG_OPEN(owner, QStringLiteral("請選擇您要的功能"));
     } else if (field == u"ALERT_OPTION")
         Comp::ALERT_OPTION_MSG_OPEN(owner);
@@ -233,9 +235,9 @@ void TstDialogsQml::openForTest(const QString &field)
     else if (field == u"ALERT_FMS_LIST")
         Comp::ALERT_FMS_LIST_MSG_OPEN(owner, QStringLiteral("FMS_TRADE"));
     else if (field == u"ALERT_UPDATE")
-        Comp::ALERT_UPDATE_MSG_OPEN(owner, QVariantMap{{QStringLiteral("APK_MEMO"),
-                                                        QStringLiteral("<i>v0.0.55</i> 修正視訊問題\n新增禮物")},
-                                                       {QStringLiteral("APK_URL"), QStringLiteral("https://dl.test/a.apk")}});
+        Comp::ALERT_UPDATE_MSG_OPEN(
+            owner, QVariantMap{{QStringLiteral("APK_MEMO"), QStringLiteral("<i>v0.0.55</i> 修正視訊問題\n新增禮物")},
+                               {QStringLiteral("APK_URL"), QStringLiteral("https://dl.test/a.apk")}});
     else if (field == u"ALERT_RECONNECT")
         Comp::ALERT_RECONNECT_MSG_OPEN(owner, QStringLiteral("重新連線~返回上一頁!"), Model::ACT_278);
     else if (field == u"ML")
@@ -265,10 +267,10 @@ void TstDialogsQml::dialog()
     QVERIFY(controller);
 
     for (const QSize size : {QSize(320, 480), QSize(768, 1024)}) {
-        QQuickWindow *window = makeWindow(
-            "Label { anchors.centerIn: parent; text: \"畫面\"; font.pixelSize: 40; color: \"white\" }\n" +
-                type.toUtf8() + " {}",
-            size.width(), size.height());
+        QQuickWindow *window =
+            makeWindow("Label { anchors.centerIn: parent; text: \"畫面\"; font.pixelSize: 40; color: \"white\" }\n" +
+                           type.toUtf8() + " {}",
+                       size.width(), size.height());
         QVERIFY(window);
         openForTest(field);
         QTRY_VERIFY(findPopup(window, type) != nullptr);
@@ -351,6 +353,13 @@ void TstDialogsQml::mainWindowHoldsEveryDialog()
     window->resize(480, 320);
     QTRY_COMPARE(login->property("width").toReal(), 480.0);
     QTRY_COMPARE(login->property("height").toReal(), 320.0);
+    // A size the home view gives a dialog wins over the window's.
+    Comp::ALERT2()->setWidth(300);
+    Comp::ALERT2()->setHeight(200);
+    QTRY_COMPARE(login->property("width").toReal(), 300.0);
+    QTRY_COMPARE(login->property("height").toReal(), 200.0);
+    Comp::ALERT2()->setWidth(0);
+    Comp::ALERT2()->setHeight(0);
 }
 
 void TstDialogsQml::hostRows()
@@ -408,8 +417,9 @@ void TstDialogsQml::menuRows()
     const QVariantList rows = {
         QVariant::fromValue(menu(QStringLiteral("1"), QStringLiteral("訪客1234567"),
                                  QStringLiteral("icons/sex/ICON_SEX_F_16.svg"), QStringLiteral("點數: 0"))),
-        QVariant::fromValue(menu(QStringLiteral("2"), QStringLiteral("主持人列表 — 一段很長很長很長很長很長很長很長很長的標題"),
-                                 QString(), QString())),
+        QVariant::fromValue(menu(QStringLiteral("2"),
+                                 QStringLiteral("主持人列表 — 一段很長很長很長很長很長很長很長很長的標題"), QString(),
+                                 QString())),
         QVariant::fromValue(menu(QStringLiteral("3"), QStringLiteral("線上主持人"),
                                  QStringLiteral("icons/chat/ICON_CHAT_LIST_21.svg"), QString())),
         QVariant::fromValue(menu(QStringLiteral("4"), QStringLiteral("購買點數"),
@@ -447,7 +457,8 @@ void TstDialogsQml::skins()
         " Row { spacing: 4\n"
         "  ICON_SEX_F_16 {} ICON_SEX_F2_16 {} ICON_SEX_M_16 {} ICON_SEX_M2_16 {}\n"
         "  ICON_SORT_SEARCH_21 {} ICON_SORT_AID_21 {} ICON_SORT_AID2_21 {} ICON_SORT_R4_21 {} ICON_SORT_R42_21 {}\n"
-        "  ICON_SORT_NAME_21 {} ICON_SORT_NAME2_21 {} ICON_SORT_PAY5_21 {} ICON_SORT_PAY52_21 {} ICON_SORT_FAV2_21 {} }\n"
+        "  ICON_SORT_NAME_21 {} ICON_SORT_NAME2_21 {} ICON_SORT_PAY5_21 {} ICON_SORT_PAY52_21 {} ICON_SORT_FAV2_21 {} "
+        "}\n"
         " Row { spacing: 4\n"
         "  ICON_CHAT_CAM {} ICON_CHAT_CAM2 {} ICON_CHAT_MIC {} ICON_CHAT_MIC2 {} ICON_CHAT_TURN {} ICON_CHAT_TURN2 {}\n"
         "  ICON_BAR_REFRESH_32 {} ICON_BAR_MENU_32 {} }\n"
@@ -463,7 +474,8 @@ void TstDialogsQml::skins()
     QVERIFY(up);
     auto *upSkin = qvariant_cast<QQuickItem *>(up->property("background"));
     QCOMPARE(upSkin->state(), QStringLiteral("up"));
-    auto *disabledSkin = qvariant_cast<QQuickItem *>(findItem(window->contentItem(), QStringLiteral("disabled"))->property("background"));
+    auto *disabledSkin = qvariant_cast<QQuickItem *>(
+        findItem(window->contentItem(), QStringLiteral("disabled"))->property("background"));
     QCOMPARE(disabledSkin->state(), QStringLiteral("disabled"));
     QCOMPARE(disabledSkin->opacity(), 0.5);
     const QPointF c = up->mapToScene(QPointF(up->width() / 2, up->height() / 2));
@@ -472,7 +484,8 @@ void TstDialogsQml::skins()
     QVERIFY(findItem(upSkin, QStringLiteral("hldownstroke1")));
     QVERIFY(!findItem(upSkin, QStringLiteral("highlightStroke")));
     QTest::mouseRelease(window, Qt::LeftButton, {}, c.toPoint());
-    auto *square = qvariant_cast<QQuickItem *>(findItem(window->contentItem(), QStringLiteral("square"))->property("background"));
+    auto *square =
+        qvariant_cast<QQuickItem *>(findItem(window->contentItem(), QStringLiteral("square"))->property("background"));
     QCOMPARE(findItem(square, QStringLiteral("fill"))->property("radius").toReal(), 0.0);
 
     // The chat input's prompt is blanked while it has focus and comes back after.

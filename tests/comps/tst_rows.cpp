@@ -1,6 +1,7 @@
 // The host row's and menu row's hand-over as tables, and the photo item's delay and retry; no window.
 #include "comps/HListItemRenderer.h"
 #include "comps/HMENU.h"
+#include "comps/HTextInputSkinChat.h"
 #include "model/Model.h"
 #include "ui/CachedImage.h"
 
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void menuRow_data();
     void menuRow();
     void photoDelayAndRetry();
+    void chatInputSkin();
 };
 
 void TstRows::hostRow_data()
@@ -52,34 +54,106 @@ void TstRows::hostRow_data()
     QTest::addColumn<QString>("priceColor");
     QTest::addColumn<QString>("LSTAT");
     QTest::addColumn<QString>("LSTATColor");
-    QTest::addColumn<QString>("band");      // colour@opacity
+    QTest::addColumn<QString>("band"); // colour@opacity
     QTest::addColumn<QString>("R3");
-    QTest::addColumn<QString>("AR4");       // text@colour
+    QTest::addColumn<QString>("AR4"); // text@colour
 
-    QTest::newRow("free chat") << room("1", 0, 20, 40, "1", "0") << "一對多: 20 點/分" << "一對一: 40 點/分"
-                               << "#666666" << "免費聊天" << "#99004e" << "#AAAAAA@0" << "麥" << "普@#449900";
-    QTest::newRow("mode 1") << room("1", 1, 20, 40, "0", "1") << "一對多: 20 點/分" << "一對一: 40 點/分"
-                            << "#666666" << "免費聊天" << "#99004e" << "#AAAAAA@0" << "" << "限@#cc0000";
-    QTest::newRow("one-to-one only") << room("1", 2, 10, 30, "0", "2") << "" << "一對一: 30 點/分" << "#666666"
-                                     << "一對一" << "#4e9900" << "#AAAAAA@0" << "" << "輔@#dd6600";
-    QTest::newRow("free video") << room("1", 3, 10, 30, "0", "0") << "一對多: 10 點/分" << "一對一: 30 點/分"
-                                << "#666666" << "免費視訊" << "#004e99" << "#AAAAAA@0" << "" << "普@#449900";
-    QTest::newRow("one-to-many only") << room("1", 4, 25, 30, "0", "0") << "一對多: 25 點/分" << "" << "#666666"
-                                      << "一對多" << "#004e99" << "#AAAAAA@0" << "" << "普@#449900";
-    QTest::newRow("mode 5") << room("1", 5, 1, 2, "0", "0") << "一對多: 1 點/分" << "一對一: 2 點/分" << "#666666"
-                            << "空閒中" << "#000000" << "#AAAAAA@0" << "" << "普@#449900";
-    QTest::newRow("zero price shown") << room("1", 0, 0, 0, "0", "0") << "一對多: 0 點/分" << "一對一: 0 點/分"
-                                      << "#666666" << "免費聊天" << "#99004e" << "#AAAAAA@0" << "" << "普@#449900";
-    QTest::newRow("one-to-many show") << room("2", 2, 30, 60, "0", "0") << "" << "一對一: 60 點/分" << "#FFFFFF"
-                                      << "一對多聊天中" << "#FFFFFF" << "#D934B4@1" << "" << "普@#449900";
-    QTest::newRow("one-to-one busy") << room("3", 0, 30, 60, "0", "0") << "一對多: 30 點/分" << "一對一: 60 點/分"
-                                     << "#FFFFFF" << "一對一忙線中" << "#FFFFFF" << "#FF0000@1" << "" << "普@#449900";
-    QTest::newRow("offline 0") << room("0", 0, 30, 60, "0", "0") << "一對多: 30 點/分" << "一對一: 60 點/分"
-                               << "#AAAAAA" << "不在線上" << "#FFFFFF" << "#AAAAAA@1" << "" << "普@#449900";
-    QTest::newRow("offline empty") << room("", 0, 30, 60, "0", "0") << "一對多: 30 點/分" << "一對一: 60 點/分"
-                                   << "#AAAAAA" << "不在線上" << "#FFFFFF" << "#AAAAAA@1" << "" << "普@#449900";
-    QTest::newRow("offline text") << room("x", 0, 30, 60, "0", "0") << "一對多: 30 點/分" << "一對一: 60 點/分"
-                                  << "#AAAAAA" << "不在線上" << "#FFFFFF" << "#AAAAAA@1" << "" << "普@#449900";
+    QTest::newRow("free chat") << room("1", 0, 20, 40, "1", "0") << "一對多: 20 點/分"
+                               << "一對一: 40 點/分"
+                               << "#666666"
+                               << "免費聊天"
+                               << "#99004e"
+                               << "#AAAAAA@0"
+                               << "麥"
+                               << "普@#449900";
+    QTest::newRow("mode 1") << room("1", 1, 20, 40, "0", "1") << "一對多: 20 點/分"
+                            << "一對一: 40 點/分"
+                            << "#666666"
+                            << "免費聊天"
+                            << "#99004e"
+                            << "#AAAAAA@0"
+                            << ""
+                            << "限@#cc0000";
+    QTest::newRow("one-to-one only") << room("1", 2, 10, 30, "0", "2") << ""
+                                     << "一對一: 30 點/分"
+                                     << "#666666"
+                                     << "一對一"
+                                     << "#4e9900"
+                                     << "#AAAAAA@0"
+                                     << ""
+                                     << "輔@#dd6600";
+    QTest::newRow("free video") << room("1", 3, 10, 30, "0", "0") << "一對多: 10 點/分"
+                                << "一對一: 30 點/分"
+                                << "#666666"
+                                << "免費視訊"
+                                << "#004e99"
+                                << "#AAAAAA@0"
+                                << ""
+                                << "普@#449900";
+    QTest::newRow("one-to-many only") << room("1", 4, 25, 30, "0", "0") << "一對多: 25 點/分"
+                                      << ""
+                                      << "#666666"
+                                      << "一對多"
+                                      << "#004e99"
+                                      << "#AAAAAA@0"
+                                      << ""
+                                      << "普@#449900";
+    QTest::newRow("mode 5") << room("1", 5, 1, 2, "0", "0") << "一對多: 1 點/分"
+                            << "一對一: 2 點/分"
+                            << "#666666"
+                            << "空閒中"
+                            << "#000000"
+                            << "#AAAAAA@0"
+                            << ""
+                            << "普@#449900";
+    QTest::newRow("zero price shown") << room("1", 0, 0, 0, "0", "0") << "一對多: 0 點/分"
+                                      << "一對一: 0 點/分"
+                                      << "#666666"
+                                      << "免費聊天"
+                                      << "#99004e"
+                                      << "#AAAAAA@0"
+                                      << ""
+                                      << "普@#449900";
+    QTest::newRow("one-to-many show") << room("2", 2, 30, 60, "0", "0") << ""
+                                      << "一對一: 60 點/分"
+                                      << "#FFFFFF"
+                                      << "一對多聊天中"
+                                      << "#FFFFFF"
+                                      << "#D934B4@1"
+                                      << ""
+                                      << "普@#449900";
+    QTest::newRow("one-to-one busy") << room("3", 0, 30, 60, "0", "0") << "一對多: 30 點/分"
+                                     << "一對一: 60 點/分"
+                                     << "#FFFFFF"
+                                     << "一對一忙線中"
+                                     << "#FFFFFF"
+                                     << "#FF0000@1"
+                                     << ""
+                                     << "普@#449900";
+    QTest::newRow("offline 0") << room("0", 0, 30, 60, "0", "0") << "一對多: 30 點/分"
+                               << "一對一: 60 點/分"
+                               << "#AAAAAA"
+                               << "不在線上"
+                               << "#FFFFFF"
+                               << "#AAAAAA@1"
+                               << ""
+                               << "普@#449900";
+    QTest::newRow("offline empty") << room("", 0, 30, 60, "0", "0") << "一對多: 30 點/分"
+                                   << "一對一: 60 點/分"
+                                   << "#AAAAAA"
+                                   << "不在線上"
+                                   << "#FFFFFF"
+                                   << "#AAAAAA@1"
+                                   << ""
+                                   << "普@#449900";
+    QTest::newRow("offline text") << room("x", 0, 30, 60, "0", "0") << "一對多: 30 點/分"
+                                  << "一對一: 60 點/分"
+                                  << "#AAAAAA"
+                                  << "不在線上"
+                                  << "#FFFFFF"
+                                  << "#AAAAAA@1"
+                                  << ""
+                                  << "普@#449900";
 }
 
 void TstRows::hostRow()
@@ -156,24 +230,54 @@ void TstRows::menuRow_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("icon");
     QTest::addColumn<QString>("desc");
-    QTest::addColumn<QString>("shown");   // which of icon, title, desc show
+    QTest::addColumn<QString>("shown"); // which of icon, title, desc show
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("style");
     QTest::addColumn<int>("titleHeight");
     QTest::addColumn<QString>("padding");
 
-    QTest::newRow("user header") << "1" << "assets/menu/icon_user.png" << "點數: 0" << "icon title desc" << "ITEM"
+    QTest::newRow("user header") << "1"
+                                 << "assets/menu/icon_user.png"
+                                 << "點數: 0"
+                                 << "icon title desc"
+                                 << "ITEM"
                                  << "LTITLE" << 32 << "7/5";
-    QTest::newRow("section title") << "2" << "assets/menu/x.png" << "ignored" << "title" << "TITLE"
+    QTest::newRow("section title") << "2"
+                                   << "assets/menu/x.png"
+                                   << "ignored"
+                                   << "title"
+                                   << "TITLE"
                                    << "LTITLE SUB_TITLE" << 22 << "1/1";
-    QTest::newRow("entry") << "3" << "assets/menu/icon_info.png" << "ignored" << "icon title" << "ITEM" << "LTITLE"
-                           << 32 << "7/5";
-    QTest::newRow("entry without icon") << "3" << "" << "" << "title" << "ITEM" << "LTITLE" << 32 << "7/5";
-    QTest::newRow("entry with description") << "4" << "assets/menu/i.png" << "儲值" << "icon title desc" << "ITEM"
+    QTest::newRow("entry") << "3"
+                           << "assets/menu/icon_info.png"
+                           << "ignored"
+                           << "icon title"
+                           << "ITEM"
+                           << "LTITLE" << 32 << "7/5";
+    QTest::newRow("entry without icon") << "3"
+                                        << ""
+                                        << ""
+                                        << "title"
+                                        << "ITEM"
+                                        << "LTITLE" << 32 << "7/5";
+    QTest::newRow("entry with description") << "4"
+                                            << "assets/menu/i.png"
+                                            << "儲值"
+                                            << "icon title desc"
+                                            << "ITEM"
                                             << "LTITLE" << 32 << "7/5";
-    QTest::newRow("description missing") << "4" << "assets/menu/i.png" << "" << "icon title desc" << "ITEM"
+    QTest::newRow("description missing") << "4"
+                                         << "assets/menu/i.png"
+                                         << ""
+                                         << "icon title desc"
+                                         << "ITEM"
                                          << "LTITLE" << 32 << "7/5";
-    QTest::newRow("unknown type") << "7" << "assets/menu/i.png" << "d" << "" << "ITEM" << "LTITLE" << 32 << "7/5";
+    QTest::newRow("unknown type") << "7"
+                                  << "assets/menu/i.png"
+                                  << "d"
+                                  << ""
+                                  << "ITEM"
+                                  << "LTITLE" << 32 << "7/5";
 }
 
 void TstRows::menuRow()
@@ -266,6 +370,35 @@ void TstRows::photoDelayAndRetry()
     again.setSource(QString());
     QCOMPARE(again.status(), CachedImage::Null);
     QVERIFY(!again.showPlaceholder());
+}
+
+void TstRows::chatInputSkin()
+{
+    HTextInputSkinChat skin;
+    // Laid out at 160 dpi whatever the screen: the platform scales it.
+    QCOMPARE(skin.defaultWidth(), 300);
+    QCOMPARE(skin.borderThickness(), 1);
+    QVERIFY(skin.borderSource().endsWith(u"HTextInput_border_chat160.svg"));
+    QCOMPARE(skin.measuredWidth(), 300.0);
+    QFont font;
+    font.setPixelSize(14);
+    skin.setFont(font);
+    skin.setMaxChars(10);
+    QCOMPARE(skin.measuredWidth(), 12.0 * 10 + 5 + 5 + HTextInputSkinChat::fieldAllowance);
+    QVERIFY(skin.measuredHeight() > 14);
+    skin.setDensity(320);
+    QCOMPARE(skin.defaultWidth(), 600);
+    QCOMPARE(skin.borderThickness(), 2);
+    skin.setDensity(240);
+    QCOMPARE(skin.defaultWidth(), 440);
+
+    // The prompt is hidden while typing; a change made meanwhile is lost at focus loss.
+    skin.setPrompt(QStringLiteral("說點什麼"));
+    skin.setFocused(true);
+    QCOMPARE(skin.prompt(), QString());
+    skin.setPrompt(QStringLiteral("other"));
+    skin.setFocused(false);
+    QCOMPARE(skin.prompt(), QStringLiteral("說點什麼"));
 }
 
 QTEST_MAIN(TstRows)

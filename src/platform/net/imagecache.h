@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <list>
 
 class QNetworkAccessManager;
@@ -24,7 +23,13 @@ class ImageCache : public QObject
     Q_OBJECT
 
 public:
-    enum class State { Missing, Loading, Ready, Failed };
+    enum class State
+    {
+        Missing,
+        Loading,
+        Ready,
+        Failed
+    };
 
     //! Bodies above this are refused: a photo is a few kilobytes, and a server must not make us
     //! buffer without bound.

@@ -34,10 +34,7 @@ public:
             }
         });
     }
-    QString url(const QString &path) const
-    {
-        return u"http://127.0.0.1:" + QString::number(serverPort()) + path;
-    }
+    QString url(const QString &path) const { return u"http://127.0.0.1:" + QString::number(serverPort()) + path; }
 
 private:
     void serve(QTcpSocket *s)
