@@ -62,6 +62,7 @@ private Q_SLOTS:
     void serverCloseIsReported();
     void keepAlive();
     void chatLinesGoRoundTheRoom();
+    void refusedLinesAreNotSent();
     void chatRightsByRoomMode_data();
     void chatRightsByRoomMode();
     void wholeVisit();
@@ -520,6 +521,33 @@ void TstRoomVisit::chatLinesGoRoundTheRoom()
     QCOMPARE(sent.args.size(), 8);
     waitForKey(Model::ACT_235);
     QCOMPARE(Model::getValue(Model::ACT_235).toList().value(1).toString(), QStringLiteral("-101"));
+}
+
+void TstRoomVisit::refusedLinesAreNotSent()
+{
+    connectRoom();
+    m_media->clearCalls();
+    m_log->keys.clear();
+    const auto line = [](const QString &text) {
+        auto say = SayPtr::create();
+        say->COLOR = QStringLiteral("000000");
+        say->SAY = text;
+        say->AUTOTO = QStringLiteral("1");
+        Model::setValue(Model::ACT_115, QVariant::fromValue(say));
+    };
+    Model::FMS->VIEW = 2; // the room in one-to-many, the user not
+    Model::USER->VIEW = 1;
+    line(QStringLiteral("refused"));
+    Model::FMS->VIEW = 1;
+    Model::FMS->PAY5 = 6;
+    line(QStringLiteral("refused too"));
+    Model::FMS->PAY5 = 0;
+    line(QStringLiteral("passes"));
+    waitForKey(Model::ACT_240);
+    QCOMPARE(m_log->keys.filter(QStringLiteral("MSG_SAY_")),
+             (QStringList{QStringLiteral("MSG_SAY_100"), QStringLiteral("MSG_SAY_101")}));
+    QTRY_COMPARE(m_media->calls().size(), 1);
+    QCOMPARE(m_media->calls().first().args.value(1).toString(), QStringLiteral("passes"));
 }
 
 void TstRoomVisit::chatRightsByRoomMode_data()
