@@ -73,9 +73,9 @@ ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i testsrc2=size=1280x720:
 ffmpeg -hide_banner -loglevel error -nostdin -re -stream_loop -1 -i "$work/20m.flv" -c copy -f flv "$url/fast" &
 pids+=($!)
 sleep 2
-cpu() { /usr/bin/time -f '%U %S' -o "$work/time" "$@" >/dev/null 2>"$work/err" || true; awk '{print $1+$2}' "$work/time" | tail -1; }
+cpu() { /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/out" 2>"$work/err" || true; awk '{print $1+$2}' "$work/time" | tail -1; }
 ours_cpu=$(cpu "$probe" "$url" fast --seconds 30)
-ours_bytes=$("$probe" "$url" fast --seconds 3 | sed -n 's/.*bytes=\([0-9]*\).*/\1/p')
+ours_bytes=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' "$work/out")
 theirs_cpu=$(cpu ffmpeg -hide_banner -loglevel error -nostdin -i "$url/fast" -t 30 -c copy -f null -)
 awk -v o="$ours_cpu" -v t="$theirs_cpu" -v b="$ours_bytes" \
-  'BEGIN { printf "throughput, 30 s of a 20 Mbit/s stream (ours received %.1f Mbit/s): CPU s ours %.2f ffmpeg %.2f ratio %.3f\n", b*8/3/1e6, o, t, o/t }'
+  'BEGIN { printf "throughput, 30 s of a 20 Mbit/s stream (ours received %.1f Mbit/s): CPU s ours %.2f ffmpeg %.2f ratio %.3f\n", b*8/30/1e6, o, t, o/t }'

@@ -1,5 +1,5 @@
 // Command-line player for the RTMP benchmark: plays a live stream and reports timing and counts.
-//   rtmp-probe URL STREAM [--first-video] [--seconds N]
+//   rtmp-probe URL STREAM [--first-video] [--seconds N] [--verbose]
 // Prints "first_video_ms=..." (from the start of the TCP connect) and totals when it ends.
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
@@ -19,6 +19,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const bool firstVideo = a.contains(QStringLiteral("--first-video"));
+    const bool verbose = a.contains(QStringLiteral("--verbose"));
     int seconds = 0;
     if (const int i = a.indexOf(QStringLiteral("--seconds")); i > 0 && i + 1 < a.size())
         seconds = a.at(i + 1).toInt();
@@ -34,9 +35,15 @@ int main(int argc, char **argv)
         QCoreApplication::exit(code);
     };
     QObject::connect(&nc, &rtmp::NetConnection::netStatus, [&](const QString &code, const QString &, const QVariantMap &) {
+        if (verbose)
+            std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(code));
         if (code == QLatin1String("NetConnection.Connect.Success")) {
             ns = new rtmp::NetStream(&nc, &nc);
             ns->setBufferTime(0);
+            if (verbose)
+                QObject::connect(ns, &rtmp::NetStream::netStatus, [&](const QString &c) {
+                    std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(c));
+                });
             QObject::connect(ns, &rtmp::NetStream::videoMessage, [&](quint32, const QByteArray &body) {
                 if (videoCount++ == 0 && firstVideo) {
                     std::printf("first_video_ms=%.3f\n", clock.nsecsElapsed() / 1e6);
@@ -45,6 +52,8 @@ int main(int argc, char **argv)
                 bytes += body.size();
             });
             QObject::connect(ns, &rtmp::NetStream::audioMessage, [&](quint32, const QByteArray &body) {
+                if (verbose && audioCount == 0)
+                    std::fprintf(stderr, "%.3f first audio\n", clock.nsecsElapsed() / 1e6);
                 ++audioCount;
                 bytes += body.size();
             });

@@ -420,8 +420,11 @@ void ChunkStream::send(quint32 csid, quint8 type, quint32 streamId, quint32 time
 {
     if (m_state == State::Broken)
         return;
+    // The header's length field has 24 bits: a longer message cannot be sent at all.
+    if (body.size() > 0xFFFFFF)
+        return;
     csid = std::clamp<quint32>(csid, 2, 65599);
-    const quint32 length = quint32(std::min<qsizetype>(body.size(), MaxMessageSize));
+    const quint32 length = quint32(body.size());
     OutStream &os = m_outStreams[csid];
     const quint32 delta = timestamp - os.timestamp;
     quint8 fmt;

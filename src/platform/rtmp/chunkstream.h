@@ -88,7 +88,8 @@ public:
     QByteArray takeOutput();
     bool hasOutput() const { return !m_output.isEmpty(); }
 
-    //! Queues one message, cut into chunks of the current outgoing chunk size.
+    //! Queues one message, cut into chunks of the current outgoing chunk size. A body longer than
+    //! the 24-bit length field (16 MiB - 1) is not sent.
     void send(quint32 chunkStreamId, quint8 type, quint32 streamId, quint32 timestamp, QByteArrayView body);
     //! Tells the peer and uses the size from the next message on (1 to 0x7fffffff).
     void setChunkSize(quint32 size);

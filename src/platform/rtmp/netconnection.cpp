@@ -8,6 +8,12 @@
 
 #include <QUrl>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace rtmp {
 
 namespace {
@@ -73,6 +79,7 @@ void NetConnection::connect(const QString &url, const QVariantList &args)
     d->tcUrl = url;
     d->connectArgs = args;
     d->state = Private::State::Connecting;
+    d->mediaSeen = false;
 
     const QUrl u(url);
     if (!u.isValid() || u.scheme() != QLatin1String("rtmp") || u.host().isEmpty()) {
@@ -209,6 +216,15 @@ void NetConnection::Private::onReadyRead()
 {
     if (!socket)
         return;
+#ifdef Q_OS_LINUX
+    // Servers that write each reply message on its own without TCP_NODELAY (nginx-rtmp) wait for
+    // our ACK between them; a delayed ACK costs 40 ms a round. Until media flows, acknowledge at
+    // once. The option does not stick, so it is set again before each read.
+    if (!mediaSeen) {
+        const int one = 1;
+        ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+    }
+#endif
     const QByteArray data = socket->readAll();
     const bool wasOpen = chunks.isHandshakeDone();
     if (!chunks.feed(data)) {
@@ -303,6 +319,8 @@ bool NetConnection::Private::handle(const Message &m)
         return handleCommand(m);
     case AudioMessage:
     case VideoMessage:
+        mediaSeen = true;
+        [[fallthrough]];
     case DataAmf0Message:
     case DataAmf3Message:
         if (NetStream *s = streams.value(m.streamId))

@@ -51,6 +51,7 @@ struct NetConnection::Private
     QString app;
     QVariantList connectArgs;
     int connectTimeoutMs = 15000;
+    bool mediaSeen = false;
     //! Changes whenever a connection ends or a new one begins, so late work for an old one stops.
     quint64 generation = 0;
     double nextTransaction = 2;

@@ -319,6 +319,16 @@ private Q_SLOTS:
         QVERIFY(p.client.takeMessages().empty());
     }
 
+    void bodyBeyondTheLengthFieldIsNotSent()
+    {
+        Pair p;
+        p.server.send(3, rtmp::VideoMessage, 1, 0, QByteArray(0x1000000, 'x'));
+        QVERIFY(!p.server.hasOutput());
+        p.server.send(3, rtmp::VideoMessage, 1, 0, QByteArray(0xFFFFFF, 'x'));
+        QVERIFY(p.client.feed(p.server.takeOutput()));
+        QCOMPARE(p.client.takeMessages().front().body.size(), 0xFFFFFF);
+    }
+
     void aggregateSplits()
     {
         // Two FLV tags: audio at 100 and video at 140, each with its back pointer.
