@@ -51,14 +51,20 @@ FMS::FMS(UserModel *user, RoomModel *room, qint32 nu, QObject *parent)
 
     _FMS_TIMER = new FMS_TIMER(user, room, nu, this);
 
+    // What an earlier object that its owner did not reset left running would otherwise keep
+    // calling and reporting into this visit's record.
+    if (FMS_DATA->CID_RECONNECT)
+        FMS_DATA->CID_RECONNECT->stop();
+    if (rtmp::NetConnection *old = FMS_DATA->CLIENT_NC.data()) {
+        QObject::disconnect(old, nullptr, nullptr, nullptr);
+        old->close();
+    }
+
     auto *timer = new QTimer(this);
     timer->setInterval(int(FMS_DATA->RTIME_TMP));
     timer->setSingleShot(false);
     FMS_DATA->CID_RECONNECT = timer;
 
-    // A connection of an earlier object that its owner did not reset would otherwise stay open.
-    if (FMS_DATA->CLIENT_NC && FMS_DATA->CLIENT_NC->isConnected())
-        FMS_DATA->CLIENT_NC->close();
     m_nc = new rtmp::NetConnection(this);
     FMS_DATA->CLIENT_NC = m_nc;
     connect(m_nc, &rtmp::NetConnection::netStatus, this, &FMS::HandlerFMSStatus);

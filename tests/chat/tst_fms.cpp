@@ -71,6 +71,7 @@ private Q_SLOTS:
     void stopOwnStreamIsAlwaysHonoured();
     void keepAliveTickWhileDown();
     void resetDetaches();
+    void newObjectStopsWhatTheOldOneLeft();
 
 private:
     void failConnect() { m_fms->HandlerFMSStatus(kFailed, QStringLiteral("error"), {}); }
@@ -602,6 +603,23 @@ void TstFms::resetDetaches()
     Q_EMIT Model::FMS->CLIENT_NC->netStatus(kFailed, QStringLiteral("error"), {});
     QCOMPARE(m_log->keys.size(), 2);
     QCOMPARE(Model::FMS->LOAD_CHK, 1.0);
+}
+
+void TstFms::newObjectStopsWhatTheOldOneLeft()
+{
+    m_fms->DOCONNECT();
+    m_fms->HandlerFMSStatus(kSuccess, QStringLiteral("status"), {});
+    QPointer<QTimer> oldTimer = Model::FMS->CID_RECONNECT.data();
+    QPointer<rtmp::NetConnection> oldNc = Model::FMS->CLIENT_NC.data();
+    // The owner forgot the resets: the new object still starts clean.
+    FMS second(Model::USER, Model::ROOM);
+    QVERIFY(!oldTimer->isActive());
+    QVERIFY(Model::FMS->CLIENT_NC.data() != oldNc.data());
+    m_log->keys.clear();
+    Q_EMIT oldNc->netStatus(QStringLiteral("NetConnection.Connect.Closed"), QStringLiteral("status"), {});
+    QVERIFY(m_log->keys.isEmpty());
+    QCOMPARE(Model::FMS->LOAD_CHK, 0.0);
+    second.RESET();
 }
 
 QTEST_MAIN(TstFms)
