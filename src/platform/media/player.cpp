@@ -18,6 +18,8 @@ namespace {
 // skips to the next key frame instead of falling further behind.
 constexpr int MaxPendingVideo = 90;
 constexpr int MaxPendingAudio = 400;
+// The same in bytes: a server's tags may be large, and what waits must stay bounded.
+constexpr qint64 MaxPendingBytes = 32 * 1024 * 1024;
 
 //! Lives on the decoding thread.
 class DecodeWorker : public QObject
@@ -27,11 +29,13 @@ class DecodeWorker : public QObject
 public:
     std::atomic<int> pendingVideo{0};
     std::atomic<int> pendingAudio{0};
+    std::atomic<qint64> pendingBytes{0};
     std::atomic<int> generation{0};
 
     void video(int gen, quint32 timestamp, const QByteArray &body)
     {
         --pendingVideo;
+        pendingBytes -= body.size();
         if (gen != generation)
             return;
         auto r = m_video.decode(timestamp, body);
@@ -46,6 +50,7 @@ public:
     void audio(int gen, quint32 timestamp, const QByteArray &body)
     {
         --pendingAudio;
+        pendingBytes -= body.size();
         if (gen != generation)
             return;
         auto r = m_audio.decode(body);
@@ -241,24 +246,26 @@ void Player::pushVideo(quint32 timestamp, const QByteArray &body)
         }
         d->waitKeyFrame = false;
     }
-    if (d->worker->pendingVideo >= MaxPendingVideo) {
+    if (d->worker->pendingVideo >= MaxPendingVideo || d->worker->pendingBytes + body.size() > MaxPendingBytes) {
         d->waitKeyFrame = true;
         ++d->framesDropped;
         Q_EMIT tagDropped(true, QStringLiteral("decoder behind: skipping to the next key frame"));
         return;
     }
     ++d->worker->pendingVideo;
+    d->worker->pendingBytes += body.size();
     const int gen = d->worker->generation;
     QMetaObject::invokeMethod(d->worker, [w = d->worker, gen, timestamp, body] { w->video(gen, timestamp, body); });
 }
 
 void Player::pushAudio(quint32 timestamp, const QByteArray &body)
 {
-    if (d->worker->pendingAudio >= MaxPendingAudio) {
+    if (d->worker->pendingAudio >= MaxPendingAudio || d->worker->pendingBytes + body.size() > MaxPendingBytes) {
         ++d->audioDropped;
         return;
     }
     ++d->worker->pendingAudio;
+    d->worker->pendingBytes += body.size();
     const int gen = d->worker->generation;
     QMetaObject::invokeMethod(d->worker, [w = d->worker, gen, timestamp, body] { w->audio(gen, timestamp, body); });
 }

@@ -44,6 +44,8 @@ struct VideoDecoder::Private
         ctx.reset(avcodec_alloc_context3(codec));
         // One thread decodes with the least CPU and no added delay for a live picture.
         ctx->thread_count = 1;
+        // A stream header may claim any size; refuse before FFmpeg allocates pictures for it.
+        ctx->max_pixels = qint64(MaxSide) * MaxSide;
         if (!extradata.isEmpty()) {
             ctx->extradata = static_cast<uint8_t *>(av_mallocz(size_t(extradata.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
             std::memcpy(ctx->extradata, extradata.constData(), size_t(extradata.size()));

@@ -247,6 +247,47 @@ private Q_SLOTS:
         QCOMPARE(frames, pictures);
     }
 
+    void aDecoderBehindSkipsToTheNextKeyFrame()
+    {
+        const QString path = make("burst", {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30", "-t", "10", "-pix_fmt",
+                                            "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-g", "30"});
+        const auto tags = mediatest::readTags(path);
+        Player player;
+        QSignalSpy frames(&player, &Player::frameDecoded);
+        QSignalSpy dropped(&player, &Player::tagDropped);
+        play(player, tags); // ten seconds at once: far more than the decoder can hold
+        QVERIFY(settle(player, 1, 0));
+        QVERIFY(player.framesDropped() > 0);
+        QVERIFY(!dropped.isEmpty());
+        QVERIFY(dropped.first().at(1).toString().contains("behind"));
+        // No picture is decoded from a broken reference chain: nothing was dropped by the decoder.
+        for (const auto &d : dropped)
+            QVERIFY2(d.at(1).toString().contains("behind") || d.at(1).toString().isEmpty(), qPrintable(d.at(1).toString()));
+        // Once it has caught up, the next key frame starts the picture again.
+        const int decoded = player.framesDecoded(), droppedSoFar = player.framesDropped();
+        QList<flv::Tag> again;
+        for (const auto &t : tags)
+            if (t.type == flv::Video && t.timestamp < 2000 && quint8(t.body[1]) == 1)
+                again << flv::Tag{t.type, t.timestamp + 20000, t.body};
+        QVERIFY(flv::isKeyFrame(again.first().body));
+        play(player, again);
+        QVERIFY(settle(player, decoded + droppedSoFar + int(again.size()), 0));
+        QCOMPARE(player.framesDropped(), droppedSoFar);
+        QCOMPARE(player.framesDecoded(), decoded + int(again.size()));
+    }
+
+    void impossiblePictureSizeIsRefused()
+    {
+        const QString path = make("wide", {"-f", "lavfi", "-i", "testsrc=size=4200x16:rate=10", "-t", "1", "-c:v",
+                                           "libx264", "-preset", "ultrafast"});
+        const auto tags = mediatest::readTags(path);
+        Player player;
+        play(player, tags);
+        QVERIFY(settle(player, 5, 0));
+        QCOMPARE(player.framesDecoded(), 0);
+        QVERIFY(player.framesDropped() >= 5);
+    }
+
     void hostileBodiesNeverCrash()
     {
         // VP6 cannot be made here (no encoder); its decoders are opened and fed what a broken or
