@@ -46,6 +46,7 @@ struct MediaService::Client
     QString name;
     QString uid; //!< member id given at connect; empty for a guest
     QString connectId;
+    quint64 serial = 0;
     QString sex;
     QString ip;
     std::optional<Member> member; //!< after a successful log-in
@@ -143,10 +144,10 @@ QList<MediaService::Client *> MediaService::room(const QString &aid) const
     return out;
 }
 
-MediaService::Client *MediaService::byConnectId(const QString &connectId) const
+MediaService::Client *MediaService::bySerial(quint64 serial) const
 {
     for (Client *c : m_clients)
-        if (c->connectId == connectId)
+        if (c->serial == serial)
             return c;
     return nullptr;
 }
@@ -205,6 +206,7 @@ void MediaService::onConnect(rtmp::ServerConnection *connection)
     client->name = name;
     client->uid = uid;
     client->connectId = connectId;
+    client->serial = m_nextSerial++;
     client->sex = args.value(5).toString();
     client->ip = connection->peerAddress().toString();
     m_clients << client;
@@ -408,13 +410,13 @@ void MediaService::payAction(Client *client, double view)
     }
     client->asked = view;
     status(client, view == 2 ? QStringLiteral("2020") : QStringLiteral("2030"), {}, {});
-    const QString connectId = client->connectId;
-    QTimer::singleShot(m_options.hostAnswerMs, this, [this, connectId, view] { hostAnswers(connectId, view); });
+    const quint64 serial = client->serial;
+    QTimer::singleShot(m_options.hostAnswerMs, this, [this, serial, view] { hostAnswers(serial, view); });
 }
 
-void MediaService::hostAnswers(const QString &connectId, double view)
+void MediaService::hostAnswers(quint64 serial, double view)
 {
-    Client *client = byConnectId(connectId);
+    Client *client = bySerial(serial);
     if (!client || !client->connection || client->asked != view)
         return;
     if (m_hostAnswer == HostAnswer::Silent)
@@ -433,22 +435,22 @@ void MediaService::hostAnswers(const QString &connectId, double view)
                              {view, host->name, hostStreamName(client->aid), QString()});
     if (view == 3)
         client->connection->call(QStringLiteral("AV_PUBLISH"), nullptr,
-                                 {3.0, QString(QStringLiteral("U") + connectId)});
+                                 {3.0, QString(QStringLiteral("U") + client->connectId)});
     m_state->setHostState(client->aid, view == 2 ? QStringLiteral("2") : QStringLiteral("3"));
     m_state->addPaidHost(client->member->id, client->aid);
     broadcastStatus(client->aid, client, hostCode(client->aid));
     if (!client->minute) {
         client->minute = new QTimer(this);
-        connect(client->minute, &QTimer::timeout, this, [this, connectId] { chargeMinute(connectId); });
+        connect(client->minute, &QTimer::timeout, this, [this, serial] { chargeMinute(serial); });
     }
     client->minute->start(m_options.minuteMs);
     // The first minute is paid as it starts.
-    chargeMinute(connectId);
+    chargeMinute(serial);
 }
 
-void MediaService::chargeMinute(const QString &connectId)
+void MediaService::chargeMinute(quint64 serial)
 {
-    Client *client = byConnectId(connectId);
+    Client *client = bySerial(serial);
     if (!client || !client->connection || !client->member || client->view == 1)
         return;
     const Host *host = m_state->host(client->aid);
@@ -471,7 +473,7 @@ void MediaService::advanceMinute(const QString &aid)
             continue;
         if (c->minute)
             c->minute->start(m_options.minuteMs);
-        chargeMinute(c->connectId);
+        chargeMinute(c->serial);
     }
 }
 

@@ -127,8 +127,8 @@ private:
     void joined(Client *client);
     void sent(Client *client, const QVariantList &args);
     void payAction(Client *client, double view);
-    void hostAnswers(const QString &connectId, double view);
-    void chargeMinute(const QString &connectId);
+    void hostAnswers(quint64 serial, double view);
+    void chargeMinute(quint64 serial);
     void endPaid(Client *client, const QString &why);
     void left(Client *client);
     QString hostCode(const QString &aid) const;
@@ -136,13 +136,15 @@ private:
     void status(Client *client, const QString &code, const QVariant &data, const QVariantList &array);
     void broadcastLine(const QString &aid, const QVariantList &line);
     void broadcastStatus(const QString &aid, const Client *except, const QString &code);
-    Client *byConnectId(const QString &connectId) const;
+    //! The client still connected under serial (connection ids repeat across rooms), or null.
+    Client *bySerial(quint64 serial) const;
     QList<Client *> room(const QString &aid) const;
 
     ServiceState *m_state;
     Options m_options;
     QList<rtmp::Server *> m_servers;
     QList<Client *> m_clients;
+    quint64 m_nextSerial = 1;
     std::optional<QVariantMap> m_refusal;
     bool m_stallNext = false;
     QList<QPointer<rtmp::ServerConnection>> m_stalled;
