@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +73,23 @@ template <typename... A> inline void put(QVariant *out, A &&...args)
 {
     Q_ASSERT(!out->isValid());
     std::construct_at(out, std::forward<A>(args)...);
+}
+
+// Elements of a numeric vector, big-endian and back to back; the caller checked the length.
+template <typename Vector, typename T> Vector readNumbers(const char *p, quint32 count, bool fixed)
+{
+    Vector v;
+    v.fixed = fixed;
+    v.values.resize(count);
+    for (quint32 i = 0; i < count; ++i) {
+        if constexpr (std::is_same_v<T, double>) {
+            const quint64 bits = qFromBigEndian<quint64>(p + 8 * i);
+            std::memcpy(&v.values[i], &bits, 8);
+        } else {
+            v.values[i] = qFromBigEndian<T>(p + 4 * i);
+        }
+    }
+    return v;
 }
 
 inline int signExtend29(quint32 u29)
@@ -510,6 +528,18 @@ void Writer::amf3Object(const QString &className, const QVariantMap &members, co
     m_buf.append(char(0x01));
 }
 
+template <typename Vector, typename Element>
+void Writer::amf3Vector(quint8 marker, const Vector &vec, Element writeElement, const QString *typeName)
+{
+    m_buf.append(char(marker));
+    amf3U29((quint32(vec.values.size()) << 1) | 1);
+    writeU8(vec.fixed ? 1 : 0);
+    if (typeName)
+        amf3String(*typeName);
+    for (const auto &e : vec.values)
+        writeElement(e);
+}
+
 void Writer::amf3(const QVariant &v)
 {
     const int type = v.typeId();
@@ -631,40 +661,21 @@ void Writer::amf3(const QVariant &v)
         return;
     }
     if (type == qMetaTypeId<IntVector>()) {
-        const IntVector vec = v.value<IntVector>();
-        m_buf.append(char(A3VectorInt));
-        amf3U29((quint32(vec.values.size()) << 1) | 1);
-        writeU8(vec.fixed ? 1 : 0);
-        for (qint32 e : vec.values)
-            writeU32(quint32(e));
+        amf3Vector(A3VectorInt, v.value<IntVector>(), [this](qint32 e) { writeU32(quint32(e)); });
         return;
     }
     if (type == qMetaTypeId<UIntVector>()) {
-        const UIntVector vec = v.value<UIntVector>();
-        m_buf.append(char(A3VectorUInt));
-        amf3U29((quint32(vec.values.size()) << 1) | 1);
-        writeU8(vec.fixed ? 1 : 0);
-        for (quint32 e : vec.values)
-            writeU32(e);
+        amf3Vector(A3VectorUInt, v.value<UIntVector>(), [this](quint32 e) { writeU32(e); });
         return;
     }
     if (type == qMetaTypeId<DoubleVector>()) {
-        const DoubleVector vec = v.value<DoubleVector>();
-        m_buf.append(char(A3VectorDouble));
-        amf3U29((quint32(vec.values.size()) << 1) | 1);
-        writeU8(vec.fixed ? 1 : 0);
-        for (double e : vec.values)
-            writeDouble(e);
+        amf3Vector(A3VectorDouble, v.value<DoubleVector>(), [this](double e) { writeDouble(e); });
         return;
     }
     if (type == qMetaTypeId<ObjectVector>()) {
         const ObjectVector vec = v.value<ObjectVector>();
-        m_buf.append(char(A3VectorObject));
-        amf3U29((quint32(vec.values.size()) << 1) | 1);
-        writeU8(vec.fixed ? 1 : 0);
-        amf3String(vec.typeName);
-        for (const QVariant &e : vec.values)
-            amf3(e);
+        amf3Vector(
+            A3VectorObject, vec, [this](const QVariant &e) { amf3(e); }, &vec.typeName);
         return;
     }
     if (type == qMetaTypeId<Dictionary>()) {
@@ -1298,27 +1309,12 @@ bool Reader::amf3(QVariant *out, int depth, qint64 *weight)
             return false;
         const bool fixed = m_data[m_pos++] != 0;
         const char *p = m_data.data() + m_pos;
-        if (marker == A3VectorInt) {
-            IntVector v{{}, fixed};
-            v.values.resize(count);
-            for (quint32 i = 0; i < count; ++i)
-                v.values[i] = qFromBigEndian<qint32>(p + 4 * i);
-            put(out, QVariant::fromValue(v));
-        } else if (marker == A3VectorUInt) {
-            UIntVector v{{}, fixed};
-            v.values.resize(count);
-            for (quint32 i = 0; i < count; ++i)
-                v.values[i] = qFromBigEndian<quint32>(p + 4 * i);
-            put(out, QVariant::fromValue(v));
-        } else {
-            DoubleVector v{{}, fixed};
-            v.values.resize(count);
-            for (quint32 i = 0; i < count; ++i) {
-                const quint64 bits = qFromBigEndian<quint64>(p + 8 * i);
-                std::memcpy(&v.values[i], &bits, 8);
-            }
-            put(out, QVariant::fromValue(v));
-        }
+        if (marker == A3VectorInt)
+            put(out, QVariant::fromValue(readNumbers<IntVector, qint32>(p, count, fixed)));
+        else if (marker == A3VectorUInt)
+            put(out, QVariant::fromValue(readNumbers<UIntVector, quint32>(p, count, fixed)));
+        else
+            put(out, QVariant::fromValue(readNumbers<DoubleVector, double>(p, count, fixed)));
         m_pos += qsizetype(count) * size;
         const qint64 w = 1 + qint64(count);
         m_objects.append(Slot{*out, w, true});

@@ -180,6 +180,8 @@ private:
     void amf3String(const QString &s);
     void amf3Utf8(const QByteArray &utf8);
     void amf3U29(quint32 v);
+    template <typename Vector, typename Element>
+    void amf3Vector(quint8 marker, const Vector &vec, Element writeElement, const QString *typeName = nullptr);
     void amf3Object(const QString &className, const QVariantMap &members, const QStringList &sealed, bool dynamic);
 
     QByteArray m_buf;
