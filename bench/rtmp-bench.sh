@@ -49,7 +49,7 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a
 # --- 1. start-up -------------------------------------------------------------------------------
 ffmpeg -hide_banner -loglevel error -nostdin -re -f lavfi -i testsrc=size=640x360:rate=25 \
   -f lavfi -i sine=frequency=440:sample_rate=44100 -c:v libx264 -preset ultrafast -g 25 -c:a aac \
-  -f flv "$url/live" &
+  -f flv "$url/live" 2>"$work/publish-live.log" &
 pids+=($!)
 sleep 3
 : > "$work/ours"; : > "$work/theirs"
@@ -70,7 +70,7 @@ awk -v o="$ours" -v t="$theirs" -v n="$runs" \
 ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i testsrc2=size=1280x720:rate=30 \
   -f lavfi -i sine=frequency=440:sample_rate=44100 -t 40 -c:v libx264 -preset ultrafast -g 60 \
   -b:v 20M -minrate 20M -maxrate 20M -bufsize 4M -x264-params nal-hrd=cbr:filler=1 -c:a aac -f flv "$work/20m.flv"
-ffmpeg -hide_banner -loglevel error -nostdin -re -stream_loop -1 -i "$work/20m.flv" -c copy -f flv "$url/fast" &
+ffmpeg -hide_banner -loglevel error -nostdin -re -stream_loop -1 -i "$work/20m.flv" -c copy -f flv "$url/fast" 2>"$work/publish-fast.log" &
 pids+=($!)
 sleep 2
 cpu() { /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/out" 2>"$work/err" || true; awk '{print $1+$2}' "$work/time" | tail -1; }

@@ -1,4 +1,4 @@
-// libFuzzer target: what a server sends to the client's chunk layer after a good handshake, and
+// libFuzzer target: what a peer sends to either end's chunk layer after a good handshake, and
 // the commands, data and aggregates it reassembles.
 #include "platform/rtmp/chunkstream.h"
 #include "platform/rtmp/command.h"
@@ -8,21 +8,32 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    rtmp::ChunkStream client(rtmp::ChunkStream::Role::Client);
-    client.setHandshakeSeed(1);
-    client.start();
-    const QByteArray c0c1 = client.takeOutput();
-    QByteArray hello(1, 3);
-    hello += QByteArray(rtmp::ChunkStream::HandshakeSize, 's');
-    hello += c0c1.mid(1);
-    if (!client.feed(hello) || !client.isHandshakeDone())
-        __builtin_trap();
-    client.takeOutput();
-
-    // The first byte picks how the rest is cut into reads, so partial chunks are exercised too.
     if (size == 0)
         return 0;
-    const size_t step = 1 + data[0] % 64;
+    // The top bit of the first byte picks the end: the client's parser, or the server's that the
+    // local service runs on what clients send.
+    const bool server = data[0] & 0x80;
+    rtmp::ChunkStream client(server ? rtmp::ChunkStream::Role::Server : rtmp::ChunkStream::Role::Client);
+    client.setHandshakeSeed(1);
+    client.start();
+    if (server) {
+        QByteArray hello(1, 3);
+        hello += QByteArray(rtmp::ChunkStream::HandshakeSize * 2, 'c');
+        if (!client.feed(hello) || !client.isHandshakeDone())
+            __builtin_trap();
+    } else {
+        const QByteArray c0c1 = client.takeOutput();
+        QByteArray hello(1, 3);
+        hello += QByteArray(rtmp::ChunkStream::HandshakeSize, 's');
+        hello += c0c1.mid(1);
+        if (!client.feed(hello) || !client.isHandshakeDone())
+            __builtin_trap();
+    }
+    client.takeOutput();
+
+    // The rest of the first byte picks how the input is cut into reads, so partial chunks are
+    // exercised too.
+    const size_t step = 1 + (data[0] & 0x7f) % 64;
     const auto *p = reinterpret_cast<const char *>(data + 1);
     size_t left = size - 1;
     while (left > 0 && !client.isBroken()) {
