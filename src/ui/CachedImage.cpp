@@ -30,6 +30,14 @@ CachedImage::CachedImage(QQuickItem *parent) : QQuickPaintedItem(parent)
             return;
         startRequest(url);
     });
+}
+
+void CachedImage::listen()
+{
+    // The cache comes into being with the first photo asked for, not with the first item.
+    if (m_listening)
+        return;
+    m_listening = true;
     nova::net::ImageCache &cache = sharedCache();
     connect(&cache, &nova::net::ImageCache::loaded, this, &CachedImage::onLoaded);
     connect(&cache, &nova::net::ImageCache::failed, this, &CachedImage::onFailed);
@@ -71,6 +79,7 @@ void CachedImage::load()
         setStatus(Null);
         return;
     }
+    listen();
     nova::net::ImageCache &cache = sharedCache();
     if (cache.state(m_source) == nova::net::ImageCache::State::Ready) {
         cache.request(m_source); // most recently used now

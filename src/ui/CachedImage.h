@@ -56,6 +56,7 @@ protected:
 
 private:
     void load();
+    void listen();
     void startRequest(const QString &url);
     void setStatus(Status s);
     void onLoaded(const QString &url);
@@ -65,6 +66,7 @@ private:
     QString m_pending;
     QString m_requested;
     int m_delay = 0;
+    bool m_listening = false;
     Status m_status = Null;
     QImage m_image;
     QTimer m_delayTimer;
