@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -34,35 +33,36 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         QCoreApplication::exit(code);
     };
-    QObject::connect(&nc, &rtmp::NetConnection::netStatus, [&](const QString &code, const QString &, const QVariantMap &) {
-        if (verbose)
-            std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(code));
-        if (code == QLatin1String("NetConnection.Connect.Success")) {
-            ns = new rtmp::NetStream(&nc, &nc);
-            ns->setBufferTime(0);
-            if (verbose)
-                QObject::connect(ns, &rtmp::NetStream::netStatus, [&](const QString &c) {
-                    std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(c));
-                });
-            QObject::connect(ns, &rtmp::NetStream::videoMessage, [&](quint32, const QByteArray &body) {
-                if (videoCount++ == 0 && firstVideo) {
-                    std::printf("first_video_ms=%.3f\n", clock.nsecsElapsed() / 1e6);
-                    finish(0);
-                }
-                bytes += body.size();
-            });
-            QObject::connect(ns, &rtmp::NetStream::audioMessage, [&](quint32, const QByteArray &body) {
-                if (verbose && audioCount == 0)
-                    std::fprintf(stderr, "%.3f first audio\n", clock.nsecsElapsed() / 1e6);
-                ++audioCount;
-                bytes += body.size();
-            });
-            ns->play(a.at(2));
-        } else {
-            std::fprintf(stderr, "status %s\n", qPrintable(code));
-            finish(1);
-        }
-    });
+    QObject::connect(&nc, &rtmp::NetConnection::netStatus,
+                     [&](const QString &code, const QString &, const QVariantMap &) {
+                         if (verbose)
+                             std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(code));
+                         if (code == QLatin1String("NetConnection.Connect.Success")) {
+                             ns = new rtmp::NetStream(&nc, &nc);
+                             ns->setBufferTime(0);
+                             if (verbose)
+                                 QObject::connect(ns, &rtmp::NetStream::netStatus, [&](const QString &c) {
+                                     std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(c));
+                                 });
+                             QObject::connect(ns, &rtmp::NetStream::videoMessage, [&](quint32, const QByteArray &body) {
+                                 if (videoCount++ == 0 && firstVideo) {
+                                     std::printf("first_video_ms=%.3f\n", clock.nsecsElapsed() / 1e6);
+                                     finish(0);
+                                 }
+                                 bytes += body.size();
+                             });
+                             QObject::connect(ns, &rtmp::NetStream::audioMessage, [&](quint32, const QByteArray &body) {
+                                 if (verbose && audioCount == 0)
+                                     std::fprintf(stderr, "%.3f first audio\n", clock.nsecsElapsed() / 1e6);
+                                 ++audioCount;
+                                 bytes += body.size();
+                             });
+                             ns->play(a.at(2));
+                         } else {
+                             std::fprintf(stderr, "status %s\n", qPrintable(code));
+                             finish(1);
+                         }
+                     });
     QObject::connect(&nc, &rtmp::NetConnection::ioError,
                      [&](const QString &text) { std::fprintf(stderr, "io error %s\n", qPrintable(text)); });
     if (seconds > 0)

@@ -117,22 +117,23 @@ struct Player
     void play(const QString &url, const QString &name)
     {
         QObject::connect(&nc, &rtmp::NetConnection::ioError, [this](const QString &t) { errors << t; });
-        QObject::connect(&nc, &rtmp::NetConnection::netStatus,
-                         [this, name](const QString &code, const QString &, const QVariantMap &) {
-                             statuses << code;
-                             if (code != QLatin1String("NetConnection.Connect.Success"))
-                                 return;
-                             ns = new rtmp::NetStream(&nc, &nc);
-                             QObject::connect(ns, &rtmp::NetStream::netStatus,
-                                              [this](const QString &c, const QString &, const QVariantMap &) {
-                                                  statuses << c;
-                                              });
-                             QObject::connect(ns, &rtmp::NetStream::videoMessage,
-                                              [this](quint32 t, const QByteArray &b) { video.append({t, b}); });
-                             QObject::connect(ns, &rtmp::NetStream::audioMessage,
-                                              [this](quint32 t, const QByteArray &b) { audio.append({t, b}); });
-                             ns->play(name);
-                         });
+        QObject::connect(
+            &nc, &rtmp::NetConnection::netStatus,
+            [this, name](const QString &code, const QString &, const QVariantMap &) {
+                statuses << code;
+                if (code != QLatin1String("NetConnection.Connect.Success"))
+                    return;
+                ns = new rtmp::NetStream(&nc, &nc);
+                QObject::connect(ns, &rtmp::NetStream::netStatus,
+                                 [this](const QString &c, const QString &, const QVariantMap &) { statuses << c; });
+                QObject::connect(ns, &rtmp::NetStream::videoMessage, [this](quint32 t, const QByteArray &b) {
+                    video.append({t, b});
+                });
+                QObject::connect(ns, &rtmp::NetStream::audioMessage, [this](quint32 t, const QByteArray &b) {
+                    audio.append({t, b});
+                });
+                ns->play(name);
+            });
         nc.connect(url);
     }
 };
@@ -161,8 +162,12 @@ inline QHash<QString, QPair<QString, int>> probeStreams(const QByteArray &json)
 
 inline QStringList probeArgs(const QString &url, bool countFrames)
 {
-    QStringList a{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-of"), QStringLiteral("json"),
-                  QStringLiteral("-show_entries"), QStringLiteral("stream=codec_type,codec_name,nb_read_frames")};
+    QStringList a{QStringLiteral("-v"),
+                  QStringLiteral("error"),
+                  QStringLiteral("-of"),
+                  QStringLiteral("json"),
+                  QStringLiteral("-show_entries"),
+                  QStringLiteral("stream=codec_type,codec_name,nb_read_frames")};
     if (countFrames)
         a << QStringLiteral("-count_frames");
     a << url;
@@ -173,7 +178,8 @@ inline QStringList probeArgs(const QString &url, bool countFrames)
 inline bool makeFlv(const QString &path, const QString &codecs, bool shifted, double seconds)
 {
     Child ff;
-    ff.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-y")} + publishArgs(codecs, shifted, path, seconds, false));
+    ff.start(QStringLiteral("ffmpeg"),
+             QStringList{QStringLiteral("-y")} + publishArgs(codecs, shifted, path, seconds, false));
     return ff.waitForFinished(30000) && ff.exitCode() == 0;
 }
 

@@ -1,14 +1,19 @@
 // Our client playing from nginx's RTMP module what ffmpeg publishes.
 #include "peers/rtmppeers.h"
 
-
 using namespace peers;
 
 namespace {
 
 // Video codec id and audio format of FLV tag bodies.
-int videoCodec(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f; }
-int audioFormat(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) >> 4; }
+int videoCodec(const QByteArray &b)
+{
+    return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f;
+}
+int audioFormat(const QByteArray &b)
+{
+    return b.isEmpty() ? -1 : uchar(b[0]) >> 4;
+}
 
 bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
 {
@@ -70,7 +75,6 @@ private Q_SLOTS:
             QVERIFY(p.video.last().first < 0xFFFFFFu);
         }
     }
-
 };
 
 QTEST_GUILESS_MAIN(TstRtmpNginx)

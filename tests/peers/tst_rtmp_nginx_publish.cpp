@@ -3,14 +3,19 @@
 #include "platform/amf/amf.h"
 #include "platform/rtmp/flvreader.h"
 
-
 using namespace peers;
 
 namespace {
 
 // Video codec id and audio format of FLV tag bodies.
-int videoCodec(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f; }
-int audioFormat(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) >> 4; }
+int videoCodec(const QByteArray &b)
+{
+    return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f;
+}
+int audioFormat(const QByteArray &b)
+{
+    return b.isEmpty() ? -1 : uchar(b[0]) >> 4;
+}
 
 [[maybe_unused]] bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
 {
@@ -103,7 +108,8 @@ private Q_SLOTS:
         QVERIFY2(probe.waitForFinished(20000), "ffprobe did not end");
         const auto streams = probeStreams(probe.readAllStandardOutput());
         const QString wantVideo = codecs == QLatin1String("h264") ? QStringLiteral("h264") : QStringLiteral("flv1");
-        const QString wantAudio = codecs == QLatin1String("h264") ? QStringLiteral("aac") : QStringLiteral("nellymoser");
+        const QString wantAudio =
+            codecs == QLatin1String("h264") ? QStringLiteral("aac") : QStringLiteral("nellymoser");
         QCOMPARE(streams.value(QStringLiteral("video")).first, wantVideo);
         QCOMPARE(streams.value(QStringLiteral("audio")).first, wantAudio);
         QCOMPARE(streams.value(QStringLiteral("video")).second, videoFrames);

@@ -7,8 +7,14 @@ using namespace peers;
 
 namespace {
 
-int videoCodec(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f; }
-int audioFormat(const QByteArray &b) { return b.isEmpty() ? -1 : uchar(b[0]) >> 4; }
+int videoCodec(const QByteArray &b)
+{
+    return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f;
+}
+int audioFormat(const QByteArray &b)
+{
+    return b.isEmpty() ? -1 : uchar(b[0]) >> 4;
+}
 
 bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
 {
@@ -20,9 +26,15 @@ bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
 }
 
 // Waits with the event loop running: the server under test lives in this thread.
-bool finishes(QProcess &p) { return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 20000); }
+bool finishes(QProcess &p)
+{
+    return QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 20000);
+}
 
-QString serverUrl(const rtmp::Server &s) { return QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/123").arg(s.serverPort()); }
+QString serverUrl(const rtmp::Server &s)
+{
+    return QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/123").arg(s.serverPort());
+}
 
 } // namespace
 
@@ -47,8 +59,10 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         Child ffmpeg;
         ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        ffmpeg.start(QStringLiteral("ffmpeg"), publishArgs(codecs, shifted, serverUrl(server) + QStringLiteral("/live"), 30));
-        QVERIFY(QTest::qWaitFor([&] { return server.isPublished(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("live")); }, 10000));
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     publishArgs(codecs, shifted, serverUrl(server) + QStringLiteral("/live"), 30));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return server.isPublished(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("live")); }, 10000));
 
         Player p;
         p.play(serverUrl(server), QStringLiteral("live"));
@@ -114,13 +128,15 @@ private Q_SLOTS:
         QVERIFY(server.listen());
         Child probe;
         probe.start(QStringLiteral("ffprobe"), probeArgs(serverUrl(server) + QStringLiteral("/pub"), true));
-        QVERIFY(QTest::qWaitFor([&] { return server.playerCount(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("pub")) == 1; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return server.playerCount(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("pub")) == 1; }, 10000));
         Child ffmpeg;
         ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                      QStringLiteral("-nostdin"), QStringLiteral("-i"), file, QStringLiteral("-c"), QStringLiteral("copy"),
-                      QStringLiteral("-f"), QStringLiteral("flv"), serverUrl(server) + QStringLiteral("/pub")});
+                      QStringLiteral("-nostdin"), QStringLiteral("-i"), file, QStringLiteral("-c"),
+                      QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("flv"),
+                      serverUrl(server) + QStringLiteral("/pub")});
         QVERIFY(finishes(ffmpeg));
         QCOMPARE(ffmpeg.exitCode(), 0);
         QTest::qWait(1000);

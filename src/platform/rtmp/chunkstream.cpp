@@ -2,7 +2,6 @@
 #include "platform/rtmp/chunkstream.h"
 
 #include <QRandomGenerator>
-
 #include <algorithm>
 
 namespace rtmp {
@@ -15,9 +14,18 @@ constexpr quint32 NoTimestamp = 0xFFFFFF;
 // bounds a peer that opens many chunk streams and finishes none.
 constexpr qint64 MaxBuffered = 64 * 1024 * 1024;
 
-quint32 be24(const uchar *p) { return quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2]; }
-quint32 be32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
-quint32 le32(const uchar *p) { return quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0]; }
+quint32 be24(const uchar *p)
+{
+    return quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2];
+}
+quint32 be32(const uchar *p)
+{
+    return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+}
+quint32 le32(const uchar *p)
+{
+    return quint32(p[3]) << 24 | quint32(p[2]) << 16 | quint32(p[1]) << 8 | p[0];
+}
 
 void put24(QByteArray &out, quint32 v)
 {
@@ -99,8 +107,8 @@ void ChunkStream::start()
 
 bool ChunkStream::hasPartialMessage() const
 {
-    return m_pos < m_in.size() || std::any_of(m_inStreams.begin(), m_inStreams.end(),
-                       [](const auto &kv) { return kv.second.inMessage; });
+    return m_pos < m_in.size() ||
+           std::any_of(m_inStreams.begin(), m_inStreams.end(), [](const auto &kv) { return kv.second.inMessage; });
 }
 
 bool ChunkStream::feedHandshake()

@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -13,7 +12,8 @@
 namespace rtmp {
 
 //! Message type ids of the chunk and command layers.
-enum MessageType : quint8 {
+enum MessageType : quint8
+{
     SetChunkSizeMessage = 1,
     AbortMessage = 2,
     AcknowledgementMessage = 3,
@@ -32,7 +32,8 @@ enum MessageType : quint8 {
 };
 
 //! User control event types.
-enum UserControlEvent : quint16 {
+enum UserControlEvent : quint16
+{
     StreamBeginEvent = 0,
     StreamEofEvent = 1,
     StreamDryEvent = 2,
@@ -65,7 +66,11 @@ struct Message
 class ChunkStream
 {
 public:
-    enum class Role { Client, Server };
+    enum class Role
+    {
+        Client,
+        Server
+    };
 
     //! No message is longer than this; a longer declared length breaks the stream.
     static constexpr quint32 MaxMessageSize = 16 * 1024 * 1024;
@@ -123,7 +128,14 @@ public:
     static bool splitAggregate(const Message &aggregate, std::vector<Message> *out);
 
 private:
-    enum class State { Idle, AwaitPeerHello, AwaitPeerEcho, Open, Broken };
+    enum class State
+    {
+        Idle,
+        AwaitPeerHello,
+        AwaitPeerEcho,
+        Open,
+        Broken
+    };
 
     struct InStream
     {

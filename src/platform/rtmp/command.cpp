@@ -5,10 +5,12 @@
 
 namespace rtmp {
 
-QVariant amfNull() { return QVariant::fromValue(nullptr); }
+QVariant amfNull()
+{
+    return QVariant::fromValue(nullptr);
+}
 
-QByteArray encodeCommand(const QString &name, double transactionId, const QVariant &object,
-                         const QVariantList &args)
+QByteArray encodeCommand(const QString &name, double transactionId, const QVariant &object, const QVariantList &args)
 {
     amf::Writer w;
     w.writeAmf0(name);

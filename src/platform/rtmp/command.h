@@ -12,7 +12,8 @@
 namespace rtmp {
 
 //! Chunk streams used for what this layer sends; separate ones keep headers short.
-enum ChunkStreamIds : quint32 {
+enum ChunkStreamIds : quint32
+{
     ControlChunkStream = 2,
     CommandChunkStream = 3,
     DataChunkStream = 5,

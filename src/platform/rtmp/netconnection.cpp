@@ -1,10 +1,9 @@
 // Client side of an RTMP connection on QTcpSocket.
 #include "platform/rtmp/netconnection.h"
 
+#include "platform/amf/amf.h"
 #include "platform/rtmp/netconnection_p.h"
 #include "platform/rtmp/netstream.h"
-
-#include "platform/amf/amf.h"
 
 #include <QUrl>
 
@@ -48,15 +47,30 @@ NetConnection::~NetConnection()
     delete d;
 }
 
-void NetConnection::setClient(ClientObject client) { d->client = std::move(client); }
+void NetConnection::setClient(ClientObject client)
+{
+    d->client = std::move(client);
+}
 
-void NetConnection::setConnectTimeout(int milliseconds) { d->connectTimeoutMs = milliseconds; }
+void NetConnection::setConnectTimeout(int milliseconds)
+{
+    d->connectTimeoutMs = milliseconds;
+}
 
-int NetConnection::connectTimeout() const { return d->connectTimeoutMs; }
+int NetConnection::connectTimeout() const
+{
+    return d->connectTimeoutMs;
+}
 
-bool NetConnection::isConnected() const { return d->state == Private::State::Connected; }
+bool NetConnection::isConnected() const
+{
+    return d->state == Private::State::Connected;
+}
 
-QString NetConnection::uri() const { return d->uri; }
+QString NetConnection::uri() const
+{
+    return d->uri;
+}
 
 void NetConnection::connect(const QString &url, const QVariantList &args)
 {
@@ -146,8 +160,7 @@ void NetConnection::close()
 
 // --- Private ---------------------------------------------------------------------------------
 
-void NetConnection::Private::send(quint32 csid, quint8 type, quint32 streamId, quint32 timestamp,
-                                  QByteArrayView body)
+void NetConnection::Private::send(quint32 csid, quint8 type, quint32 streamId, quint32 timestamp, QByteArrayView body)
 {
     chunks.send(csid, type, streamId, timestamp, body);
 }

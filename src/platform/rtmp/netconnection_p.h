@@ -17,7 +17,13 @@ class NetStream;
 
 struct NetConnection::Private
 {
-    enum class State { Idle, Connecting, Connected, Closed };
+    enum class State
+    {
+        Idle,
+        Connecting,
+        Connected,
+        Closed
+    };
     //! Answer to a call made by this layer itself: ok, and every value after the command object.
     using Handler = std::function<void(bool ok, const QVariantList &values)>;
 
@@ -61,7 +67,12 @@ struct NetConnection::Private
 
 struct NetStream::Private
 {
-    enum class Mode { None, Play, Publish };
+    enum class Mode
+    {
+        None,
+        Play,
+        Publish
+    };
 
     explicit Private(NetStream *q) : q(q) {}
     //! Sends what play() or publish() asked for once the server has given the stream its id.

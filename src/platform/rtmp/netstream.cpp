@@ -26,7 +26,10 @@ void NetStream::setBufferTime(double seconds)
     }
 }
 
-double NetStream::bufferTime() const { return d->bufferTime; }
+double NetStream::bufferTime() const
+{
+    return d->bufferTime;
+}
 
 // Asks the server for a stream id unless one is there or on its way; false when the connection
 // cannot carry streams.

@@ -13,11 +13,23 @@ namespace rtmp {
 
 namespace {
 
-QString streamKey(const QString &app, const QString &name) { return app + QLatin1Char('\n') + name; }
+QString streamKey(const QString &app, const QString &name)
+{
+    return app + QLatin1Char('\n') + name;
+}
 
-bool isKeyFrame(const QByteArray &b) { return !b.isEmpty() && (uchar(b[0]) >> 4) == 1; }
-bool isAvcHeader(const QByteArray &b) { return b.size() >= 2 && (uchar(b[0]) & 0x0f) == 7 && b[1] == 0; }
-bool isAacHeader(const QByteArray &b) { return b.size() >= 2 && (uchar(b[0]) >> 4) == 10 && b[1] == 0; }
+bool isKeyFrame(const QByteArray &b)
+{
+    return !b.isEmpty() && (uchar(b[0]) >> 4) == 1;
+}
+bool isAvcHeader(const QByteArray &b)
+{
+    return b.size() >= 2 && (uchar(b[0]) & 0x0f) == 7 && b[1] == 0;
+}
+bool isAacHeader(const QByteArray &b)
+{
+    return b.size() >= 2 && (uchar(b[0]) >> 4) == 10 && b[1] == 0;
+}
 
 // A player further behind than this loses media until the next key frame instead of making the
 // server hold an ever longer queue for it.
@@ -29,7 +41,12 @@ constexpr quint32 kChunkSize = 4096;
 
 struct StreamState
 {
-    enum class Mode { None, Play, Publish };
+    enum class Mode
+    {
+        None,
+        Play,
+        Publish
+    };
     QString name;
     Mode mode = Mode::None;
     bool audio = true;
@@ -67,7 +84,14 @@ struct Server::Private
 
 struct ServerConnection::Private
 {
-    enum class State { Handshake, AwaitConnect, Deciding, Accepted, Closed };
+    enum class State
+    {
+        Handshake,
+        AwaitConnect,
+        Deciding,
+        Accepted,
+        Closed
+    };
 
     ServerConnection *q;
     Server *server = nullptr;
@@ -122,14 +146,38 @@ ServerConnection::~ServerConnection()
     }
 }
 
-QString ServerConnection::app() const { return d->app; }
-QVariantMap ServerConnection::connectObject() const { return d->object; }
-QVariantList ServerConnection::connectArgs() const { return d->args; }
-QHostAddress ServerConnection::peerAddress() const { return d->socket ? d->socket->peerAddress() : QHostAddress(); }
-bool ServerConnection::isAccepted() const { return d->state == Private::State::Accepted; }
-int ServerConnection::pingsAnswered() const { return d->pings; }
-quint32 ServerConnection::acknowledged() const { return d->chunks.peerAcknowledged(); }
-void ServerConnection::setCallHandler(CallHandler handler) { d->handler = std::move(handler); }
+QString ServerConnection::app() const
+{
+    return d->app;
+}
+QVariantMap ServerConnection::connectObject() const
+{
+    return d->object;
+}
+QVariantList ServerConnection::connectArgs() const
+{
+    return d->args;
+}
+QHostAddress ServerConnection::peerAddress() const
+{
+    return d->socket ? d->socket->peerAddress() : QHostAddress();
+}
+bool ServerConnection::isAccepted() const
+{
+    return d->state == Private::State::Accepted;
+}
+int ServerConnection::pingsAnswered() const
+{
+    return d->pings;
+}
+quint32 ServerConnection::acknowledged() const
+{
+    return d->chunks.peerAcknowledged();
+}
+void ServerConnection::setCallHandler(CallHandler handler)
+{
+    d->handler = std::move(handler);
+}
 
 void ServerConnection::accept(const QVariantMap &info)
 {
@@ -189,7 +237,10 @@ void ServerConnection::ping()
     d->flush();
 }
 
-void ServerConnection::close() { d->drop(); }
+void ServerConnection::close()
+{
+    d->drop();
+}
 
 void ServerConnection::Private::sendCommand(quint32 streamId, const QString &name, double tx, const QVariant &obj,
                                             const QVariantList &values)
@@ -290,8 +341,8 @@ bool ServerConnection::Private::handleCommand(const Message &m)
         return true;
     }
     static const QStringList streamCommands = {
-        QStringLiteral("publish"),      QStringLiteral("play"),         QStringLiteral("closeStream"),
-        QStringLiteral("pause"),        QStringLiteral("receiveAudio"), QStringLiteral("receiveVideo"),
+        QStringLiteral("publish"), QStringLiteral("play"),         QStringLiteral("closeStream"),
+        QStringLiteral("pause"),   QStringLiteral("receiveAudio"), QStringLiteral("receiveVideo"),
     };
     if (streamCommands.contains(c.name)) {
         handleStreamCommand(m.streamId, c);
@@ -311,8 +362,8 @@ bool ServerConnection::Private::handleCommand(const Message &m)
     }
     // What publishing and playing tools send around their streams; nothing to do but answer.
     static const QStringList courtesies = {
-        QStringLiteral("releaseStream"), QStringLiteral("FCPublish"),     QStringLiteral("FCUnpublish"),
-        QStringLiteral("FCSubscribe"),   QStringLiteral("FCUnsubscribe"), QStringLiteral("_checkbw"),
+        QStringLiteral("releaseStream"),   QStringLiteral("FCPublish"),     QStringLiteral("FCUnpublish"),
+        QStringLiteral("FCSubscribe"),     QStringLiteral("FCUnsubscribe"), QStringLiteral("_checkbw"),
         QStringLiteral("getStreamLength"),
     };
     if (courtesies.contains(c.name)) {
@@ -528,7 +579,7 @@ void ServerConnection::Private::mediaFromPublisher(const Message &m)
                 p.waitKey = false;
             }
         }
-        const quint32 csid = type == AudioMessage ? AudioChunkStream
+        const quint32 csid = type == AudioMessage   ? AudioChunkStream
                              : type == VideoMessage ? VideoChunkStream
                                                     : DataChunkStream;
         pd->chunks.send(csid, type, p.streamId, m.timestamp, body);
@@ -598,8 +649,14 @@ Server::~Server()
     }
 }
 
-bool Server::listen(const QHostAddress &address, quint16 port) { return d->tcp->listen(address, port); }
-quint16 Server::serverPort() const { return d->tcp->serverPort(); }
+bool Server::listen(const QHostAddress &address, quint16 port)
+{
+    return d->tcp->listen(address, port);
+}
+quint16 Server::serverPort() const
+{
+    return d->tcp->serverPort();
+}
 
 void Server::close()
 {
@@ -611,7 +668,10 @@ void Server::close()
     }
 }
 
-void Server::setConnectHandler(ConnectHandler handler) { d->onConnect = std::move(handler); }
+void Server::setConnectHandler(ConnectHandler handler)
+{
+    d->onConnect = std::move(handler);
+}
 
 QList<ServerConnection *> Server::connections() const
 {
@@ -634,7 +694,8 @@ int Server::playerCount(const QString &app, const QString &name) const
     const auto it = d->publications.constFind(streamKey(app, name));
     if (it == d->publications.constEnd())
         return 0;
-    return int(std::count_if(it->players.begin(), it->players.end(), [](const Player &p) { return bool(p.connection); }));
+    return int(
+        std::count_if(it->players.begin(), it->players.end(), [](const Player &p) { return bool(p.connection); }));
 }
 
 } // namespace rtmp

@@ -10,7 +10,6 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-
 #include <functional>
 #include <memory>
 #include <optional>

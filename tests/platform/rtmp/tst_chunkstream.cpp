@@ -27,7 +27,10 @@ struct Pair
     }
 };
 
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+QByteArray hex(const char *h)
+{
+    return QByteArray::fromHex(h);
+}
 
 QByteArray be32(quint32 v)
 {
@@ -254,7 +257,8 @@ private Q_SLOTS:
                 acks << p.server.peerAcknowledged();
         }
         // One Acknowledgement per window crossed, each counting every byte so far modulo 2^32.
-        QVERIFY2(acks.size() >= int(sent / 1000) - 1 && acks.size() <= int(sent / 1000), qPrintable(QString::number(acks.size())));
+        QVERIFY2(acks.size() >= int(sent / 1000) - 1 && acks.size() <= int(sent / 1000),
+                 qPrintable(QString::number(acks.size())));
         quint32 previous = expected;
         for (quint32 a : acks) {
             QVERIFY(a - previous >= 1000u);

@@ -29,14 +29,16 @@ struct Watch
     explicit Watch(QObject *o)
     {
         if (auto *nc = qobject_cast<NetConnection *>(o)) {
-            QObject::connect(nc, &NetConnection::netStatus, [this](const QString &c, const QString &, const QVariantMap &i) {
-                statuses.append({c, i});
-            });
+            QObject::connect(nc, &NetConnection::netStatus,
+                             [this](const QString &c, const QString &, const QVariantMap &i) {
+                                 statuses.append({c, i});
+                             });
             QObject::connect(nc, &NetConnection::ioError, [this](const QString &t) { errors.append(t); });
         } else if (auto *ns = qobject_cast<NetStream *>(o)) {
-            QObject::connect(ns, &NetStream::netStatus, [this](const QString &c, const QString &, const QVariantMap &i) {
-                statuses.append({c, i});
-            });
+            QObject::connect(ns, &NetStream::netStatus,
+                             [this](const QString &c, const QString &, const QVariantMap &i) {
+                                 statuses.append({c, i});
+                             });
         }
     }
     QStringList codes() const
@@ -137,8 +139,14 @@ private Q_SLOTS:
         });
         NetConnection nc;
         Watch w(&nc);
-        const QVariantList args{QStringLiteral("游客12"), QStringLiteral("UU_APP"), QStringLiteral("123"), QString(),
-                                QStringLiteral("ABCDEF"), QStringLiteral("1"), QString(), QString()};
+        const QVariantList args{QStringLiteral("游客12"),
+                                QStringLiteral("UU_APP"),
+                                QStringLiteral("123"),
+                                QString(),
+                                QStringLiteral("ABCDEF"),
+                                QStringLiteral("1"),
+                                QString(),
+                                QString()};
         nc.connect(url(server.serverPort()), args);
         QVERIFY(w.waitFor(QStringLiteral("NetConnection.Connect.Success")));
         QVERIFY(nc.isConnected());
@@ -208,7 +216,10 @@ private Q_SLOTS:
         QVERIFY(w.waitFor(QStringLiteral("NetConnection.Connect.Success")));
 
         QList<QPair<bool, QVariant>> answers;
-        nc.call(QStringLiteral("CHECK_ONLINE"), [&](bool ok, const QVariant &v) { answers.append({ok, v}); },
+        nc.call(QStringLiteral("CHECK_ONLINE"),
+                [&](bool ok, const QVariant &v) {
+                    answers.append({ok, v});
+                },
                 {QStringLiteral("123"), QStringLiteral("ABCDEF")});
         nc.call(QStringLiteral("NO_SUCH"), [&](bool ok, const QVariant &v) { answers.append({ok, v}); });
         nc.call(QStringLiteral("SENT"), nullptr, {QStringLiteral("000000"), QStringLiteral("你好")});
@@ -313,8 +324,8 @@ private Q_SLOTS:
             << QStringLiteral("NetConnection.Connect.Failed") << true;
         QTest::newRow("unknown message type") << QByteArray::fromHex("030000000000010700000000aa") << false
                                               << QStringLiteral("NetConnection.Connect.Failed") << true;
-        QTest::newRow("malformed command") << chunked(128, CommandAmf0Message, QByteArray::fromHex("0200055f726573")) << false
-                                           << QStringLiteral("NetConnection.Connect.Failed") << true;
+        QTest::newRow("malformed command") << chunked(128, CommandAmf0Message, QByteArray::fromHex("0200055f726573"))
+                                           << false << QStringLiteral("NetConnection.Connect.Failed") << true;
         QTest::newRow("chunk size 0") << QByteArray::fromHex("02000000000004010000000000000000") << false
                                       << QStringLiteral("NetConnection.Connect.Failed") << true;
     }
@@ -404,7 +415,8 @@ private Q_SLOTS:
         QVERIFY(playerStatus.waitFor(QStringLiteral("NetStream.Play.UnpublishNotify")));
         QVERIFY(!server.isPublished(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("host_1")));
         player.close();
-        QVERIFY(QTest::qWaitFor([&] { return server.playerCount(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("host_1")) == 0; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return server.playerCount(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("host_1")) == 0; }));
     }
 
     void pingIsAnswered()
