@@ -868,8 +868,7 @@ bool Reader::amf0(QVariant *out, int depth, qint64 *weight)
         if (len == 0) {
             put(out, emptyText());
         } else {
-            put(out, QMetaType::fromType<QString>());
-            *static_cast<QString *>(out->data()) = QString::fromUtf8(m_data.data() + m_pos, len);
+            put(out, QString::fromUtf8(m_data.data() + m_pos, len));
         }
         m_pos += len;
         return addWeight(weight, 1);
@@ -1051,7 +1050,7 @@ bool Reader::amf3String(QString *out)
 
 bool Reader::amf3StringValue(QVariant *out)
 {
-    // amf3String() into a variant, minus the reference-count traffic of the copies between them.
+    // amf3String() straight into a variant, without the copies in between.
     quint32 u29;
     if (!amf3U29(&u29))
         return false;
@@ -1069,11 +1068,10 @@ bool Reader::amf3StringValue(QVariant *out)
     }
     if (!need(qsizetype(len), "a string"))
         return false;
-    put(out, QMetaType::fromType<QString>());
-    QString *text = static_cast<QString *>(out->data());
-    *text = QString::fromUtf8(m_data.data() + m_pos, qsizetype(len));
+    QString text = QString::fromUtf8(m_data.data() + m_pos, qsizetype(len));
     m_pos += len;
-    m_strings.append(*text);
+    put(out, text);
+    m_strings.append(std::move(text));
     return true;
 }
 
