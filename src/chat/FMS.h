@@ -27,7 +27,8 @@ class NetStream;
 //! other reports).
 //!
 //! ACT_222 carries the host's video stream for the room's surface; the host's sound stream plays
-//! to the sound output by itself.
+//! to the sound output by itself. A stream this object stops is closed and then deleted, so hold
+//! streams by QPointer.
 //!
 //! The owner ends a visit with Model::FMS->RESET(), then RESET() of this object, and drops it with
 //! deleteLater(): a key fired from inside a server call may lead the owner to leave the room while
