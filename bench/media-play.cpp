@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QVideoSink>
-
 #include <algorithm>
 #include <cstdio>
 

@@ -9,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QTimer>
-
 #include <cstdio>
 #include <memory>
 

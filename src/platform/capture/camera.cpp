@@ -1,12 +1,12 @@
 // Camera: settings, frame pacing, motion measure and muted state over a backend.
 #include "platform/capture/camera.h"
+
 #include "platform/capture/backend.h"
 #include "platform/capture/devices_p.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QVideoSink>
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -214,7 +214,8 @@ void Camera::addVideoSink(QVideoSink *sink)
         if (s == sink)
             return;
     m_sinks.append(sink);
-    connect(sink, &QObject::destroyed, this, [this] { QMetaObject::invokeMethod(this, &Camera::updateRunning, Qt::QueuedConnection); });
+    connect(sink, &QObject::destroyed, this,
+            [this] { QMetaObject::invokeMethod(this, &Camera::updateRunning, Qt::QueuedConnection); });
     updateRunning();
 }
 

@@ -7,17 +7,20 @@
 #include <QString>
 #include <QStringList>
 #include <QVideoFrame>
-
-#include <memory>
-
 #include <QVideoSink>
+#include <memory>
 
 namespace capture {
 
 class CameraBackend;
 
 //! Which way a camera faces.
-enum class Position { Unknown, Front, Back };
+enum class Position
+{
+    Unknown,
+    Front,
+    Back
+};
 
 //! One camera, shaped after the classic platform's camera object.
 //!

@@ -4,7 +4,6 @@
 #include "platform/capture/backend.h"
 
 #include <QStringList>
-
 #include <memory>
 
 namespace capture::devices {

@@ -1,10 +1,10 @@
 // Microphone: rate, gain, silence detection and muted state over a backend.
 #include "platform/capture/microphone.h"
+
 #include "platform/capture/backend.h"
 #include "platform/capture/devices_p.h"
 
 #include <QElapsedTimer>
-
 #include <algorithm>
 #include <cmath>
 

@@ -6,7 +6,6 @@
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
 #include <QVideoSink>
-
 #include <algorithm>
 #include <cmath>
 
@@ -55,7 +54,7 @@ public:
         auto score = [&](const QCameraFormat &f) {
             const QSize r = f.resolution();
             const double area = std::abs(double(r.width()) * r.height() - double(size.width()) * size.height());
-            const double rate = fps < f.minFrameRate() ? f.minFrameRate() - fps
+            const double rate = fps < f.minFrameRate()   ? f.minFrameRate() - fps
                                 : fps > f.maxFrameRate() ? fps - f.maxFrameRate()
                                                          : 0;
             return std::pair(area, rate);

@@ -5,7 +5,6 @@
 #include <QAudioFormat>
 #include <QAudioSource>
 #include <QMediaDevices>
-
 #include <algorithm>
 #include <cmath>
 

@@ -4,7 +4,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QVideoFrameFormat>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>

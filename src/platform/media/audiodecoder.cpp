@@ -1,5 +1,6 @@
 // Sound tag decoding on libavcodec, converted to 16-bit interleaved with libswresample.
 #include "platform/media/audiodecoder.h"
+
 #include "platform/media/ffmpeg_p.h"
 #include "platform/media/flv.h"
 
@@ -52,7 +53,8 @@ struct AudioDecoder::Private
         ctx->sample_rate = p.rate;
         av_channel_layout_default(&ctx->ch_layout, p.channels);
         if (!p.extradata.isEmpty()) {
-            ctx->extradata = static_cast<uint8_t *>(av_mallocz(size_t(p.extradata.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+            ctx->extradata =
+                static_cast<uint8_t *>(av_mallocz(size_t(p.extradata.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
             std::memcpy(ctx->extradata, p.extradata.constData(), size_t(p.extradata.size()));
             ctx->extradata_size = int(p.extradata.size());
         }
@@ -79,8 +81,8 @@ struct AudioDecoder::Private
         if (!swr || swrRate != f->sample_rate || swrChannels != channels || swrFmt != f->format) {
             SwrContext *s = nullptr;
             AVChannelLayout layout = f->ch_layout;
-            if (swr_alloc_set_opts2(&s, &layout, AV_SAMPLE_FMT_S16, f->sample_rate, &layout,
-                                    AVSampleFormat(f->format), f->sample_rate, 0, nullptr) < 0 ||
+            if (swr_alloc_set_opts2(&s, &layout, AV_SAMPLE_FMT_S16, f->sample_rate, &layout, AVSampleFormat(f->format),
+                                    f->sample_rate, 0, nullptr) < 0 ||
                 swr_init(s) < 0) {
                 swr_free(&s);
                 return false;
@@ -93,8 +95,8 @@ struct AudioDecoder::Private
         const qsizetype start = out->size();
         out->resize(start + qsizetype(f->nb_samples) * channels * 2);
         uint8_t *dst = reinterpret_cast<uint8_t *>(out->data() + start);
-        const int n = swr_convert(swr.get(), &dst, f->nb_samples, const_cast<const uint8_t **>(f->extended_data),
-                                  f->nb_samples);
+        const int n =
+            swr_convert(swr.get(), &dst, f->nb_samples, const_cast<const uint8_t **>(f->extended_data), f->nb_samples);
         if (n < 0) {
             out->resize(start);
             return false;

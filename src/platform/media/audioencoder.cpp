@@ -1,5 +1,6 @@
 // Nellymoser encoding with FFmpeg, resampling with libswresample where the codec lacks the rate.
 #include "platform/media/audioencoder.h"
+
 #include "platform/media/ffmpeg_p.h"
 #include "platform/media/flv.h"
 
@@ -49,7 +50,8 @@ struct AudioEncoder::Private
         AVChannelLayout mono;
         av_channel_layout_default(&mono, 1);
         SwrContext *s = nullptr;
-        if (swr_alloc_set_opts2(&s, &mono, AV_SAMPLE_FMT_FLT, rate, &mono, AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr) < 0 ||
+        if (swr_alloc_set_opts2(&s, &mono, AV_SAMPLE_FMT_FLT, rate, &mono, AV_SAMPLE_FMT_S16, sampleRate, 0, nullptr) <
+                0 ||
             swr_init(s) < 0) {
             swr_free(&s);
             *error = QStringLiteral("cannot resample");

@@ -5,17 +5,37 @@
 #include <QIODevice>
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 namespace media::flv {
 
-enum TagType : quint8 { Audio = 8, Video = 9, Script = 18 };
+enum TagType : quint8
+{
+    Audio = 8,
+    Video = 9,
+    Script = 18
+};
 
-enum VideoCodec : quint8 { SorensonH263 = 2, ScreenVideo = 3, Vp6 = 4, Vp6Alpha = 5, ScreenVideo2 = 6, Avc = 7 };
-enum VideoFrameType : quint8 { KeyFrame = 1, InterFrame = 2, DisposableInterFrame = 3, GeneratedKeyFrame = 4, InfoFrame = 5 };
+enum VideoCodec : quint8
+{
+    SorensonH263 = 2,
+    ScreenVideo = 3,
+    Vp6 = 4,
+    Vp6Alpha = 5,
+    ScreenVideo2 = 6,
+    Avc = 7
+};
+enum VideoFrameType : quint8
+{
+    KeyFrame = 1,
+    InterFrame = 2,
+    DisposableInterFrame = 3,
+    GeneratedKeyFrame = 4,
+    InfoFrame = 5
+};
 
-enum SoundFormat : quint8 {
+enum SoundFormat : quint8
+{
     PcmPlatform = 0,
     Adpcm = 1,
     Mp3 = 2,
@@ -30,10 +50,22 @@ enum SoundFormat : quint8 {
     Mp38k = 14,
 };
 
-inline int videoCodec(const QByteArray &body) { return body.isEmpty() ? -1 : quint8(body[0]) & 0x0F; }
-inline int videoFrameType(const QByteArray &body) { return body.isEmpty() ? -1 : quint8(body[0]) >> 4; }
-inline bool isKeyFrame(const QByteArray &body) { return videoFrameType(body) == KeyFrame; }
-inline int soundFormat(const QByteArray &body) { return body.isEmpty() ? -1 : quint8(body[0]) >> 4; }
+inline int videoCodec(const QByteArray &body)
+{
+    return body.isEmpty() ? -1 : quint8(body[0]) & 0x0F;
+}
+inline int videoFrameType(const QByteArray &body)
+{
+    return body.isEmpty() ? -1 : quint8(body[0]) >> 4;
+}
+inline bool isKeyFrame(const QByteArray &body)
+{
+    return videoFrameType(body) == KeyFrame;
+}
+inline int soundFormat(const QByteArray &body)
+{
+    return body.isEmpty() ? -1 : quint8(body[0]) >> 4;
+}
 //! The rate the sound flags' two rate bits name: 5512, 11025, 22050 or 44100.
 inline int soundFlagRate(quint8 flags)
 {

@@ -1,5 +1,6 @@
 // Player: tags queued to a decoding thread, pictures and sound back on the player's thread.
 #include "platform/media/player.h"
+
 #include "platform/media/audiodecoder.h"
 #include "platform/media/flv.h"
 #include "platform/media/soundoutput.h"
@@ -7,7 +8,6 @@
 #include "platform/rtmp/netstream.h"
 
 #include <QThread>
-
 #include <atomic>
 
 namespace media {
@@ -125,20 +125,21 @@ Player::Player(QObject *parent) : QObject(parent), d(std::make_unique<Private>()
             d->sink->setVideoFrame(frame);
         Q_EMIT frameDecoded(frame, ts);
     });
-    connect(d->worker, &DecodeWorker::sound, this, [this](int gen, const QByteArray &pcm, int rate, int ch, quint32 ts) {
-        if (!d->current(gen))
-            return;
-        ++d->audioDecoded;
-        d->samples += pcm.size() / (2 * ch);
-        d->rate = rate;
-        d->channels = ch;
-        if (d->soundEnabled) {
-            if (d->bufferFromStream && d->audio)
-                d->sound.setBufferTime(d->audio->bufferTime());
-            d->sound.write(pcm, rate, ch);
-        }
-        Q_EMIT audioDecoded(pcm, rate, ch, ts);
-    });
+    connect(d->worker, &DecodeWorker::sound, this,
+            [this](int gen, const QByteArray &pcm, int rate, int ch, quint32 ts) {
+                if (!d->current(gen))
+                    return;
+                ++d->audioDecoded;
+                d->samples += pcm.size() / (2 * ch);
+                d->rate = rate;
+                d->channels = ch;
+                if (d->soundEnabled) {
+                    if (d->bufferFromStream && d->audio)
+                        d->sound.setBufferTime(d->audio->bufferTime());
+                    d->sound.write(pcm, rate, ch);
+                }
+                Q_EMIT audioDecoded(pcm, rate, ch, ts);
+            });
     connect(d->worker, &DecodeWorker::dropped, this, [this](int gen, bool video, const QString &reason) {
         if (!d->current(gen))
             return;

@@ -6,10 +6,8 @@
 #include <QPointer>
 #include <QSize>
 #include <QVideoFrame>
-
-#include <memory>
-
 #include <QVideoSink>
+#include <memory>
 
 namespace rtmp {
 class NetStream;

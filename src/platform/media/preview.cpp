@@ -1,5 +1,6 @@
 // Own-camera preview: a camera shown on a sink, and the transform the screen gives it.
 #include "platform/media/preview.h"
+
 #include "platform/capture/camera.h"
 
 namespace media {

@@ -1,12 +1,12 @@
 // The user's own camera picture on a video sink, with the 2-D transform the screen lays on it.
 #pragma once
 
+#include "platform/capture/camera.h"
+
 #include <QMatrix4x4>
 #include <QObject>
 #include <QPointer>
 #include <QVideoSink>
-
-#include "platform/capture/camera.h"
 
 namespace media {
 

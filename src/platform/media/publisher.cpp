@@ -1,5 +1,6 @@
 // Publisher: camera pictures and microphone samples encoded on a worker thread, tags sent on ours.
 #include "platform/media/publisher.h"
+
 #include "platform/capture/camera.h"
 #include "platform/capture/microphone.h"
 #include "platform/media/audioencoder.h"
@@ -10,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
-
 #include <atomic>
 #include <cmath>
 
@@ -242,10 +242,10 @@ void Publisher::attachMicrophone(capture::Microphone *microphone)
     if (!microphone)
         return;
     d->audioBase = d->clock.isValid() ? d->now() : 0;
-    d->microphoneConn = connect(microphone, &capture::Microphone::samplesReady, this,
-                                [this](const QByteArray &pcm, int rate) {
-                                    QMetaObject::invokeMethod(d->worker, [w = d->worker, pcm, rate] { w->audio(pcm, rate); });
-                                });
+    d->microphoneConn =
+        connect(microphone, &capture::Microphone::samplesReady, this, [this](const QByteArray &pcm, int rate) {
+            QMetaObject::invokeMethod(d->worker, [w = d->worker, pcm, rate] { w->audio(pcm, rate); });
+        });
     microphone->acquire();
 }
 

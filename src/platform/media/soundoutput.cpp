@@ -1,5 +1,6 @@
 // Sound output: resampling to the device format, buffering and a push-mode QAudioSink.
 #include "platform/media/soundoutput.h"
+
 #include "platform/media/ffmpeg_p.h"
 
 extern "C" {
@@ -10,7 +11,6 @@ extern "C" {
 #include <QAudioSink>
 #include <QMediaDevices>
 #include <QTimer>
-
 #include <algorithm>
 
 namespace media {
@@ -77,7 +77,8 @@ struct SoundOutput::Private
         QObject::connect(sink, &QAudioSink::stateChanged, q, [this](QAudio::State state) {
             if (!sink)
                 return;
-            if (state == QAudio::StoppedState && sink->error() != QAudio::NoError && sink->error() != QAudio::UnderrunError)
+            if (state == QAudio::StoppedState && sink->error() != QAudio::NoError &&
+                sink->error() != QAudio::UnderrunError)
                 fail(QStringLiteral("sound device failed"));
         });
         io = sink->start();
@@ -91,7 +92,8 @@ struct SoundOutput::Private
 
     bool convert(const QByteArray &pcm, int rate, int channels, QByteArray *out)
     {
-        const AVSampleFormat outFmt = format.sampleFormat() == QAudioFormat::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
+        const AVSampleFormat outFmt =
+            format.sampleFormat() == QAudioFormat::Float ? AV_SAMPLE_FMT_FLT : AV_SAMPLE_FMT_S16;
         if (rate == format.sampleRate() && channels == format.channelCount() && outFmt == AV_SAMPLE_FMT_S16) {
             *out = pcm;
             return true;

@@ -1,10 +1,10 @@
 // Video tag decoding on libavcodec, pictures handed out in a layout QVideoFrame can carry.
 #include "platform/media/videodecoder.h"
+
 #include "platform/media/ffmpeg_p.h"
 #include "platform/media/flv.h"
 
 #include <QVideoFrameFormat>
-
 #include <cstring>
 #include <mutex>
 
@@ -47,7 +47,8 @@ struct VideoDecoder::Private
         // A stream header may claim any size; refuse before FFmpeg allocates pictures for it.
         ctx->max_pixels = qint64(MaxSide) * MaxSide;
         if (!extradata.isEmpty()) {
-            ctx->extradata = static_cast<uint8_t *>(av_mallocz(size_t(extradata.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
+            ctx->extradata =
+                static_cast<uint8_t *>(av_mallocz(size_t(extradata.size()) + AV_INPUT_BUFFER_PADDING_SIZE));
             std::memcpy(ctx->extradata, extradata.constData(), size_t(extradata.size()));
             ctx->extradata_size = int(extradata.size());
         }
@@ -68,12 +69,13 @@ struct VideoDecoder::Private
         const bool yuv420 = fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P;
         const bool yuv422 = fmt == AV_PIX_FMT_YUV422P || fmt == AV_PIX_FMT_YUVJ422P;
         const bool alpha = fmt == AV_PIX_FMT_YUVA420P;
-        const auto qtFormat = yuv422 ? QVideoFrameFormat::Format_YUV422P
+        const auto qtFormat = yuv422  ? QVideoFrameFormat::Format_YUV422P
                               : alpha ? QVideoFrameFormat::Format_BGRA8888
                                       : QVideoFrameFormat::Format_YUV420P;
         QVideoFrameFormat format(QSize(w, h), qtFormat);
         if (!alpha)
-            format.setColorRange(fmt == AV_PIX_FMT_YUVJ420P || fmt == AV_PIX_FMT_YUVJ422P || f->color_range == AVCOL_RANGE_JPEG
+            format.setColorRange(fmt == AV_PIX_FMT_YUVJ420P || fmt == AV_PIX_FMT_YUVJ422P ||
+                                         f->color_range == AVCOL_RANGE_JPEG
                                      ? QVideoFrameFormat::ColorRange_Full
                                      : QVideoFrameFormat::ColorRange_Video);
         QVideoFrame out(format);

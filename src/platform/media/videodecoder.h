@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QVideoFrame>
-
 #include <memory>
 
 namespace media {

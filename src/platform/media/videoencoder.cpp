@@ -1,10 +1,10 @@
 // Sorenson H.263 encoding with FFmpeg's flv1 encoder, pictures converted with libswscale.
 #include "platform/media/videoencoder.h"
+
 #include "platform/media/ffmpeg_p.h"
 #include "platform/media/flv.h"
 
 #include <QImage>
-
 #include <algorithm>
 #include <cmath>
 
@@ -165,7 +165,8 @@ QByteArray VideoEncoder::encode(const QVideoFrame &source, quint32 timestamp)
     if (s.bandwidth > 0 && s.quality > 0) {
         // A fixed quality keeps its picture; pictures that would pass the bandwidth are skipped.
         if (d->bucketMs >= 0)
-            d->bucket = std::min<double>(s.bandwidth, d->bucket + (qint64(timestamp) - d->bucketMs) * s.bandwidth / 1000.0);
+            d->bucket =
+                std::min<double>(s.bandwidth, d->bucket + (qint64(timestamp) - d->bucketMs) * s.bandwidth / 1000.0);
         d->bucketMs = timestamp;
         if (d->bucket < 0) {
             ++d->skipped;
@@ -197,8 +198,8 @@ QByteArray VideoEncoder::encode(const QVideoFrame &source, quint32 timestamp)
     const int w = mapped ? frame.width() : image.width();
     const int h = mapped ? frame.height() : image.height();
     if (!d->sws || d->swsW != w || d->swsH != h || d->swsFmt != fmt) {
-        d->sws.reset(sws_getContext(w, h, fmt, s.width, s.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
-                                    nullptr));
+        d->sws.reset(
+            sws_getContext(w, h, fmt, s.width, s.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
         d->swsW = w;
         d->swsH = h;
         d->swsFmt = fmt;
@@ -214,8 +215,8 @@ QByteArray VideoEncoder::encode(const QVideoFrame &source, quint32 timestamp)
 
     AVFrame *pic = d->picture.get();
     pic->pts = timestamp;
-    const bool forceKey = d->lastKeyMs < 0 || qint64(timestamp) - d->lastKeyMs >= 2000 ||
-                          d->framesSinceKey + 1 >= s.keyFrameInterval;
+    const bool forceKey =
+        d->lastKeyMs < 0 || qint64(timestamp) - d->lastKeyMs >= 2000 || d->framesSinceKey + 1 >= s.keyFrameInterval;
     pic->pict_type = forceKey ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     pic->quality = d->ctx->global_quality;
     if (avcodec_send_frame(d->ctx.get(), pic) < 0)

@@ -24,10 +24,7 @@ public:
                 return p;
         return {};
     }
-    static bool available()
-    {
-        return !modulePath().isEmpty() && QFileInfo::exists(QStringLiteral("/usr/sbin/nginx"));
-    }
+    static bool available() { return !modulePath().isEmpty() && QFileInfo::exists(QStringLiteral("/usr/sbin/nginx")); }
 
     ~Nginx() { stop(); }
 

@@ -5,9 +5,9 @@
 #include "platform/media/videodecoder.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QGuiApplication>
 #include <QVideoSink>
 
 using namespace media;
@@ -60,8 +60,7 @@ class TestDecode : public QObject
             if (total() != last) {
                 last = total();
                 quiet.restart();
-            } else if (quiet.elapsed() > 300 &&
-                       player.framesDecoded() + player.framesDropped() >= minVideo &&
+            } else if (quiet.elapsed() > 300 && player.framesDecoded() + player.framesDropped() >= minVideo &&
                        player.audioPacketsDecoded() + player.audioPacketsDropped() >= minAudio) {
                 return true;
             }
@@ -88,19 +87,34 @@ private Q_SLOTS:
         QTest::addColumn<int>("channels");
         const QStringList h263{"-c:v", "flv", "-s", "320x240", "-r", "10"};
         const QStringList avc{"-c:v", "libx264", "-preset", "ultrafast", "-s", "640x480", "-r", "30"};
-        QTest::newRow("sorenson+nellymoser 8k") << h263 << QStringList{"-c:a", "nellymoser", "-ar", "8000"} << QSize(320, 240) << 2 << 5 << 8000 << 1;
-        QTest::newRow("sorenson+nellymoser 16k") << h263 << QStringList{"-c:a", "nellymoser", "-ar", "16000"} << QSize(320, 240) << 2 << 4 << 16000 << 1;
-        QTest::newRow("sorenson+nellymoser 22k") << h263 << QStringList{"-c:a", "nellymoser", "-ar", "22050"} << QSize(320, 240) << 2 << 6 << 22050 << 1;
-        QTest::newRow("h264+aac") << avc << QStringList{"-c:a", "aac", "-ar", "44100", "-ac", "2"} << QSize(640, 480) << 7 << 10 << 44100 << 2;
-        QTest::newRow("h264 4:2:0+aac") << avc + QStringList{"-pix_fmt", "yuv420p"} << QStringList{"-c:a", "aac", "-ar", "22050", "-ac", "1"} << QSize(640, 480) << 7 << 10 << 22050 << 1;
-        QTest::newRow("h264 4:2:2+aac") << avc + QStringList{"-pix_fmt", "yuv422p"} << QStringList{"-c:a", "aac", "-ar", "22050", "-ac", "1"} << QSize(640, 480) << 7 << 10 << 22050 << 1;
-        QTest::newRow("sorenson+mp3") << h263 << QStringList{"-c:a", "libmp3lame", "-ar", "22050"} << QSize(320, 240) << 2 << 2 << 22050 << 1;
-        QTest::newRow("h264+speex") << avc << QStringList{"-c:a", "libspeex", "-ar", "16000"} << QSize(640, 480) << 7 << 11 << 16000 << 1;
-        QTest::newRow("pcm s16") << h263 << QStringList{"-c:a", "pcm_s16le", "-ar", "11025"} << QSize(320, 240) << 2 << 3 << 11025 << 1;
-        QTest::newRow("pcm u8 stereo") << h263 << QStringList{"-c:a", "pcm_u8", "-ar", "22050", "-ac", "2"} << QSize(320, 240) << 2 << 0 << 22050 << 2;
-        QTest::newRow("g711 a-law") << h263 << QStringList{"-c:a", "pcm_alaw", "-ar", "8000"} << QSize(320, 240) << 2 << 7 << 8000 << 1;
-        QTest::newRow("g711 mu-law") << h263 << QStringList{"-c:a", "pcm_mulaw", "-ar", "8000"} << QSize(320, 240) << 2 << 8 << 8000 << 1;
-        QTest::newRow("adpcm") << h263 << QStringList{"-c:a", "adpcm_swf", "-ar", "22050"} << QSize(320, 240) << 2 << 1 << 22050 << 1;
+        QTest::newRow("sorenson+nellymoser 8k")
+            << h263 << QStringList{"-c:a", "nellymoser", "-ar", "8000"} << QSize(320, 240) << 2 << 5 << 8000 << 1;
+        QTest::newRow("sorenson+nellymoser 16k")
+            << h263 << QStringList{"-c:a", "nellymoser", "-ar", "16000"} << QSize(320, 240) << 2 << 4 << 16000 << 1;
+        QTest::newRow("sorenson+nellymoser 22k")
+            << h263 << QStringList{"-c:a", "nellymoser", "-ar", "22050"} << QSize(320, 240) << 2 << 6 << 22050 << 1;
+        QTest::newRow("h264+aac") << avc << QStringList{"-c:a", "aac", "-ar", "44100", "-ac", "2"} << QSize(640, 480)
+                                  << 7 << 10 << 44100 << 2;
+        QTest::newRow("h264 4:2:0+aac") << avc + QStringList{"-pix_fmt", "yuv420p"}
+                                        << QStringList{"-c:a", "aac", "-ar", "22050", "-ac", "1"} << QSize(640, 480)
+                                        << 7 << 10 << 22050 << 1;
+        QTest::newRow("h264 4:2:2+aac") << avc + QStringList{"-pix_fmt", "yuv422p"}
+                                        << QStringList{"-c:a", "aac", "-ar", "22050", "-ac", "1"} << QSize(640, 480)
+                                        << 7 << 10 << 22050 << 1;
+        QTest::newRow("sorenson+mp3") << h263 << QStringList{"-c:a", "libmp3lame", "-ar", "22050"} << QSize(320, 240)
+                                      << 2 << 2 << 22050 << 1;
+        QTest::newRow("h264+speex") << avc << QStringList{"-c:a", "libspeex", "-ar", "16000"} << QSize(640, 480) << 7
+                                    << 11 << 16000 << 1;
+        QTest::newRow("pcm s16") << h263 << QStringList{"-c:a", "pcm_s16le", "-ar", "11025"} << QSize(320, 240) << 2
+                                 << 3 << 11025 << 1;
+        QTest::newRow("pcm u8 stereo") << h263 << QStringList{"-c:a", "pcm_u8", "-ar", "22050", "-ac", "2"}
+                                       << QSize(320, 240) << 2 << 0 << 22050 << 2;
+        QTest::newRow("g711 a-law") << h263 << QStringList{"-c:a", "pcm_alaw", "-ar", "8000"} << QSize(320, 240) << 2
+                                    << 7 << 8000 << 1;
+        QTest::newRow("g711 mu-law") << h263 << QStringList{"-c:a", "pcm_mulaw", "-ar", "8000"} << QSize(320, 240) << 2
+                                     << 8 << 8000 << 1;
+        QTest::newRow("adpcm") << h263 << QStringList{"-c:a", "adpcm_swf", "-ar", "22050"} << QSize(320, 240) << 2 << 1
+                               << 22050 << 1;
     }
     void decodesEveryCodec()
     {
@@ -113,8 +127,9 @@ private Q_SLOTS:
         QFETCH(int, channels);
         const int seconds = 2;
         const QString path = make(QTest::currentDataTag(),
-                                  QStringList{"-f", "lavfi", "-i", "testsrc=size=" + QString::number(size.width()) + "x" +
-                                                                       QString::number(size.height()) + ":rate=30",
+                                  QStringList{"-f", "lavfi", "-i",
+                                              "testsrc=size=" + QString::number(size.width()) + "x" +
+                                                  QString::number(size.height()) + ":rate=30",
                                               "-f", "lavfi", "-i", "sine=f=440:r=" + QString::number(rate), "-t",
                                               QString::number(seconds), "-ac", QString::number(channels)} +
                                       video + audio);
@@ -148,13 +163,15 @@ private Q_SLOTS:
         QCOMPARE(player.sampleRate(), rate);
         QCOMPARE(player.channels(), channels);
         const double decodedSeconds = double(bytes) / (2 * channels) / rate;
-        QVERIFY2(decodedSeconds > seconds * 0.93 && decodedSeconds < seconds * 1.07, qPrintable(QString::number(decodedSeconds)));
+        QVERIFY2(decodedSeconds > seconds * 0.93 && decodedSeconds < seconds * 1.07,
+                 qPrintable(QString::number(decodedSeconds)));
     }
 
     void corruptTagsAreDroppedAndPlaybackGoesOn()
     {
-        const QString path = make("corrupt", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-f", "lavfi", "-i",
-                                              "sine=r=8000", "-t", "3", "-c:v", "flv", "-g", "10", "-c:a", "nellymoser"});
+        const QString path =
+            make("corrupt", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-f", "lavfi", "-i", "sine=r=8000",
+                             "-t", "3", "-c:v", "flv", "-g", "10", "-c:a", "nellymoser"});
         auto tags = mediatest::readTags(path);
         QVERIFY(!tags.isEmpty());
         QList<int> videoIndexes;
@@ -194,9 +211,9 @@ private Q_SLOTS:
     {
         const QString a = make("switch-a", {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-f", "lavfi", "-i",
                                             "sine=r=8000", "-t", "1", "-c:v", "flv", "-c:a", "nellymoser"});
-        const QString b = make("switch-b", {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=10", "-f", "lavfi", "-i",
-                                            "sine=r=44100", "-t", "1", "-c:v", "libx264", "-preset", "ultrafast",
-                                            "-bf", "0", "-c:a", "aac"});
+        const QString b =
+            make("switch-b", {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=10", "-f", "lavfi", "-i", "sine=r=44100",
+                              "-t", "1", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-c:a", "aac"});
         auto first = mediatest::readTags(a), second = mediatest::readTags(b);
         for (auto &t : second)
             t.timestamp += 1000;
@@ -249,8 +266,9 @@ private Q_SLOTS:
 
     void aDecoderBehindSkipsToTheNextKeyFrame()
     {
-        const QString path = make("burst", {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30", "-t", "10", "-pix_fmt",
-                                            "yuv420p", "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-g", "30"});
+        const QString path =
+            make("burst", {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=30", "-t", "10", "-pix_fmt", "yuv420p",
+                           "-c:v", "libx264", "-preset", "ultrafast", "-bf", "0", "-g", "30"});
         const auto tags = mediatest::readTags(path);
         Player player;
         QSignalSpy frames(&player, &Player::frameDecoded);
@@ -262,7 +280,8 @@ private Q_SLOTS:
         QVERIFY(dropped.first().at(1).toString().contains("behind"));
         // No picture is decoded from a broken reference chain: nothing was dropped by the decoder.
         for (const auto &d : dropped)
-            QVERIFY2(d.at(1).toString().contains("behind") || d.at(1).toString().isEmpty(), qPrintable(d.at(1).toString()));
+            QVERIFY2(d.at(1).toString().contains("behind") || d.at(1).toString().isEmpty(),
+                     qPrintable(d.at(1).toString()));
         // Once it has caught up, the next key frame starts the picture again.
         const int decoded = player.framesDecoded(), droppedSoFar = player.framesDropped();
         QList<flv::Tag> again;

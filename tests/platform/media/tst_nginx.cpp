@@ -35,8 +35,18 @@ class TestNginx : public QObject
     //! ffmpeg publishing a test picture and tone live, for seconds.
     static QStringList source(const QString &size, int fps, int rate, int seconds)
     {
-        return {"-re", "-f", "lavfi", "-i", QString("testsrc=size=%1:rate=%2").arg(size).arg(fps), "-re", "-f",
-                "lavfi", "-i", QString("sine=f=440:r=%1").arg(rate), "-t", QString::number(seconds)};
+        return {"-re",
+                "-f",
+                "lavfi",
+                "-i",
+                QString("testsrc=size=%1:rate=%2").arg(size).arg(fps),
+                "-re",
+                "-f",
+                "lavfi",
+                "-i",
+                QString("sine=f=440:r=%1").arg(rate),
+                "-t",
+                QString::number(seconds)};
     }
 
 private Q_SLOTS:
@@ -64,11 +74,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("videoCodec");
         QTest::addColumn<int>("audioCodec");
-        QTest::newRow("sorenson+nellymoser") << QStringList{"-c:v", "flv", "-c:a", "nellymoser"} << QSize(320, 240) << 10 << 8000 << 2 << 5;
-        QTest::newRow("h264+aac") << QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-tune", "zerolatency", "-c:a", "aac"}
+        QTest::newRow("sorenson+nellymoser")
+            << QStringList{"-c:v", "flv", "-c:a", "nellymoser"} << QSize(320, 240) << 10 << 8000 << 2 << 5;
+        QTest::newRow("h264+aac") << QStringList{"-c:v",  "libx264",     "-preset", "ultrafast",
+                                                 "-tune", "zerolatency", "-c:a",    "aac"}
                                   << QSize(640, 480) << 30 << 44100 << 7 << 10;
         // ffmpeg has no VP6 encoder: Sorenson with MP3 stands in for the VP6+MP3 pairing.
-        QTest::newRow("sorenson+mp3") << QStringList{"-c:v", "flv", "-c:a", "libmp3lame"} << QSize(320, 240) << 15 << 22050 << 2 << 2;
+        QTest::newRow("sorenson+mp3") << QStringList{"-c:v", "flv", "-c:a", "libmp3lame"} << QSize(320, 240) << 15
+                                      << 22050 << 2 << 2;
     }
     void playsWhatFfmpegPublishes()
     {
@@ -106,10 +119,12 @@ private Q_SLOTS:
         QCOMPARE(player.framesDropped(), 0);
         QCOMPARE(player.audioPacketsDropped(), 0);
         // Live at its own pace: as many pictures and samples as the time played holds.
-        const int framesInWindow = int(std::count_if(frames.begin(), frames.end(), [&](const QList<QVariant> &) { return true; }));
+        const int framesInWindow =
+            int(std::count_if(frames.begin(), frames.end(), [&](const QList<QVariant> &) { return true; }));
         QVERIFY2(framesInWindow >= fps * elapsed * 0.8, qPrintable(QString::number(framesInWindow)));
         const double soundSeconds = double(player.samplesDecoded() - firstSamples) / rate;
-        QVERIFY2(soundSeconds > elapsed * 0.8 && soundSeconds < elapsed * 1.25, qPrintable(QString::number(soundSeconds)));
+        QVERIFY2(soundSeconds > elapsed * 0.8 && soundSeconds < elapsed * 1.25,
+                 qPrintable(QString::number(soundSeconds)));
         ns.close();
     }
 
@@ -121,8 +136,8 @@ private Q_SLOTS:
         QVERIFY(connectTo(nc));
         QVERIFY(connectTo(nc2));
         mediatest::Background ffmpeg(source("320x240", 10, 8000, 8) +
-                                     QStringList{"-map", "0:v", "-c:v", "flv", "-f", "flv", m_nginx->url("AV"),
-                                                 "-map", "1:a", "-c:a", "nellymoser", "-f", "flv", m_nginx->url("AV_MIC")});
+                                     QStringList{"-map", "0:v", "-c:v", "flv", "-f", "flv", m_nginx->url("AV"), "-map",
+                                                 "1:a", "-c:a", "nellymoser", "-f", "flv", m_nginx->url("AV_MIC")});
         QTest::qWait(300);
         rtmp::NetStream video(&nc), sound(&nc2);
         sound.setBufferTime(0.3);
@@ -207,9 +222,11 @@ private Q_SLOTS:
         // One publisher sends Sorenson, a garbled picture, then H.264: the player follows.
         QTemporaryDir tmp;
         const QString a = tmp.filePath("a.flv"), b = tmp.filePath("b.flv");
-        QCOMPARE(mediatest::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t", "1", "-c:v", "flv", a}), QString());
-        QCOMPARE(mediatest::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=10", "-t", "1", "-c:v", "libx264",
-                                       "-preset", "ultrafast", "-bf", "0", b}),
+        QCOMPARE(
+            mediatest::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=10", "-t", "1", "-c:v", "flv", a}),
+            QString());
+        QCOMPARE(mediatest::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=640x480:rate=10", "-t", "1", "-c:v",
+                                       "libx264", "-preset", "ultrafast", "-bf", "0", b}),
                  QString());
         auto tags = mediatest::readTags(a);
         QList<flv::Tag> pictures;

@@ -23,8 +23,10 @@ private Q_SLOTS:
         // A quarter turn clockwise of a 120 x 90 picture into a 90 x 120 box, and its mirrors.
         QTest::newRow("clockwise") << QList<qreal>{0, 1, -1, 0, 90, 0} << QPointF(120, 0) << QPointF(90, 120);
         QTest::newRow("anticlockwise") << QList<qreal>{0, -1, 1, 0, 0, 120} << QPointF(0, 90) << QPointF(90, 120);
-        QTest::newRow("mirrored top to bottom") << QList<qreal>{0, -1, -1, 0, 90, 120} << QPointF(0, 0) << QPointF(90, 120);
-        QTest::newRow("mirrored left to right") << QList<qreal>{0, 1, 1, 0, 0, 0} << QPointF(120, 90) << QPointF(90, 120);
+        QTest::newRow("mirrored top to bottom")
+            << QList<qreal>{0, -1, -1, 0, 90, 120} << QPointF(0, 0) << QPointF(90, 120);
+        QTest::newRow("mirrored left to right")
+            << QList<qreal>{0, 1, 1, 0, 0, 0} << QPointF(120, 90) << QPointF(90, 120);
     }
     void matrixMapsPointsAsTheTransformSays()
     {

@@ -13,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-
 #include <numeric>
 
 using namespace media;
@@ -49,10 +48,12 @@ class TestPublish : public QObject
             return {};
         flv::FileWriter writer(&f);
         writer.writeHeader(publisher.microphone(), publisher.camera());
-        auto c1 = connect(&publisher, &Publisher::videoTag, this,
-                          [&](quint32 ts, const QByteArray &body) { writer.write({flv::Video, ts, body}); });
-        auto c2 = connect(&publisher, &Publisher::audioTag, this,
-                          [&](quint32 ts, const QByteArray &body) { writer.write({flv::Audio, ts, body}); });
+        auto c1 = connect(&publisher, &Publisher::videoTag, this, [&](quint32 ts, const QByteArray &body) {
+            writer.write({flv::Video, ts, body});
+        });
+        auto c2 = connect(&publisher, &Publisher::audioTag, this, [&](quint32 ts, const QByteArray &body) {
+            writer.write({flv::Audio, ts, body});
+        });
         QTest::qWait(ms);
         publisher.attachCamera(nullptr);
         publisher.attachMicrophone(nullptr);
@@ -97,8 +98,9 @@ private Q_SLOTS:
         Publisher publisher;
         QSignalSpy meta(&publisher, &Publisher::metaData);
         QList<std::pair<quint32, bool>> frames;
-        connect(&publisher, &Publisher::videoTag, this,
-                [&](quint32 ts, const QByteArray &body) { frames.append({ts, flv::isKeyFrame(body)}); });
+        connect(&publisher, &Publisher::videoTag, this, [&](quint32 ts, const QByteArray &body) {
+            frames.append({ts, flv::isKeyFrame(body)});
+        });
         publisher.attachCamera(cam.get());
         publisher.attachMicrophone(mic.get());
         QVERIFY(cam->isActive());
@@ -144,7 +146,8 @@ private Q_SLOTS:
         Player player;
         player.setSoundOutputEnabled(false);
         for (const auto &tag : mediatest::readTags(path))
-            tag.type == flv::Video ? player.pushVideo(tag.timestamp, tag.body) : player.pushAudio(tag.timestamp, tag.body);
+            tag.type == flv::Video ? player.pushVideo(tag.timestamp, tag.body)
+                                   : player.pushAudio(tag.timestamp, tag.body);
         QTRY_COMPARE(player.framesDecoded(), frames.size());
         QCOMPARE(player.videoSize(), QSize(320, 240));
         QCOMPARE(player.framesDropped(), 0);

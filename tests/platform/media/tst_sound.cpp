@@ -3,11 +3,10 @@
 #include "platform/media/player.h"
 #include "platform/media/soundoutput.h"
 
+#include <QAudioDevice>
 #include <QGuiApplication>
 #include <QMediaDevices>
-#include <QAudioDevice>
 #include <QSignalSpy>
-
 #include <cmath>
 
 using namespace media;
@@ -81,7 +80,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("s.flv");
-        QCOMPARE(mediatest::runFfmpeg({"-f", "lavfi", "-i", "sine=r=8000", "-t", "1", "-c:a", "nellymoser", path}), QString());
+        QCOMPARE(mediatest::runFfmpeg({"-f", "lavfi", "-i", "sine=r=8000", "-t", "1", "-c:a", "nellymoser", path}),
+                 QString());
         Player player;
         player.setBufferTime(0.3);
         QSignalSpy unavailable(&player, &Player::soundUnavailable);
