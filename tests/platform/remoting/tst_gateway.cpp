@@ -202,6 +202,10 @@ void TestGateway::outcomes_data()
     QTest::newRow("closed without answer") << QByteArray() << u"failed "_qs;
     QTest::newRow("closed mid-body") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n\x00\x03")
                                      << u"failed "_qs;
+    // No length given: the body ends when the server closes, and the bound cuts it short.
+    QTest::newRow("streamed too large") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") +
+                                               QByteArray(kMaxReplyBytes + 1, '\0')
+                                        << u"failed the reply is larger than the 67108864 bytes accepted"_qs;
     QTest::newRow("announced too large")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\n\x00\x03\x00\x00", 46)
         << u"failed the reply announces 67108865 bytes, more than the 67108864 accepted"_qs;
