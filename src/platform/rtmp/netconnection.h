@@ -18,7 +18,8 @@ namespace rtmp {
 //! "Failed" covers a refused or silent TCP connect, a broken handshake and a connection lost
 //! before the answer. After "Rejected" the server drops the connection, which then reports
 //! "Closed" too, as the classic player does. "Closed" also follows close() of a connection
-//! that was established. ioError() comes before Failed or Closed when the server sent
+//! that was established, later and not inside close(); close() while connecting reports
+//! nothing. Streams need an established connection. ioError() comes before Failed or Closed when the server sent
 //! something malformed or the connection broke in the middle of a message; its text begins
 //! with the connection's address.
 class NetConnection : public QObject
