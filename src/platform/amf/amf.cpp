@@ -412,9 +412,11 @@ void Writer::amf0(const QVariant &v)
             amf0(QVariant(a.dense));
             return;
         }
+        // A dense index may also be a name of the named part; the merged entries are what is sent.
+        const QVariantMap entries = asMap(v);
         writeU8(A0EcmaArray);
-        writeU32(quint32(a.assoc.size() + a.dense.size()));
-        amf0Members(asMap(v));
+        writeU32(quint32(entries.size()));
+        amf0Members(entries);
         return;
     }
     if (type == qMetaTypeId<Xml>()) {

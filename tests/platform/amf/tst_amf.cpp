@@ -354,6 +354,9 @@ void TestAmf::roundTripAmf0_data()
     QTest::newRow("int64 as number") << QVariant(qint64(1) << 40) << u"double:1099511627776"_qs;
     QTest::newRow("mixed array as ECMA") << QVariant::fromValue(Amf3Array{{{u"k"_qs, u"v"_qs}}, {true}})
                                          << u"ecma{0:true,k:str:\"v\"}"_qs;
+    QTest::newRow("mixed array, index named twice")
+        << QVariant::fromValue(Amf3Array{{{u"0"_qs, u"named"_qs}, {u"k"_qs, 1}}, {u"dense"_qs}})
+        << u"ecma{0:str:\"dense\",k:double:1}"_qs;
     QTest::newRow("dense array as strict") << QVariant::fromValue(Amf3Array{{}, {true}}) << u"[true]"_qs;
     QTest::newRow("E4X xml switches") << QVariant::fromValue(Xml{u"<x/>"_qs, false}) << u"xml:<x/>"_qs;
     QTest::newRow("vector switches") << QVariant::fromValue(IntVector{{3}, false}) << u"vint[3]"_qs;
