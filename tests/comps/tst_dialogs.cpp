@@ -163,6 +163,8 @@ private Q_SLOTS:
     void priceText_data();
     void priceText();
     void textsFollowDeviceLanguage();
+    void texts_data();
+    void texts();
 };
 
 // One row per button or close area: the opener's state, the control, then every key fired (and
@@ -323,6 +325,14 @@ void TstDialogs::buttons_data()
                                          << "edition=TULIPA"
                                          << "REPORT_ABUSE_BTN" << none << ""
                                          << QStringList{"ALERT2(請先登入會員才能使用 [送禮])"};
+    QTest::newRow("ALERT4 guest remove favourite, Simplified")
+        << "ALERT4"
+        << "fav;lang=zh-CN"
+        << "MOVE_A_MY_BTN" << none << "" << QStringList{"ALERT2(请先登入会员才能使用 [我的最爱])"};
+    QTest::newRow("ALERT4 guest gift, English")
+        << "ALERT4"
+        << "lang=en"
+        << "A_GIFT_BTN" << none << "" << QStringList{"ALERT2(請先登入會員才能使用 [送禮])"};
     QTest::newRow("ALERT4 close from favourites") << "ALERT4"
                                                   << "left=FMS_MY" << area << QStringList{"CON_251"} << "" << none;
     QTest::newRow("ALERT4 close from paid hosts") << "ALERT4"
@@ -392,6 +402,10 @@ void TstDialogs::buttons_data()
                                     << "pay7=12.5"
                                     << "PAY_BTN" << none << "PAY_AUTO=1"
                                     << QStringList{"ALERT_PAY3_CONFORM(和主持人[一對一視訊]每分鐘12.5點)"};
+    QTest::newRow("ALERT_PAY3 pay, Simplified")
+        << "ALERT_PAY3"
+        << "pay7=60;lang=zh-CN"
+        << "PAY_BTN" << none << "PAY_AUTO=1" << QStringList{"ALERT_PAY3_CONFORM(和主持人[一對一視訊]每分鐘60點)"};
     QTest::newRow("ALERT_PAY3 other host")
         << "ALERT_PAY3"
         << ""
@@ -434,6 +448,7 @@ void TstDialogs::buttons()
     Model::APP->VERSION = s.value(QStringLiteral("edition"), QStringLiteral("NOVA528"));
     Model::PUT_LEFT = s.value(QStringLiteral("left"));
     Model::currentState = s.value(QStringLiteral("state"));
+    Model::SYS_LANG = s.value(QStringLiteral("lang"), QStringLiteral("zh-TW"));
     Model::PUT_DATA = QStringLiteral("H1");
     Model::FMS->AID = s.value(QStringLiteral("fmsAid"), QStringLiteral("H1"));
     Model::FMS->PAY6 = s.value(QStringLiteral("pay6"), QStringLiteral("0")).toDouble();
@@ -471,6 +486,10 @@ void TstDialogs::buttons()
         QCOMPARE(got, want);
     }
     QCOMPARE(openDialogs(), openAfter);
+    // A follow-up dialog opens over the dialog whose button opened it.
+    for (const auto &[field, other] : Comp::all())
+        if (other != d && other->isOpen())
+            QCOMPARE(other->owner(), d);
 }
 
 void TstDialogs::buttonsOfEachState_data()
@@ -778,6 +797,97 @@ void TstDialogs::textsFollowDeviceLanguage()
     Comp::ALERT_PAY2_MSG_OPEN(theOwner(), QStringLiteral("p"));
     Comp::ALERT_PAY2()->click(QStringLiteral("PAY_BTN"));
     QCOMPARE(Comp::ALERT_PAY2_CONFORM()->message(), QStringLiteral("和主持人[一對多視訊]每分鐘8點"));
+}
+
+// Every fixed text of every dialog, slot by slot: an empty English slot shows the Traditional text.
+void TstDialogs::texts_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("zhTW");
+    QTest::addColumn<QString>("zhCN");
+    QTest::addColumn<QString>("en");
+
+    const auto row = [](const char *dialog, const char *element, const char *tw, const char *cn,
+                        const char *en = nullptr) {
+        QTest::addRow("%s %s", dialog, element)
+            << QString::fromUtf8(dialog) << QString::fromUtf8(element) << QString::fromUtf8(tw) << QString::fromUtf8(cn)
+            << QString::fromUtf8(en ? en : tw);
+    };
+    row("ALERT1", "title", "系統提醒", "系统提醒");
+    row("ALERT1", "CLICK", "確認", "确认", "OK");
+    row("ALERT2", "title", "系統提醒", "系统提醒");
+    row("ALERT2", "UID_LOGON_BTN", "我已經是會員,登入會員", "我已经是会员,登入会员");
+    row("ALERT2", "UID_REG_BTN", "我還不是會員,註冊會員", "我还不是会员,注册会员");
+    row("ALERT_FMS", "title", "訊息", "讯息");
+    row("ALERT_FMS", "FMS_LIST_BTN", "選擇其他主持人", "选择其他主持人");
+    row("ALERT_UPDATE", "title", "系統提醒", "系统提醒");
+    row("ALERT_UPDATE", "UPDATE_BTN", "立即升級程式", "立即升级程序");
+    row("ALERT_UPDATE", "LATER_BTN", "先不要升級", "先不要升级");
+    row("ALERT_RECONNECT", "title", "系統提醒", "系统提醒");
+    row("ALERT_RECONNECT", "CLICK", "確認", "确认", "OK");
+    row("ML", "cancel", "取消", "取消", "Cancel");
+    row("ALERT_FMS_LIST", "title", "選擇列表", "选择列表");
+    row("ALERT_FMS_LIST", "FMS_LIST_BTN", "主持人列表", "主持人列表");
+    row("ALERT_FMS_LIST", "FMS_MY_BTN", "我的最愛", "我的最爱");
+    row("ALERT_FMS_LIST", "FMS_TRADE_BTN", "已消費主持人", "已消费主持人");
+    row("ALERT4", "CHAT_BTN", "視訊聊天", "视讯聊天");
+    row("ALERT4", "A_SHOW_BTN", "詳細資料", "详细资料");
+    row("ALERT4", "A_MY_BTN", "加入最愛", "加入最爱");
+    row("ALERT4", "MOVE_A_MY_BTN", "移除最愛", "移除最爱");
+    row("ALERT4", "A_GIFT_BTN", "贈送禮物", "赠送礼物");
+    row("ALERT4", "A_BBS_BTN", "留言給女友", "留言给女友");
+    row("ALERT4", "REPORT_ABUSE_BTN", "檢舉不當使用", "检举不当使用");
+    row("ALERT4", "AS_001", "請先登入會員才能使用 [我的最愛]", "请先登入会员才能使用 [我的最爱]");
+    row("ALERT4", "AS_002", "請先登入會員才能使用 [送禮]", "请先登入会员才能使用 [送礼]");
+    row("ALERT_OPTION", "title", "功能選項", "功能选项");
+    row("ALERT_OPTION", "ALERT_FAV", "加入最愛", "加入最爱");
+    row("ALERT_OPTION", "MOVE_A_MY_BTN", "移除最愛", "移除最爱");
+    row("ALERT_OPTION", "ALERT_GIFT", "贈送禮物", "赠送礼物");
+    row("ALERT_OPTION", "ALERT_BUY", "購買點數", "购买点数");
+    row("ALERT_OPTION", "ALERT_REPORT", "檢舉不當使用", "检举不当使用");
+    row("ALERT_GIFT_CONFORM", "title", "送禮確認", "送禮確認");
+    row("ALERT_GIFT_CONFORM", "GIFT_OK_BTN", "確定送禮", "确定送禮");
+    row("ALERT_GIFT_CONFORM", "GIFT_NO_BTN", "取消送禮", "取消送禮");
+    for (const char *pay : {"ALERT_PAY", "ALERT_PAY2", "ALERT_PAY3"}) {
+        row(pay, "title", "訊息", "讯息");
+        row(pay, "PAY_BTN", "付費進入包廂", "付费进入包厢");
+        row(pay, "FMS_LIST_ALL_UPDATE_BTN", "選擇其他主持人", "选择其他主持人");
+        row(pay, "CLOSE", "等一下再決定", "等一下再决定");
+    }
+    for (const char *conform : {"ALERT_PAY2_CONFORM", "ALERT_PAY3_CONFORM"}) {
+        row(conform, "title", "消費確認", "消费确认");
+        row(conform, "OK_BTN", "確定開始", "确定开始");
+        row(conform, "NO_BTN", "取消", "取消");
+    }
+}
+
+void TstDialogs::texts()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, element);
+    AlertDialog *d = byName(dialog);
+    QVERIFY(d);
+    const auto shown = [&]() -> QString {
+        if (element == u"title")
+            return d->title();
+        if (element == u"cancel")
+            return Comp::ML()->cancelLabel();
+        if (element == u"AS_001")
+            return ALERT4_MSG::AS_001.GET();
+        if (element == u"AS_002")
+            return ALERT4_MSG::AS_002.GET();
+        return d->buttonLabel(element);
+    };
+    QFETCH(QString, zhTW);
+    QFETCH(QString, zhCN);
+    QFETCH(QString, en);
+    for (const auto &[language, want] :
+         {std::pair{QStringLiteral("zh-TW"), zhTW}, std::pair{QStringLiteral("zh-CN"), zhCN},
+          std::pair{QStringLiteral("en"), en}}) {
+        Model::SYS_LANG = language;
+        QCOMPARE(shown().toUtf8(), want.toUtf8());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstDialogs)
