@@ -9,7 +9,7 @@ Item {
     property Item control: null
     //! The button's "cornerRadius" style, read at every redraw.
     property real cornerRadius: 2
-    //! The button's chrome colour: tints every layer.
+    //! The button's chrome colour: tints every layer; the label, drawn by the button, stays as it is.
     property color chromeColor: "transparent"
 
     property color shadow1: Qt.rgba(0, 0, 0, 0.06)
@@ -60,8 +60,8 @@ Item {
         anchors.margins: 1
         radius: skin.cornerRadius
         gradient: Gradient {
-            GradientStop { position: 0; color: skin.lowlight1 }
-            GradientStop { position: 1; color: skin.lowlight2 }
+            GradientStop { position: 0; color: skin.tint(skin.lowlight1) }
+            GradientStop { position: 1; color: skin.tint(skin.lowlight2) }
         }
     }
     Rectangle {
@@ -70,8 +70,8 @@ Item {
         width: parent.width - 2; height: (parent.height - 2) / 2
         radius: skin.cornerRadius
         gradient: Gradient {
-            GradientStop { position: 0; color: skin.highlight1 }
-            GradientStop { position: 1; color: skin.highlight2 }
+            GradientStop { position: 0; color: skin.tint(skin.highlight1) }
+            GradientStop { position: 1; color: skin.tint(skin.highlight2) }
         }
     }
     Rectangle {
@@ -82,7 +82,7 @@ Item {
         radius: Math.max(0, skin.cornerRadius - 1)
         color: "transparent"
         border.width: 1
-        border.color: skin.highlightStroke1
+        border.color: skin.tint(skin.highlightStroke1)
         opacity: skin.highlightStroke2.a
     }
     Rectangle {
@@ -93,7 +93,7 @@ Item {
         radius: skin.cornerRadius
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(0, 0, 0, 0.0627)
+        border.color: skin.tint(Qt.rgba(0, 0, 0, 0.0627))
     }
     Rectangle {
         objectName: "hldownstroke2"
@@ -103,7 +103,7 @@ Item {
         radius: Math.max(0, skin.cornerRadius - 1)
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(0, 0, 0, 0.09)
+        border.color: skin.tint(Qt.rgba(0, 0, 0, 0.09))
     }
     Rectangle {
         objectName: "border"

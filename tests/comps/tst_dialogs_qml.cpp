@@ -16,9 +16,11 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJSValue>
 #include <QPainter>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -487,6 +489,14 @@ void TstDialogsQml::skins()
     auto *square =
         qvariant_cast<QQuickItem *>(findItem(window->contentItem(), QStringLiteral("square"))->property("background"));
     QCOMPARE(findItem(square, QStringLiteral("fill"))->property("radius").toReal(), 0.0);
+    // The chrome colour tints the highlight layers too, not only fill, shadow and border.
+    const auto firstStop = [](QQuickItem *skin, const QString &layer) {
+        QObject *gradient = findItem(skin, layer)->property("gradient").value<QJSValue>().toQObject();
+        QQmlListReference stops(gradient, "stops");
+        return stops.count() > 0 ? stops.at(0)->property("color").value<QColor>() : QColor();
+    };
+    for (const QString &layer : {QStringLiteral("fill"), QStringLiteral("highlight")})
+        QVERIFY2(firstStop(square, layer) != firstStop(upSkin, layer), qPrintable(layer));
 
     // The chat input's prompt is blanked while it has focus and comes back after.
     QQuickItem *chat = findItem(window->contentItem(), QStringLiteral("chat"));
