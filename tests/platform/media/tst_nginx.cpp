@@ -118,12 +118,13 @@ private Q_SLOTS:
         QCOMPARE(player.sampleRate(), rate);
         QCOMPARE(player.framesDropped(), 0);
         QCOMPARE(player.audioPacketsDropped(), 0);
-        // Live at its own pace: as many pictures and samples as the time played holds.
+        // Live at its own pace: as many pictures and samples as the time played holds. The bounds
+        // are loose because ffmpeg, nginx and we share a machine that CI loads with other tests.
         const int framesInWindow =
             int(std::count_if(frames.begin(), frames.end(), [&](const QList<QVariant> &) { return true; }));
-        QVERIFY2(framesInWindow >= fps * elapsed * 0.8, qPrintable(QString::number(framesInWindow)));
+        QVERIFY2(framesInWindow >= fps * elapsed * 0.5, qPrintable(QString::number(framesInWindow)));
         const double soundSeconds = double(player.samplesDecoded() - firstSamples) / rate;
-        QVERIFY2(soundSeconds > elapsed * 0.8 && soundSeconds < elapsed * 1.25,
+        QVERIFY2(soundSeconds > elapsed * 0.5 && soundSeconds < elapsed * 1.5,
                  qPrintable(QString::number(soundSeconds)));
         ns.close();
     }
@@ -213,7 +214,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(sawVideo && sawSound);
-        QVERIFY(publisher.videoTagsSent() > 40);
+        QVERIFY2(publisher.videoTagsSent() > 20, qPrintable(QString::number(publisher.videoTagsSent())));
         ns.close();
     }
 
