@@ -103,6 +103,8 @@ private Q_SLOTS:
     void scriptEndpoint();
     void scriptedStepsAreUsedOnceInOrder();
     void passwordsAreSaltedHashes();
+    void demoPasswordIsASetting_data();
+    void demoPasswordIsASetting();
     void everyStateAndRoomModeIsSeeded();
     void executablePrintsItsPortAndKeepsItsStore();
 
@@ -305,6 +307,38 @@ void TstLocalService::passwordsAreSaltedHashes()
     QCOMPARE(in.second.toMap().value("CHK").toString(), QStringLiteral("UID_LOGON"));
     const auto out = call(m_base, kApp, "fcs.FCS_REMOTING", {"alpha", "wrong", "", "UID_LOGON", "U", "", "", ""});
     QCOMPARE(out.second.toMap().value("CHK").toString(), QStringLiteral("UID_LOGON_ERR"));
+}
+
+void TstLocalService::demoPasswordIsASetting_data()
+{
+    QTest::addColumn<QString>("setting"); // empty: the default
+    QTest::addColumn<QString>("works");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("default") << QString() << "demo1234"
+                             << "other-pass9";
+    QTest::newRow("set") << "other-pass9"
+                         << "other-pass9"
+                         << "demo1234";
+}
+
+void TstLocalService::demoPasswordIsASetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, works);
+    QFETCH(QString, refused);
+    m_service.reset();
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    localservice::LocalService::Options o;
+    o.dataDir = dir.path();
+    o.fastHash = true;
+    if (!setting.isEmpty())
+        o.demoPassword = setting;
+    localservice::LocalService service(o);
+    QString error;
+    QVERIFY2(service.start(&error), qPrintable(error));
+    QVERIFY(service.state().logIn(QStringLiteral("demo"), works));
+    QVERIFY(!service.state().logIn(QStringLiteral("demo"), refused));
 }
 
 void TstLocalService::everyStateAndRoomModeIsSeeded()

@@ -53,7 +53,8 @@ bool LocalService::start(QString *error)
         }
         dir = m_tempDir->path();
     }
-    m_state = std::make_unique<ServiceState>(ServiceState::Options{dir, m_options.fastHash, true});
+    m_state =
+        std::make_unique<ServiceState>(ServiceState::Options{dir, m_options.fastHash, true, m_options.demoPassword});
     if (!m_state->open(error))
         return false;
     m_actions = std::make_unique<GatewayActions>(*m_state);

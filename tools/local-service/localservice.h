@@ -48,8 +48,9 @@ class LocalService : public QAbstractHttpServer
 public:
     struct Options
     {
-        QString dataDir;       //!< empty: a fresh temporary folder
-        bool fastHash = false; //!< cheapest password hashing, for tests
+        QString dataDir;                                   //!< empty: a fresh temporary folder
+        bool fastHash = false;                             //!< cheapest password hashing, for tests
+        QString demoPassword = QStringLiteral("demo1234"); //!< password of the demo member seeded into a new store
         QHostAddress address = QHostAddress::LocalHost;
         quint16 port = 0; //!< 0: any free port
     };

@@ -28,7 +28,10 @@ int main(int argc, char **argv)
     const QCommandLineOption rtmpOpt(QStringLiteral("rtmp-port"),
                                      QStringLiteral("Media server port (0: any free port; --run: the ten room ports)."),
                                      QStringLiteral("N"), QStringLiteral("0"));
-    cli.addOptions({portOpt, runOpt, dataOpt, fastOpt, rtmpOpt});
+    const QCommandLineOption demoOpt(QStringLiteral("demo-password"),
+                                     QStringLiteral("Password of the demo member seeded into a new store."),
+                                     QStringLiteral("PASSWORD"), QStringLiteral("demo1234"));
+    cli.addOptions({portOpt, runOpt, dataOpt, fastOpt, rtmpOpt, demoOpt});
     cli.process(app);
 
     localservice::LocalService::Options options;
@@ -41,6 +44,11 @@ int main(int argc, char **argv)
     options.port = cli.isSet(runOpt) ? 8088 : quint16(port);
     options.dataDir = cli.value(dataOpt);
     options.fastHash = cli.isSet(fastOpt);
+    options.demoPassword = cli.value(demoOpt);
+    if (options.demoPassword.isEmpty()) {
+        std::fprintf(stderr, "local-service: the demo password may not be empty\n");
+        return 2;
+    }
 
     localservice::LocalService service(options);
     QString error;

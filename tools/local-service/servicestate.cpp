@@ -527,8 +527,8 @@ void ServiceState::seedMembers()
 {
     // A member to try the client with; the tests register their own.
     QString reason;
-    const auto demo = registerMember(QStringLiteral("demo"), QStringLiteral("demo1234"),
-                                     QStringLiteral("demo@example.com"), QStringLiteral("0912345678"), &reason);
+    const auto demo = registerMember(QStringLiteral("demo"), m_options.demoPassword, QStringLiteral("demo@example.com"),
+                                     QStringLiteral("0912345678"), &reason);
     if (!demo)
         return;
     setNameAndSex(demo->id, QStringLiteral("示範會員"), QStringLiteral("1"));

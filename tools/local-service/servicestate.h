@@ -62,9 +62,10 @@ class ServiceState : public QObject
 public:
     struct Options
     {
-        QString dataDir;       //!< where the SQLite file lives; must exist
-        bool fastHash = false; //!< the cheapest password-hash limits, for tests
-        bool seed = true;      //!< seed hosts and a demo member into an empty store
+        QString dataDir;                                   //!< where the SQLite file lives; must exist
+        bool fastHash = false;                             //!< the cheapest password-hash limits, for tests
+        bool seed = true;                                  //!< seed hosts and a demo member into an empty store
+        QString demoPassword = QStringLiteral("demo1234"); //!< the seeded demo member's password
     };
 
     explicit ServiceState(Options options, QObject *parent = nullptr);
