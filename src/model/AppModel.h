@@ -8,12 +8,16 @@
 class AppModel
 {
 public:
-    QString A_PH_URL;       //!< set at start-up from the photo-host setting
+    //! The addresses start at the build's hosts, so that they hold a usable value even before
+    //! start-up writes the build constants.
+    AppModel();
+
+    QString A_PH_URL;
     QString WEB_URL = QStringLiteral("");
     QString PHP_URL = QStringLiteral("");
     QString PAY_URL = QStringLiteral("");
-    QString RULE_URL;       //!< set at start-up
-    QString DOC_URL;        //!< set at start-up
+    QString RULE_URL;
+    QString DOC_URL;
     QString SID = QStringLiteral("");
     QString SETUP_VIDEO_MIC = QStringLiteral("");
     quint32 SETUP_VIDEO_FPS = 5;

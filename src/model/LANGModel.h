@@ -15,7 +15,7 @@ class LANGModel
 
 public:
     LANGModel() = default;
-    LANGModel(QString tw, QString cn = QString(), QString en = QString())
+    LANGModel(QString tw, QString cn = QStringLiteral(""), QString en = QStringLiteral(""))
         : zh_TW(std::move(tw)), zh_CN(std::move(cn)), en_US(std::move(en))
     {}
 

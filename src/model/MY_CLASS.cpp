@@ -31,7 +31,7 @@ QList<PublishPtr> makeSlots(quint32 maxIndex, bool video, bool pay, bool payNu)
 
 } // namespace
 
-MY_CLASS::MY_CLASS()
+MY_CLASS::MY_CLASS(UserModel *, RoomModel *, QObject *)
 {
     UserModel *user = Model::USER;
     const AppModel *app = Model::APP;

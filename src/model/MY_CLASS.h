@@ -4,11 +4,16 @@
 #include <QDateTime>
 #include <functional>
 
+class QObject;
+class RoomModel;
+class UserModel;
+
 class MY_CLASS
 {
 public:
-    //! Fills Model::USER's six slot lists from the maxima of Model::APP.
-    MY_CLASS();
+    //! Fills Model::USER's six slot lists from the maxima of Model::APP. The arguments are
+    //! accepted for callers that pass them and are not used: the set-up always works on Model::USER.
+    explicit MY_CLASS(UserModel *user = nullptr, RoomModel *room = nullptr, QObject *owner = nullptr);
 
     //! The list clock now: seconds on a calendar of 365-day years since 2006 and 31-day months,
     //! with a millisecond fraction.

@@ -73,8 +73,7 @@ QVariant Model::getValue(const QString &key)
     return _value.value(key);
 }
 
-void Model::addEventListener(const QString &key, const void *owner, const char *tag, Handler handler,
-                             QObject *guard)
+void Model::addEventListener(const QString &key, const void *owner, const char *tag, Handler handler, QObject *guard)
 {
     addListener(key, ListenerId{owner, QByteArray(tag)}, guard, std::move(handler));
 }
@@ -119,16 +118,15 @@ void Model::removeListener(const QString &key, const ListenerId &id)
     if (it == m_listeners.end())
         return;
     auto &list = *it;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const ListenerPtr &l) { return l->id == id; }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const ListenerPtr &l) { return l->id == id; }), list.end());
 }
 
 void Model::dropOwner(QObject *owner)
 {
     for (auto &list : m_listeners)
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [owner](const ListenerPtr &l) { return l->id.owner == owner; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [owner](const ListenerPtr &l) { return l->id.owner == owner; }),
+            list.end());
 }
 
 void Model::dispatch(const QString &key)
@@ -160,5 +158,11 @@ void Model::resetForTest()
     UID_REG_DATA.clear();
     LAST_ACTION = 0;
     FMS_DATA.clear();
+    FMS_LIST_DATA_POSITION = FMS_MY_DATA_POSITION = FMS_TRADE_DATA_POSITION = 0;
+    FMS_LIST_SORT_TYPE = FMS_BUSY_SORT_TYPE = FMS_MY_SORT_TYPE = FMS_TRADE_SORT_TYPE = QStringLiteral("R4");
+    FMS_LIST_SORT_AID_STAT = FMS_BUSY_SORT_AID_STAT = FMS_MY_SORT_AID_STAT = FMS_TRADE_SORT_AID_STAT = 0;
+    FMS_LIST_SORT_NAME_STAT = FMS_BUSY_SORT_NAME_STAT = FMS_MY_SORT_NAME_STAT = FMS_TRADE_SORT_NAME_STAT = 0;
+    FMS_LIST_SORT_R4_STAT = FMS_BUSY_SORT_R4_STAT = FMS_MY_SORT_R4_STAT = FMS_TRADE_SORT_R4_STAT = 1;
+    FMS_LIST_SORT_PAY5_STAT = FMS_BUSY_SORT_PAY5_STAT = FMS_MY_SORT_PAY5_STAT = FMS_TRADE_SORT_PAY5_STAT = 0;
     HostLists::resetForTest();
 }

@@ -1,14 +1,17 @@
 // Records: initial values, the loose number rules and the room record's reset.
 #include "model/AppModel.h"
+#include "model/BuildSettings.h"
 #include "model/Convert.h"
 #include "model/FmsModel.h"
+#include "model/LANGModel.h"
+#include "model/MENUModel.h"
 #include "model/MY_CLASS.h"
 #include "model/Model.h"
 #include "model/RoomModel.h"
+#include "model/SayModel.h"
 #include "model/UserModel.h"
 
 #include <QTest>
-
 #include <cmath>
 
 class TstRecords : public QObject
@@ -23,6 +26,8 @@ private Q_SLOTS:
     void uint32Wraps_data();
     void uint32Wraps();
     void nullAndEmptyTextStayApart();
+    void initialText_data();
+    void initialText();
     void freshUserIsGuest();
     void slotSetUp();
     void roomFromSourceKeepsInitials();
@@ -90,6 +95,99 @@ void TstRecords::nullAndEmptyTextStayApart()
     QVERIFY(Convert::toText(QVariant::fromValue(nullptr)).isNull());
     QVERIFY(!Convert::given(QVariant(0.0)) && !Convert::given(QVariant(false)) && !Convert::given(QString()));
     QVERIFY(!Convert::given(QVariant(QStringLiteral(""))) && Convert::given(QVariant(QStringLiteral("0"))));
+}
+
+void TstRecords::initialText_data()
+{
+    // expect null: the field starts without a value, which is not the same as empty text.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expect");
+    const QString web = QString::fromUtf8(BuildSettings::webHost);
+    const auto row = [](const char *field, const QString &expect) {
+        QTest::newRow(field) << QString::fromLatin1(field) << expect;
+    };
+    row("Model.SYS_LANG", QStringLiteral("zh-TW"));
+    row("Model.currentState", QStringLiteral(""));
+    row("Model.PUT_LEFT_DATA", QStringLiteral(""));
+    row("Model.PAY_AUTO", QStringLiteral("0"));
+    row("Model.FMS_TRADE_SORT_TYPE", QStringLiteral("R4"));
+    row("UserModel.NAME", QStringLiteral(""));
+    row("UserModel.LTYPE", QStringLiteral("U"));
+    row("UserModel.AC", QStringLiteral("0"));
+    row("UserModel.MIC_PUBLISH", QStringLiteral("0"));
+    row("AppModel.A_PH_URL", QString::fromUtf8(BuildSettings::photoHost));
+    row("AppModel.WEB_URL", QStringLiteral(""));
+    row("AppModel.RULE_URL", web + QStringLiteral("/APK/APP/rule.phtml?FID=4826093"));
+    row("AppModel.DOC_URL", web + QStringLiteral("/APK/APP/app.phtml?FID=4826093"));
+    row("AppModel.DEFAULT_VER", QStringLiteral("000000"));
+    row("AppModel.DEFAULT_LANG", QStringLiteral("zh_TW"));
+    row("FmsModel.FCS_IP", QString::fromUtf8(BuildSettings::mediaHost));
+    row("FmsModel.ALERT_STAT", QStringLiteral(""));
+    row("FmsModel.LOGON_STAT", QStringLiteral("0"));
+    row("FmsModel.OUT_BYTES", QStringLiteral("0"));
+    row("RoomModel.AID", QString());
+    row("RoomModel.MID", QString());
+    row("RoomModel.R4", QString());
+    row("RoomModel.AR4", QStringLiteral(""));
+    row("RoomModel.R3", QStringLiteral("0"));
+    row("RoomModel.TITLE", QStringLiteral("視訊聊天室"));
+    row("RoomModel.LTYPE", QStringLiteral("AA"));
+    row("LANGModel(text).zh_CN", QStringLiteral(""));
+    row("LANGModel(text).en_US", QStringLiteral(""));
+    row("MENUModel.EVENT", QStringLiteral(""));
+    row("PUBLISH_MODEL.STAT", QStringLiteral(""));
+    row("SayModel.MID", QStringLiteral(""));
+}
+
+void TstRecords::initialText()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, expect);
+    const UserModel user;
+    const AppModel app;
+    const FmsModel fms;
+    const RoomModel room;
+    const LANGModel text(QStringLiteral("確定"));
+    const MENUModel menu;
+    const PUBLISH_MODEL slot;
+    const SayModel say;
+    const QHash<QString, QString> fields = {
+        {QStringLiteral("Model.SYS_LANG"), Model::SYS_LANG},
+        {QStringLiteral("Model.currentState"), Model::currentState},
+        {QStringLiteral("Model.PUT_LEFT_DATA"), Model::PUT_LEFT_DATA},
+        {QStringLiteral("Model.PAY_AUTO"), Model::PAY_AUTO},
+        {QStringLiteral("Model.FMS_TRADE_SORT_TYPE"), Model::FMS_TRADE_SORT_TYPE},
+        {QStringLiteral("UserModel.NAME"), user.NAME},
+        {QStringLiteral("UserModel.LTYPE"), user.LTYPE},
+        {QStringLiteral("UserModel.AC"), user.AC},
+        {QStringLiteral("UserModel.MIC_PUBLISH"), user.MIC_PUBLISH},
+        {QStringLiteral("AppModel.A_PH_URL"), app.A_PH_URL},
+        {QStringLiteral("AppModel.WEB_URL"), app.WEB_URL},
+        {QStringLiteral("AppModel.RULE_URL"), app.RULE_URL},
+        {QStringLiteral("AppModel.DOC_URL"), app.DOC_URL},
+        {QStringLiteral("AppModel.DEFAULT_VER"), app.DEFAULT_VER},
+        {QStringLiteral("AppModel.DEFAULT_LANG"), app.DEFAULT_LANG},
+        {QStringLiteral("FmsModel.FCS_IP"), fms.FCS_IP},
+        {QStringLiteral("FmsModel.ALERT_STAT"), fms.ALERT_STAT},
+        {QStringLiteral("FmsModel.LOGON_STAT"), fms.LOGON_STAT},
+        {QStringLiteral("FmsModel.OUT_BYTES"), fms.OUT_BYTES},
+        {QStringLiteral("RoomModel.AID"), room.AID},
+        {QStringLiteral("RoomModel.MID"), room.MID},
+        {QStringLiteral("RoomModel.R4"), room.R4},
+        {QStringLiteral("RoomModel.AR4"), room.AR4},
+        {QStringLiteral("RoomModel.R3"), room.R3},
+        {QStringLiteral("RoomModel.TITLE"), room.TITLE},
+        {QStringLiteral("RoomModel.LTYPE"), room.LTYPE},
+        {QStringLiteral("LANGModel(text).zh_CN"), text.zh_CN},
+        {QStringLiteral("LANGModel(text).en_US"), text.en_US},
+        {QStringLiteral("MENUModel.EVENT"), menu.EVENT},
+        {QStringLiteral("PUBLISH_MODEL.STAT"), slot.STAT},
+        {QStringLiteral("SayModel.MID"), say.MID},
+    };
+    QVERIFY2(fields.contains(field), qPrintable(field));
+    const QString got = fields.value(field);
+    QCOMPARE(got, expect);
+    QCOMPARE(got.isNull(), expect.isNull());
 }
 
 void TstRecords::freshUserIsGuest()
@@ -170,8 +268,7 @@ void TstRecords::returnSec_data()
     QTest::addColumn<QDateTime>("at");
     QTest::addColumn<double>("sec");
     QTest::newRow("base") << QDateTime(QDate(2006, 1, 1), QTime(0, 0)) << 86400.0;
-    QTest::newRow("31 Jan") << QDateTime(QDate(2020, 1, 31), QTime(0, 0))
-                            << 14.0 * 365 * 86400 + 31 * 86400.0;
+    QTest::newRow("31 Jan") << QDateTime(QDate(2020, 1, 31), QTime(0, 0)) << 14.0 * 365 * 86400 + 31 * 86400.0;
     QTest::newRow("1 Feb") << QDateTime(QDate(2020, 2, 1), QTime(0, 0)) << 14.0 * 365 * 86400 + 32 * 86400.0;
     QTest::newRow("fraction") << QDateTime(QDate(2006, 1, 1), QTime(12, 0, 0, 900)) << 86400.0 + 43200.9;
     QTest::newRow("year end") << QDateTime(QDate(2006, 12, 31), QTime(23, 59, 59, 999))
