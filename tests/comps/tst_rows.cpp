@@ -37,6 +37,7 @@ private Q_SLOTS:
 
     void hostRow_data();
     void hostRow();
+    void hostRowLanguage_data();
     void hostRowLanguage();
     void hostRowKeepsWhatItShowsWithoutRecord();
     void ratingColourKeptForUnknownRating();
@@ -188,16 +189,52 @@ void TstRows::hostRow()
     QCOMPARE(CachedImage::sharedCache().capacity(), 300);
 }
 
+// The state texts follow the device language; the price lines and marks never do.
+void TstRows::hostRowLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("R4");
+    QTest::addColumn<quint32>("PAY5");
+    QTest::addColumn<QString>("LSTAT");
+
+    QTest::newRow("zh-CN free chat") << "zh-CN"
+                                     << "1" << 0u << "免费聊天";
+    QTest::newRow("zh-CN one-to-one") << "zh-CN"
+                                      << "1" << 2u << "一对一";
+    QTest::newRow("zh-CN free video") << "zh-CN"
+                                      << "1" << 3u << "免费视讯";
+    QTest::newRow("zh-CN one-to-many") << "zh-CN"
+                                       << "1" << 4u << "一对多";
+    QTest::newRow("zh-CN idle") << "zh-CN"
+                                << "1" << 5u << "空闲中";
+    QTest::newRow("zh-CN one-to-many show") << "zh-CN"
+                                            << "2" << 0u << "一对多聊天中";
+    QTest::newRow("zh-CN one-to-one busy") << "zh-CN"
+                                           << "3" << 0u << "一对一忙线中";
+    QTest::newRow("zh-CN offline") << "zh-CN"
+                                   << "0" << 0u << "不在在线";
+    QTest::newRow("en one-to-one") << "en"
+                                   << "1" << 2u << "一對一";
+    QTest::newRow("en offline") << "en"
+                                << "" << 0u << "不在線上";
+    QTest::newRow("zh-TW idle") << "zh-TW"
+                                << "1" << 6u << "空閒中";
+}
+
 void TstRows::hostRowLanguage()
 {
+    QFETCH(QString, language);
+    QFETCH(QString, R4);
+    QFETCH(quint32, PAY5);
+    QFETCH(QString, LSTAT);
+    Model::SYS_LANG = language;
     HListItemRenderer row;
-    Model::SYS_LANG = QStringLiteral("zh-CN");
-    row.setData(QVariant::fromValue(room("0", 0, 1, 2, "0", "0")));
-    QCOMPARE(row.LSTAT(), QStringLiteral("不在在线"));
-    QCOMPARE(row.AC1(), QStringLiteral("一對多: 1 點/分"));
-    Model::SYS_LANG = QStringLiteral("en");
-    row.setData(QVariant::fromValue(room("1", 2, 1, 2, "0", "0")));
-    QCOMPARE(row.LSTAT(), QStringLiteral("一對一"));
+    row.setData(QVariant::fromValue(room(R4, PAY5, 1, 2, "1", "2")));
+    QCOMPARE(row.LSTAT().toUtf8(), LSTAT.toUtf8());
+    QCOMPARE(row.AC1(), PAY5 == 2 ? QString() : QStringLiteral("一對多: 1 點/分"));
+    QCOMPARE(row.AC2(), PAY5 == 4 ? QString() : QStringLiteral("一對一: 2 點/分"));
+    QCOMPARE(row.R3(), QStringLiteral("麥"));
+    QCOMPARE(row.AR4(), QStringLiteral("輔"));
 }
 
 void TstRows::hostRowKeepsWhatItShowsWithoutRecord()
