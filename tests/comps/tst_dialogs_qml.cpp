@@ -304,7 +304,7 @@ void TstDialogsQml::dialog()
                 clickItem(window, button);
                 QTRY_COMPARE(clicked.size(), 1);
                 QCOMPARE(clicked.takeFirst().at(0).toString(), name);
-                QTRY_VERIFY(!controller->isOpen() || field == u"ALERT_FMS_LIST");
+                QTRY_VERIFY(!controller->isOpen());
                 controller->close();
             }
             // The title strip, and the backdrop where the dialog has two close areas.
