@@ -15,6 +15,7 @@
 #include "ui/CachedImage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJSValue>
 #include <QPainter>
@@ -26,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -118,6 +120,8 @@ private Q_SLOTS:
     void hostRows();
     void menuRows();
     void skins();
+    void icons_data();
+    void icons();
 
 private:
     QQuickWindow *makeWindow(const QByteArray &body, int w, int h);
@@ -509,6 +513,57 @@ void TstDialogsQml::skins()
     QTRY_COMPARE(chat->property("placeholderText").toString(), QStringLiteral("請輸入聊天內容"));
     shoot(window, QStringLiteral("skins_and_icons"));
     delete window;
+}
+
+// Every icon class in its folder at its listed view size.
+void TstDialogsQml::icons_data()
+{
+    QTest::addColumn<QString>("icon");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<qreal>("width");
+    QTest::addColumn<qreal>("height");
+    const auto row = [](const char *icon, const char *folder, qreal w, qreal h) {
+        QTest::newRow(icon) << QString::fromLatin1(icon) << QString::fromLatin1(folder) << w << h;
+    };
+    for (const char *sex : {"ICON_SEX_F_16", "ICON_SEX_F2_16", "ICON_SEX_M_16", "ICON_SEX_M2_16"})
+        row(sex, "icons/sex/", 16, 16);
+    for (const char *sort :
+         {"ICON_SORT_SEARCH_21", "ICON_SORT_AID_21", "ICON_SORT_AID2_21", "ICON_SORT_R4_21", "ICON_SORT_R42_21",
+          "ICON_SORT_NAME_21", "ICON_SORT_NAME2_21", "ICON_SORT_PAY5_21", "ICON_SORT_PAY52_21"})
+        row(sort, "icons/sort/", 21, 21);
+    row("ICON_SORT_FAV2_21", "icons/sort/", 21.0005, 21);
+    for (const char *chat :
+         {"ICON_CHAT_CAM", "ICON_CHAT_CAM2", "ICON_CHAT_MIC", "ICON_CHAT_MIC2", "ICON_CHAT_TURN", "ICON_CHAT_TURN2"})
+        row(chat, "icons/chat/", 32, 32);
+    for (const char *chat : {"ICON_CHAT_LIST_21", "ICON_CHAT_PAY2_21", "ICON_CHAT_PAY3_21", "ICON_CHAT_FAV_21",
+                             "ICON_CHAT_GIFT_21", "ICON_CHAT_MORE_21", "ICON_CHAT_GO_21"})
+        row(chat, "icons/chat/", 21, 21);
+    row("ICON_BAR_REFRESH_32", "icons/bar/", 32, 32);
+    row("ICON_BAR_MENU_32", "icons/", 32, 32);
+    row("ICON_BTN_BACK", "icons/", 18, 18);
+    row("ICON_ALERT_CLOSE", "icons/", 21, 21);
+}
+
+void TstDialogsQml::icons()
+{
+    QFETCH(QString, icon);
+    QFETCH(QString, folder);
+    QFETCH(qreal, width);
+    QFETCH(qreal, height);
+    QQmlComponent component(m_engine);
+    component.setData("import Nova\n" + icon.toLatin1() + " {}\n", QUrl(QStringLiteral("qrc:/tests/Icon.qml")));
+    std::unique_ptr<QObject> item(component.create());
+    QVERIFY2(item, qPrintable(component.errorString()));
+    QCOMPARE(item->property("width").toReal(), width);
+    QCOMPARE(item->property("height").toReal(), height);
+    const QString source = item->property("source").toUrl().toString();
+    QCOMPARE(source, u"qrc:/Nova/" + folder + icon + u".svg");
+    // The drawing itself declares the same view size.
+    QFile svg(u":/Nova/" + folder + icon + u".svg");
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    const QByteArray head = svg.readAll();
+    const QString size = u"width=\"" + QString::number(width) + u"\" height=\"" + QString::number(height) + u'"';
+    QVERIFY2(head.contains(size.toUtf8()), qPrintable(size));
 }
 
 QTEST_MAIN(TstDialogsQml)
