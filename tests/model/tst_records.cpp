@@ -1,4 +1,6 @@
 // Records: initial values, the loose number rules and the room record's reset.
+#include "model/AModel.h"
+#include "model/A_GIFTModel.h"
 #include "model/AppModel.h"
 #include "model/BuildSettings.h"
 #include "model/Convert.h"
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void freshUserIsGuest();
     void slotSetUp();
     void roomFromSourceKeepsInitials();
+    void sourceLeavesMissingKeysWithoutValue_data();
+    void sourceLeavesMissingKeysWithoutValue();
     void fmsResetKeepsWhatTheNextVisitNeeds();
     void returnSec_data();
     void returnSec();
@@ -231,6 +235,85 @@ void TstRecords::roomFromSourceKeepsInitials()
     QCOMPARE(r.R3, QStringLiteral("0"));
     QCOMPARE(r.LDATE, 0);
     QVERIFY(r.NAME.isNull()); // missing key: no value
+}
+
+void TstRecords::sourceLeavesMissingKeysWithoutValue_data()
+{
+    // kind: "null" text, "nan" real, "zero" unsigned; the initial value is not used.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("user LTYPE") << "UserModel.LTYPE"
+                                << "null";
+    QTest::newRow("user AC") << "UserModel.AC"
+                             << "null";
+    QTest::newRow("user UP2_AC") << "UserModel.UP2_AC"
+                                 << "nan";
+    QTest::newRow("user CAM_TIME") << "UserModel.CAM_TIME"
+                                   << "nan";
+    QTest::newRow("user AV_CONNECT_STAT") << "UserModel.AV_CONNECT_STAT"
+                                          << "zero";
+    QTest::newRow("room TITLE") << "RoomModel.TITLE"
+                                << "null";
+    QTest::newRow("room LTYPE") << "RoomModel.LTYPE"
+                                << "null";
+    QTest::newRow("room PAY5") << "RoomModel.PAY5"
+                               << "zero";
+    QTest::newRow("slot STAT") << "PUBLISH_MODEL.STAT"
+                               << "null";
+    QTest::newRow("slot NU") << "PUBLISH_MODEL.NU"
+                             << "nan";
+    QTest::newRow("slot CLIENT_STAT") << "PUBLISH_MODEL.CLIENT_STAT"
+                                      << "nan";
+    QTest::newRow("profile STAT") << "AModel.STAT"
+                                  << "null";
+    QTest::newRow("gift SDATE") << "A_GIFTModel.SDATE"
+                                << "null";
+    QTest::newRow("line MID") << "SayModel.MID"
+                              << "null";
+}
+
+void TstRecords::sourceLeavesMissingKeysWithoutValue()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, kind);
+    // One key given, to show the rest is the source's absence and not an empty source.
+    const QVariantMap source{{QStringLiteral("NAME"), QStringLiteral("n")}};
+    const UserModel user(source);
+    const RoomModel room(source);
+    const PUBLISH_MODEL slot(source);
+    const AModel profile(source);
+    const A_GIFTModel gift(source);
+    const SayModel say(source);
+    QCOMPARE(user.NAME, QStringLiteral("n"));
+    QCOMPARE(say.NAME, QStringLiteral("n"));
+    const QHash<QString, QVariant> fields = {
+        {QStringLiteral("UserModel.LTYPE"), user.LTYPE},
+        {QStringLiteral("UserModel.AC"), user.AC},
+        {QStringLiteral("UserModel.UP2_AC"), user.UP2_AC},
+        {QStringLiteral("UserModel.CAM_TIME"), user.CAM_TIME},
+        {QStringLiteral("UserModel.AV_CONNECT_STAT"), user.AV_CONNECT_STAT},
+        {QStringLiteral("RoomModel.TITLE"), room.TITLE},
+        {QStringLiteral("RoomModel.LTYPE"), room.LTYPE},
+        {QStringLiteral("RoomModel.PAY5"), room.PAY5},
+        {QStringLiteral("PUBLISH_MODEL.STAT"), slot.STAT},
+        {QStringLiteral("PUBLISH_MODEL.NU"), slot.NU},
+        {QStringLiteral("PUBLISH_MODEL.CLIENT_STAT"), slot.CLIENT_STAT},
+        {QStringLiteral("AModel.STAT"), profile.STAT},
+        {QStringLiteral("A_GIFTModel.SDATE"), gift.SDATE},
+        {QStringLiteral("SayModel.MID"), say.MID},
+    };
+    QVERIFY2(fields.contains(field), qPrintable(field));
+    const QVariant v = fields.value(field);
+    if (kind == u"null") {
+        QCOMPARE(v.metaType().id(), int(QMetaType::QString));
+        QVERIFY(v.toString().isNull());
+    } else if (kind == u"nan") {
+        QCOMPARE(v.metaType().id(), int(QMetaType::Double));
+        QVERIFY(std::isnan(v.toDouble()));
+    } else {
+        QCOMPARE(v.metaType().id(), int(QMetaType::UInt));
+        QCOMPARE(v.toUInt(), 0u);
+    }
 }
 
 void TstRecords::fmsResetKeepsWhatTheNextVisitNeeds()
