@@ -22,8 +22,9 @@ void FMS_TIMER::RECONNECT()
     // Stopped while the call is made, so a slow tick never overlaps the next one.
     if (fms->CID_RECONNECT)
         fms->CID_RECONNECT->stop();
-    fms->FMS_CONNECT_LTIME = 0;
+    // While down a tick does nothing but come round again.
     if (fms->LOAD_CHK == 1 && fms->CLIENT_NC) {
+        fms->FMS_CONNECT_LTIME = 0;
         fms->FMS_CHECK_ONLINE_LTIME += 1;
         rtmp::NetConnection *nc = fms->CLIENT_NC;
         if (nc->isConnected()) {

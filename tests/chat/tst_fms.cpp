@@ -584,7 +584,7 @@ void TstFms::keepAliveTickWhileDown()
     m_fms->_FMS_TIMER->RECONNECT();
     QVERIFY(Model::FMS->CID_RECONNECT->isActive());
     QCOMPARE(Model::FMS->FMS_CHECK_ONLINE_LTIME, 0u);
-    QCOMPARE(Model::FMS->FMS_CONNECT_LTIME, 0u);
+    QCOMPARE(Model::FMS->FMS_CONNECT_LTIME, 5u);
 }
 
 void TstFms::resetDetaches()

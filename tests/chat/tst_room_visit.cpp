@@ -467,6 +467,7 @@ void TstRoomVisit::keepAlive()
     // Shortened here so the test need not wait 8 s a tick.
     Model::FMS->CID_RECONNECT->setInterval(150);
     Model::FMS->CID_RECONNECT->start();
+    Model::FMS->FMS_CONNECT_LTIME = 7;
     m_media->clearCalls();
     QTRY_VERIFY(m_media->calls().size() >= 3);
     for (const localservice::MediaCall &c : m_media->calls()) {
@@ -475,6 +476,7 @@ void TstRoomVisit::keepAlive()
     }
     QTRY_COMPARE(Model::FMS->FMS_CHECK_ONLINE_LTIME, 0u);
     QVERIFY(Model::FMS->FMS_READ_LTIME >= 24);
+    QCOMPARE(Model::FMS->FMS_CONNECT_LTIME, 0u);
     // Down: the ticks go on and call nothing (a call would move the read counter).
     Model::FMS->LOAD_CHK = 0;
     const quint32 read = Model::FMS->FMS_READ_LTIME;
