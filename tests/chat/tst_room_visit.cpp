@@ -215,23 +215,32 @@ void TstRoomVisit::fcsStatOverTheWire()
 void TstRoomVisit::connectAddressAndArguments()
 {
     logInAsDemo();
-    Model::USER->SEX = QStringLiteral("1");
-    std::optional<QVariantList> connectArgs;
-    QString app;
+    UserModel *u = Model::USER;
+    u->SEX = QStringLiteral("1");
+    // Nothing in the app sets these two; distinct values here show where each one travels.
+    u->SEXTYPE = QStringLiteral("st");
+    u->AGE = QStringLiteral("33");
+    const QString uid = u->U_ID;
+    const QString connectId = Model::FMS->CONNECT_ID;
+    QSignalSpy asked(m_media.get(), &MediaService::connectAsked);
     QSignalSpy joined(m_media.get(), &MediaService::clientJoined);
     m_fms->DOCONNECT();
     waitForKey(Model::NET_202);
     QCOMPARE(Model::FMS->FCS, u"rtmp://127.0.0.1:" + QString::number(m_media->ports().at(0)) + u'/');
     QCOMPARE(Model::FMS->CLIENT_NC->uri(), Model::FMS->FCS + u"FCS_CHAT3/" + kHost);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).at(0).toString(), u"FCS_CHAT3/" + kHost);
+    QCOMPARE(asked.at(0).at(1).toList(), (QVariantList{u->NAME, QStringLiteral("UU_APP"), kHost, uid, connectId,
+                                                       QStringLiteral("1"), QStringLiteral("st"),
+                                                       QStringLiteral("33")}));
     QTRY_COMPARE(joined.size(), 1);
     // The welcome, then the member's log-in with its eight arguments.
     QTRY_VERIFY(!m_media->calls().isEmpty());
     const localservice::MediaCall login = m_media->calls().first();
     QCOMPARE(login.method, QStringLiteral("UID_LOGON"));
     QCOMPARE(login.args.size(), 8);
-    QCOMPARE(login.args.at(0).toString(), QStringLiteral("demo"));
-    QCOMPARE(login.args.at(2).toString(), QStringLiteral("demo1234"));
-    QCOMPARE(login.args.at(3).toString(), QStringLiteral("1"));
+    QCOMPARE(login.args.mid(0, 6), (QVariantList{QStringLiteral("demo"), u->NAME, QStringLiteral("demo1234"),
+                                                 QStringLiteral("1"), QStringLiteral("st"), QStringLiteral("33")}));
     QVERIFY(login.args.at(6).metaType().id() == QMetaType::Nullptr);
     QCOMPARE(login.args.at(7).toString(), kHost);
     waitForKey(Model::MSG_PAY_122);
@@ -507,6 +516,10 @@ void TstRoomVisit::chatLinesGoRoundTheRoom()
     say->SAY = QString::fromUtf8("你好");
     say->TONAME = QString::fromUtf8("小雨");
     say->AUTOTO = QStringLiteral("1");
+    say->MOOD = QStringLiteral("m");
+    say->MUSIC = QStringLiteral("mu");
+    say->WORD_MOOD = QStringLiteral("wm");
+    say->WORD_SIGN = QStringLiteral("ws");
     // Two lines at once: the second comes within the second and the server refuses it.
     Model::setValue(Model::ACT_115, QVariant::fromValue(say));
     Model::setValue(Model::ACT_115, QVariant::fromValue(say));
@@ -520,7 +533,9 @@ void TstRoomVisit::chatLinesGoRoundTheRoom()
     QTRY_COMPARE(m_media->calls().size(), 2);
     const localservice::MediaCall sent = m_media->calls().first();
     QCOMPARE(sent.method, QStringLiteral("SENT"));
-    QCOMPARE(sent.args.size(), 8);
+    QCOMPARE(sent.args, (QVariantList{QStringLiteral("000000"), QString::fromUtf8("你好"), QString::fromUtf8("小雨"),
+                                      QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("mu"),
+                                      QStringLiteral("wm"), QStringLiteral("ws")}));
     waitForKey(Model::ACT_235);
     QCOMPARE(Model::getValue(Model::ACT_235).toList().value(1).toString(), QStringLiteral("-101"));
 }

@@ -157,6 +157,7 @@ void MediaService::onConnect(rtmp::ServerConnection *connection)
     const QVariantList args = connection->connectArgs();
     if (m_hostStreams && m_hostStreams->isOwnConnection(connection))
         return connection->accept();
+    Q_EMIT connectAsked(connection->app(), args);
     if (m_stallNext) {
         m_stallNext = false;
         m_stalled << connection;

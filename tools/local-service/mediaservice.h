@@ -110,6 +110,8 @@ public:
 
 Q_SIGNALS:
     void clientCalled(const MediaCall &call);
+    //! A room client asked to connect, before its arguments are checked.
+    void connectAsked(const QString &app, const QVariantList &args);
     void clientJoined(const QString &aid, const QString &connectId);
     void clientLeft(const QString &aid, const QString &connectId);
     //! A minute of paid video was charged.
