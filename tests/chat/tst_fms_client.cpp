@@ -35,6 +35,7 @@ private Q_SLOTS:
 
     void fcsStat_data();
     void fcsStat();
+    void keysSeeTheRecordsOfTheirStep_data();
     void keysSeeTheRecordsOfTheirStep();
     void unescape_data();
     void unescape();
@@ -79,18 +80,153 @@ void TstFmsClient::fcsStat()
     QCOMPARE(Model::FMS->FMS_FCS_STAT_LTIME, 0u);
 }
 
+void TstFmsClient::keysSeeTheRecordsOfTheirStep_data()
+{
+    // Columns: fields before the call, code, data, array, the key watched, and the fields as that
+    // key's first listener finds them: what the row stores before the key is there, what it stores
+    // after is not yet.
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("array");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("seen");
+    const QString member = QStringLiteral("USER.NICKNAME=acc;USER.UIDPASSWORD=pw;USER.NAME=Me;USER.U_ID=9;");
+    const QString room0 = QStringLiteral("XYZ789|a|b|||||2|10|20|Hostess");
+    const QString prices = QStringLiteral("|||||||4|14|24");
+    const QVariant none;
+    const QString busy = QStringLiteral("ALERT_STAT=116;VIEW=2;USER.VIEW=2;ALERT_STAT_TIME=0;PAY6=1");
+    const QString playing = busy + u";CLIENT_STAT=1";
+
+    QTest::newRow("0 log-in starts after the room data")
+        << member + u"ALERT_STAT=-1;LOAD_CHK=-999;LOGON_STAT=0" << "0" << none << room0 << "MSG_PAY_120"
+        << "LOAD_CHK=1;CONNECT_ID=XYZ789;NAME=Hostess;PAY6=10;LOGON_STAT=0;USER.U_ID=9;ALERT_STAT=-1";
+    QTest::newRow("0 joined after the log-in is sent")
+        << member + u"ALERT_STAT=-1;LOAD_CHK=-999;LOGON_STAT=0" << "0" << none << room0 << "MSG_PAY_121"
+        << "LOGON_STAT=-999;USER.U_ID=;ALERT_STAT=-1";
+    QTest::newRow("1 told before anything is stored")
+        << "ALERT_STAT=0;LOGON_STAT=-999;USER.U_ID=;USER.UP2_AC=3;PAY6=9;TOTAL_PAY=5"
+        << "1" << none << "Named|a|b|M42|500|7|8|1|11|21|33"
+        << "MSG_PAY_122"
+        << "ALERT_STAT=0;LOGON_STAT=-999;USER.U_ID=;USER.UP2_AC=3;PAY6=9;TOTAL_PAY=5";
+    QTest::newRow("2 after the refusal is stored") << member + u"ALERT_STAT=0;LOGON_STAT=-999" << "2" << none << "-"
+                                                   << "MSG_PAY_125"
+                                                   << "LOGON_STAT=-1;ALERT_STAT=0";
+    QTest::newRow("6 between the log-in state and the status") << "ALERT_STAT=0;LOGON_STAT=-999"
+                                                               << "6" << QVariant(QStringLiteral("50")) << "-"
+                                                               << "MSG_PAY_131"
+                                                               << "LOGON_STAT=-1;ALERT_STAT=0";
+    QTest::newRow("201 host stopped after the modes")
+        << "ALERT_STAT=117;VIEW=3;USER.VIEW=3;USER.UP2_AC=90;CLIENT_STAT=1"
+        << "201" << none << "||||40|||1|2|3|12"
+        << "ACT_221"
+        << "ALERT_STAT=115;VIEW=1;USER.VIEW=1;USER.UP2_AC=40;PAY6=2;TOTAL_PAY=12";
+    QTest::newRow("201 told last") << "ALERT_STAT=117;VIEW=3;USER.VIEW=3;USER.UP2_AC=90;CLIENT_STAT=1"
+                                   << "201" << none << "||||40|||1|2|3|12"
+                                   << "MSG_PAY_138"
+                                   << "ALERT_STAT=115;VIEW=1;USER.VIEW=1;CLIENT_STAT=0";
+    QTest::newRow("2020 plays in the asked mode") << "ALERT_STAT=200;VIEW=1;AVSHOW2=h1"
+                                                  << "2020" << none << "-"
+                                                  << "ACT_222"
+                                                  << "VIEW=2;ALERT_STAT=106";
+    QTest::newRow("2020 told last") << "ALERT_STAT=200;VIEW=1;AVSHOW2=h1"
+                                    << "2020" << none << "-"
+                                    << "MSG_PAY_147"
+                                    << "VIEW=2;USER.VIEW=0;ALERT_STAT=106";
+    QTest::newRow("202 told last") << "ALERT_STAT=200;VIEW=1;USER.VIEW=1;USER.UP2_AC=100"
+                                   << "202" << none << "||||60"
+                                   << "MSG_PAY_149"
+                                   << "VIEW=2;USER.VIEW=2;ALERT_STAT=116;USER.UP2_AC=60";
+    QTest::newRow("2030 keeps the room's mode") << "ALERT_STAT=200;VIEW=1"
+                                                << "2030" << none << "-"
+                                                << "MSG_PAY_155"
+                                                << "ALERT_STAT=107;VIEW=1";
+    QTest::newRow("203 told last") << "ALERT_STAT=200;VIEW=1;USER.VIEW=1;USER.UP2_AC=100"
+                                   << "203" << none << "||||60"
+                                   << "MSG_PAY_157"
+                                   << "VIEW=3;USER.VIEW=3;ALERT_STAT=117;USER.UP2_AC=60";
+    QTest::newRow("2000 prices before the acceptance") << "ALERT_STAT=106;VIEW=1;USER.VIEW=1;PAY6=1"
+                                                       << "2000" << none << prices << "MSG_PAY_148"
+                                                       << "ALERT_STAT=116;VIEW=2;USER.VIEW=2;PAY6=14";
+    QTest::newRow("2000 one-to-one") << "ALERT_STAT=107;VIEW=1;USER.VIEW=1;PAY6=1"
+                                     << "2000" << none << prices << "MSG_PAY_156"
+                                     << "ALERT_STAT=117;VIEW=3;USER.VIEW=3;PAY6=14";
+    QTest::newRow("-2000 told first") << "ALERT_STAT=106;VIEW=2;USER.VIEW=2;PAY6=1"
+                                      << "-2000" << none << prices << "MSG_PAY_163"
+                                      << "ALERT_STAT=106;USER.VIEW=2;PAY6=1";
+    QTest::newRow("204 told last") << "ALERT_STAT=200;VIEW=1;USER.VIEW=1"
+                                   << "204" << none << "-"
+                                   << "MSG_PAY_142"
+                                   << "VIEW=5;USER.VIEW=5;ALERT_STAT=114";
+    QTest::newRow("205 told first") << "ALERT_STAT=200;VIEW=1;USER.VIEW=1"
+                                    << "205" << none << "-"
+                                    << "MSG_PAY_143"
+                                    << "VIEW=1;USER.VIEW=1;ALERT_STAT=200";
+    QTest::newRow("-205 stops before the modes") << playing << "-205" << QVariant(QStringLiteral("30")) << "-"
+                                                 << "ACT_221"
+                                                 << "VIEW=2;USER.VIEW=2;ALERT_STAT=116;ALERT_STAT_TIME=0";
+    QTest::newRow("-205 told last") << playing << "-205" << QVariant(QStringLiteral("30")) << "-"
+                                    << "MSG_PAY_146"
+                                    << "VIEW=1;USER.VIEW=1;ALERT_STAT=-205;ALERT_STAT_TIME=30;CLIENT_STAT=0";
+    QTest::newRow("1160 told last") << busy << "1160" << QVariant(QStringLiteral("20")) << "-"
+                                    << "MSG_PAY_151"
+                                    << "VIEW=3;USER.VIEW=2;ALERT_STAT=1160;ALERT_STAT_TIME=20";
+    QTest::newRow("-2330 told first") << playing << "-2330" << QVariant(QStringLiteral("45")) << "-"
+                                      << "MSG_PAY_159"
+                                      << "VIEW=2;USER.VIEW=2;ALERT_STAT=116;ALERT_STAT_TIME=0;CLIENT_STAT=1";
+    QTest::newRow("-2330 stops before the modes") << playing << "-2330" << QVariant(QStringLiteral("45")) << "-"
+                                                  << "ACT_221"
+                                                  << "VIEW=2;USER.VIEW=2;ALERT_STAT=116;ALERT_STAT_TIME=0";
+    QTest::newRow("-233 told first") << playing << "-233" << none << "-"
+                                     << "MSG_PAY_159"
+                                     << "VIEW=2;USER.VIEW=2;ALERT_STAT=116;CLIENT_STAT=1";
+    QTest::newRow("-233 stops before the modes") << playing << "-233" << none << "-"
+                                                 << "ACT_221"
+                                                 << "VIEW=2;USER.VIEW=2;ALERT_STAT=116";
+    QTest::newRow("-2220 told first") << "ALERT_STAT=200;VIEW=1;USER.VIEW=5;ALERT_STAT_TIME=10;CLIENT_STAT=1"
+                                      << "-2220" << QVariant(QStringLiteral("8")) << "-"
+                                      << "MSG_PAY_152"
+                                      << "ALERT_STAT=200;VIEW=1;USER.VIEW=5;ALERT_STAT_TIME=10;CLIENT_STAT=1";
+    QTest::newRow("-2220 stops before the modes")
+        << "ALERT_STAT=200;VIEW=1;USER.VIEW=5;ALERT_STAT_TIME=10;CLIENT_STAT=1"
+        << "-2220" << QVariant(QStringLiteral("8")) << "-"
+        << "ACT_221"
+        << "ALERT_STAT=200;VIEW=1;USER.VIEW=5;ALERT_STAT_TIME=10";
+    QTest::newRow("200 told first") << playing << "200" << none << prices << "MSG_PAY_164"
+                                    << "ALERT_STAT=116;VIEW=2;USER.VIEW=2;PAY6=1;CLIENT_STAT=1";
+    QTest::newRow("200 stops before the modes") << playing << "200" << none << prices << "ACT_221"
+                                                << "ALERT_STAT=200;VIEW=2;USER.VIEW=2;PAY6=14";
+    QTest::newRow("-200 stops before the user's mode") << playing << "-200" << none << "-"
+                                                       << "ACT_221"
+                                                       << "USER.VIEW=2;ALERT_STAT=116";
+    QTest::newRow("-200 told before the status") << playing << "-200" << none << "-"
+                                                 << "MSG_PAY_165"
+                                                 << "USER.VIEW=1;ALERT_STAT=116;CLIENT_STAT=0";
+    QTest::newRow("-300 told first") << playing << "-300" << none << "-"
+                                     << "MSG_PAY_165"
+                                     << "USER.VIEW=2;ALERT_STAT=116;CLIENT_STAT=1";
+    QTest::newRow("-300 stops before the status") << playing << "-300" << none << "-"
+                                                  << "ACT_221"
+                                                  << "USER.VIEW=2;ALERT_STAT=116";
+}
+
 void TstFmsClient::keysSeeTheRecordsOfTheirStep()
 {
-    // MSG_PAY_159's listener runs before the modes change; MSG_PAY_142's after.
-    QStringList seen;
-    m_log->onKey = [&seen](const QString &key) {
-        if (key.startsWith(u"MSG_PAY_"))
-            seen << key + u'/' + field(QStringLiteral("VIEW")) + u'/' + field(QStringLiteral("USER.VIEW"));
+    QFETCH(QString, setup);
+    QFETCH(QString, code);
+    QFETCH(QVariant, data);
+    QFETCH(QString, array);
+    QFETCH(QString, key);
+    QFETCH(QString, seen);
+    apply(setup);
+    std::optional<QStringList> wrong;
+    m_log->onKey = [&](const QString &k) {
+        if (k == key && !wrong)
+            wrong = mismatches(seen);
     };
-    apply(QStringLiteral("ALERT_STAT=116;VIEW=2;USER.VIEW=2"));
-    m_fms->client()->FCS_STAT(QStringLiteral("-233"), {}, {});
-    m_fms->client()->FCS_STAT(QStringLiteral("204"), {}, {});
-    QCOMPARE(seen, (QStringList{QStringLiteral("MSG_PAY_159/2/2"), QStringLiteral("MSG_PAY_142/5/5")}));
+    m_fms->client()->invoke(QStringLiteral("FCS_STAT"), {code, data, roomtest::array(array)});
+    QVERIFY2(wrong.has_value(), qPrintable(key + u" was not fired"));
+    QCOMPARE(wrong->join(u"; "), QString());
 }
 
 void TstFmsClient::unescape_data()

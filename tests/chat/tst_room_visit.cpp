@@ -230,9 +230,9 @@ void TstRoomVisit::connectAddressAndArguments()
     QCOMPARE(Model::FMS->CLIENT_NC->uri(), Model::FMS->FCS + u"FCS_CHAT3/" + kHost);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.at(0).at(0).toString(), u"FCS_CHAT3/" + kHost);
-    QCOMPARE(asked.at(0).at(1).toList(), (QVariantList{u->NAME, QStringLiteral("UU_APP"), kHost, uid, connectId,
-                                                       QStringLiteral("1"), QStringLiteral("st"),
-                                                       QStringLiteral("33")}));
+    QCOMPARE(asked.at(0).at(1).toList(),
+             (QVariantList{u->NAME, QStringLiteral("UU_APP"), kHost, uid, connectId, QStringLiteral("1"),
+                           QStringLiteral("st"), QStringLiteral("33")}));
     QTRY_COMPARE(joined.size(), 1);
     // The welcome, then the member's log-in with its eight arguments.
     QTRY_VERIFY(!m_media->calls().isEmpty());
