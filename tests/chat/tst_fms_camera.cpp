@@ -64,6 +64,8 @@ private Q_SLOTS:
     }
 
     void takesBothWithTheSettings();
+    void acquisitionPicksTheDevices_data();
+    void acquisitionPicksTheDevices();
     void secondAcquisitionChangesNothing();
     void noCameraStillTakesTheMicrophone();
     void noMicrophoneKeepsItsState();
@@ -99,6 +101,46 @@ void TstFmsCamera::takesBothWithTheSettings()
     QCOMPARE(Model::USER->MIC, QStringLiteral("1"));
     QCOMPARE(Model::FMS->UPDATE_SET_LIVE, 1.0);
     QVERIFY(m_log->keys.isEmpty());
+}
+
+void TstFmsCamera::acquisitionPicksTheDevices_data()
+{
+    QTest::addColumn<int>("cameraCount");
+    QTest::addColumn<bool>("muted");
+    QTest::addColumn<quint32>("cameraNu");
+    QTest::addColumn<quint32>("fps");
+    QTest::addColumn<QString>("micName");
+    QTest::addColumn<int>("cameraIndex");
+    QTest::addColumn<double>("fpsTaken");
+    QTest::addColumn<int>("micIndex");
+    QTest::addColumn<QString>("cam");
+    QTest::newRow("the configured second camera") << 2 << false << 1u << 5u << "" << 1 << 10.0 << 0 << "1";
+    QTest::newRow("configured camera missing") << 1 << false << 1u << 5u << "" << 0 << 10.0 << 0 << "1";
+    QTest::newRow("a rate inside the range") << 1 << false << 0u << 15u << "" << 0 << 15.0 << 0 << "1";
+    QTest::newRow("a rate of 30 falls back") << 1 << false << 0u << 30u << "" << 0 << 10.0 << 0 << "1";
+    QTest::newRow("the named microphone") << 1 << false << 0u << 5u << "mic1" << 0 << 10.0 << 1 << "1";
+    QTest::newRow("an unknown microphone name") << 1 << false << 0u << 5u << "none" << 0 << 10.0 << 0 << "1";
+    QTest::newRow("a refused camera") << 1 << true << 0u << 5u << "" << 0 << 10.0 << 0 << "0";
+}
+
+void TstFmsCamera::acquisitionPicksTheDevices()
+{
+    QFETCH(int, cameraCount);
+    QFETCH(bool, muted);
+    QFETCH(quint32, cameraNu);
+    QFETCH(quint32, fps);
+    QFETCH(QString, micName);
+    capture::ScriptedDevices::install(cameras(cameraCount, muted), microphones(2));
+    Model::APP->SERVER_CAM_NU = cameraNu;
+    Model::APP->SETUP_VIDEO_FPS = fps;
+    Model::APP->SETUP_VIDEO_MIC = micName;
+    m_camera->AV_CONNECT();
+    QVERIFY(heldCamera() && heldMicrophone());
+    QTEST(heldCamera()->index(), "cameraIndex");
+    QTEST(heldCamera()->fps(), "fpsTaken");
+    QTEST(heldMicrophone()->index(), "micIndex");
+    QTEST(Model::USER->CAM, "cam");
+    QCOMPARE(Model::USER->AV_CONNECT_STAT, 1u);
 }
 
 void TstFmsCamera::secondAcquisitionChangesNothing()
