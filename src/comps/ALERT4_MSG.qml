@@ -6,6 +6,7 @@ DialogFrame {
     id: dialog
     objectName: "ALERT4_MSG"
     controller: Dialogs.ALERT4
+    titleName: "TITLE"
     extraContent: Component {
         Item {
             height: 116

@@ -9,6 +9,8 @@ Popup {
     property QtObject controller
     //! Drawn between the title strip and the message (the host photo of the host actions).
     property Component extraContent: null
+    //! The title label's name: `L` for a fixed title, `TITLE` where the opener fills it.
+    property string titleName: "L"
 
     parent: Overlay.overlay
     x: 0
@@ -70,7 +72,7 @@ Popup {
                         color: parent.color
                     }
                     Text {
-                        objectName: "L"
+                        objectName: frame.titleName
                         anchors.verticalCenter: parent.verticalCenter
                         x: 12
                         width: parent.width - 56

@@ -281,12 +281,16 @@ void TstDialogsQml::dialog()
         openForTest(field);
         QTRY_VERIFY(findPopup(window, type) != nullptr);
         if (field == u"ALERT4") {
+            QQuickItem *title = findItem(window->contentItem(), QStringLiteral("TITLE"));
+            QVERIFY(title);
+            QCOMPARE(title->property("text").toString(), QStringLiteral("<b>小美</b> 的房間"));
+            QVERIFY(!findItem(window->contentItem(), QStringLiteral("L")));
             auto *photo = window->contentItem()->findChild<CachedImage *>();
             QVERIFY(photo);
             QTRY_COMPARE(photo->status(), CachedImage::Error); // no such photo on disk: placeholder
         }
         // Texts that may come from a server are never read as markup.
-        for (const QString &label : {QStringLiteral("POP_MSG"), QStringLiteral("L")}) {
+        for (const QString &label : {QStringLiteral("POP_MSG"), QStringLiteral("L"), QStringLiteral("TITLE")}) {
             if (QQuickItem *text = findItem(window->contentItem(), label))
                 QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
         }
