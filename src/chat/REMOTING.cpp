@@ -142,11 +142,12 @@ struct HostRows
         room->MID = room->AID;
         room->NAME = decoded(name.value(i));
         room->TITLE = room->NAME;
-        if (ar4.isValid())
+        // A null optional array is as good as none: the row keeps its defaults.
+        if (isPresent(ar4))
             room->AR4 = Convert::toText(ar4List.value(i));
-        if (ar8.isValid())
+        if (isPresent(ar8))
             room->AR8 = Convert::toText(ar8List.value(i));
-        if (r3.isValid())
+        if (isPresent(r3))
             room->R3 = Convert::toText(r3List.value(i));
         room->R4 = Convert::toText(r4.value(i));
         room->PAY5 = Convert::toUint32(pay5.value(i));

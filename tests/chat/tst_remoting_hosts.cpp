@@ -128,6 +128,22 @@ void TstRemotingHosts::listRowRules()
     QCOMPARE(h1->PAY7, 4294967295u); // wraps
     QCOMPARE(h1->SEX, QStringLiteral("女"));
     QCOMPARE(Model::FMS_LIST_DATA().find("h2")->SEX, QStringLiteral("女"));
+
+    // Null rating and microphone arrays count as missing ones.
+    const QVariant null = QVariant::fromValue(nullptr);
+    f.reply({{"FMS_TITLE", "x"},
+             {"FMS_AID", QVariantList{"h3"}},
+             {"FMS_R4", QVariantList{"1"}},
+             {"FMS_AR4", null},
+             {"FMS_AR8", null},
+             {"FMS_R3", null}});
+    f.client->FMS_LIST_ALL_UPDATE();
+    QCOMPARE(f.heard(2), (QStringList{"NET_107", "NET_107"}));
+    const RoomPtr h3 = Model::FMS_LIST_DATA().find("h3");
+    QVERIFY(h3);
+    QCOMPARE(h3->R3, QStringLiteral("0"));
+    QVERIFY(!h3->AR4.isNull() && h3->AR4.isEmpty());
+    QVERIFY(!h3->AR8.isNull() && h3->AR8.isEmpty());
 }
 
 void TstRemotingHosts::listReplyWithoutTitleStillMovesBusyHosts()
