@@ -54,6 +54,8 @@ class Recorder : public QObject
 {
 public:
     QStringList log;
+    //! Also notes the room record's host at each key, to show when the record was reset.
+    bool traceRoom = false;
     void attach()
     {
         for (const QString &key : Model::allKeys())
@@ -62,7 +64,7 @@ public:
                 [this](const QString &name) { log.append(u"ALERT1:" + name); });
         ALERT_UPDATE_MSG::setBrowser([this](const QUrl &url) { log.append(u"browser:" + url.toString()); });
     }
-    void onKey(const QString &key) { log.append(key); }
+    void onKey(const QString &key) { log.append(traceRoom ? key + u'(' + Model::FMS->AID + u')' : key); }
 };
 
 QObject *theOwner()
@@ -200,6 +202,14 @@ void TstDialogs::buttons_data()
     QTest::newRow("ALERT2 log in") << "ALERT2"
                                    << "fmsAid=H9"
                                    << "UID_LOGON_BTN" << QStringList{leave, "CON_131"} << "FMS.AID=" << none;
+    QTest::newRow("ALERT2 log in resets the room between the keys")
+        << "ALERT2"
+        << "fmsAid=H9;traceRoom"
+        << "UID_LOGON_BTN" << QStringList{"FMS_CHAT_REMOVING_EVENT(H9)", "CON_131()"} << "FMS.AID=" << none;
+    QTest::newRow("ALERT2 register resets the room between the keys")
+        << "ALERT2"
+        << "fmsAid=H9;traceRoom"
+        << "UID_REG_BTN" << QStringList{"FMS_CHAT_REMOVING_EVENT(H9)", "CON_135()"} << "FMS.AID=" << none;
     QTest::newRow("ALERT2 register") << "ALERT2"
                                      << "fmsAid=H9"
                                      << "UID_REG_BTN" << QStringList{leave, "CON_135"} << "FMS.AID=" << none;
@@ -457,6 +467,7 @@ void TstDialogs::buttons()
         Model::SET_FMS_MY_DATA(host(QStringLiteral("H1"), QStringLiteral("Amy")));
 
     Recorder rec;
+    rec.traceRoom = s.contains(QStringLiteral("traceRoom"));
     rec.attach();
     openByName(dialog, s);
     AlertDialog *d = byName(dialog);
