@@ -88,14 +88,18 @@ struct Publisher::Private
 
     //! The picture's timestamp on the frame-rate grid: devices deliver with jitter, and players
     //! that count in frame periods take two pictures in one period as an error. A picture that
-    //! comes too early for the next period is skipped (returns -1); after a gap the grid restarts.
+    //! comes too early for the next period is skipped (returns -1); after a gap the picture takes
+    //! the grid point nearest to it, so every step stays a whole number of periods and players
+    //! still read the stream's rate right.
     qint64 videoTimestamp(double fps)
     {
         const double interval = 1000.0 / std::max(1.0, fps);
         const double t = now();
         double ts;
-        if (lastVideoTs < 0 || t > lastVideoTs + 1.5 * interval)
+        if (lastVideoTs < 0)
             ts = t;
+        else if (t > lastVideoTs + 1.5 * interval)
+            ts = lastVideoTs + std::round((t - lastVideoTs) / interval) * interval;
         else if (t < lastVideoTs + 0.5 * interval)
             return -1;
         else
