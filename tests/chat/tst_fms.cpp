@@ -3,6 +3,7 @@
 // the reset. What goes over the wire is tested against the local service (tst_room_visit).
 #include "chat/FMS.h"
 #include "chat/FMS_TIMER.h"
+#include "model/AppModel.h"
 #include "platform/rtmp/netconnection.h"
 #include "roomprobe.h"
 
@@ -16,6 +17,16 @@ namespace {
 const QString kFailed = QStringLiteral("NetConnection.Connect.Failed");
 const QString kSuccess = QStringLiteral("NetConnection.Connect.Success");
 } // namespace
+
+//! Stands in for the capture object: counts the acquisitions the publish operations ask for.
+class AcquireProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    int calls = 0;
+    Q_INVOKABLE void AV_CONNECT() { ++calls; }
+};
 
 class TstFms : public QObject
 {
@@ -455,7 +466,9 @@ void TstFms::avShowGates()
     QCOMPARE(bool(Model::FMS->IN_NS_MIC), plays);
     if (plays) {
         QCOMPARE(Model::getValue(Model::ACT_222).value<rtmp::NetStream *>(), Model::FMS->IN_NS.data());
-        QCOMPARE(Model::FMS->IN_NS_MIC->bufferTime() == 0.3 || Model::FMS->IN_NS_MIC->bufferTime() == 0, true);
+        QCOMPARE(Model::FMS->IN_NS_MIC->bufferTime(), 0.3);
+        rtmp::NetStream fresh(Model::FMS->CLIENT_NC.data());
+        QCOMPARE(Model::FMS->IN_NS->bufferTime(), fresh.bufferTime()); // the video keeps the default
         QCOMPARE(Model::FMS->UPDATE_SET_VIDEO_TITLE, 1.0);
     }
 }
@@ -513,15 +526,20 @@ void TstFms::publishGates_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<bool>("cam");
     QTest::addColumn<bool>("mic");
+    QTest::addColumn<int>("acquisitions"); // asked of the capture object, once per half that gets that far
     const QString on = QStringLiteral("USER.CAM_PUBLISH=1;USER.MIC_PUBLISH=1;USER.CAM=1;USER.MIC=1;AVSHOW1=me;");
-    QTest::newRow("one-to-one") << on + u"VIEW=3;USER.VIEW=3" << true << true;
-    QTest::newRow("user in one-to-many") << on + u"VIEW=3;USER.VIEW=2" << false << false;
-    QTest::newRow("room not one-to-one") << on + u"VIEW=2;USER.VIEW=3" << false << false;
-    QTest::newRow("camera toggle off") << on + u"VIEW=3;USER.VIEW=3;USER.CAM_PUBLISH=0" << false << true;
-    QTest::newRow("mic not ready") << on + u"VIEW=3;USER.VIEW=3;USER.MIC=0" << true << false;
-    QTest::newRow("name null") << on + u"VIEW=3;USER.VIEW=3;AVSHOW1=null" << false << false;
-    QTest::newRow("name undefined") << on + u"VIEW=3;USER.VIEW=3;AVSHOW1=undefined" << false << false;
-    QTest::newRow("name empty") << on + u"VIEW=3;USER.VIEW=3;AVSHOW1=" << false << false;
+    QTest::newRow("one-to-one") << on + u"VIEW=3;USER.VIEW=3" << true << true << 0;
+    QTest::newRow("user in one-to-many") << on + u"VIEW=3;USER.VIEW=2" << false << false << 0;
+    QTest::newRow("one-to-many still acquires") << on + u"VIEW=3;USER.VIEW=2;USER.CAM=" << false << false << 2;
+    QTest::newRow("room not one-to-one") << on + u"VIEW=2;USER.VIEW=3" << false << false << 0;
+    QTest::newRow("camera toggle off") << on + u"VIEW=3;USER.VIEW=3;USER.CAM_PUBLISH=0" << false << true << 0;
+    QTest::newRow("toggle off asks nothing")
+        << on + u"VIEW=3;USER.VIEW=3;USER.CAM_PUBLISH=0;USER.MIC=0" << false << false << 1;
+    QTest::newRow("mic not ready") << on + u"VIEW=3;USER.VIEW=3;USER.MIC=0" << true << false << 2;
+    QTest::newRow("name null") << on + u"VIEW=3;USER.VIEW=3;AVSHOW1=null;USER.CAM=0" << false << false << 0;
+    QTest::newRow("name NULL") << on + u"VIEW=3;USER.VIEW=3;AVSHOW1=NULL" << false << false << 0;
+    QTest::newRow("name undefined") << on + u"VIEW=3;USER.VIEW=3;AVSHOW1=undefined" << false << false << 0;
+    QTest::newRow("name empty") << on + u"VIEW=3;USER.VIEW=3;AVSHOW1=" << false << false << 0;
 }
 
 void TstFms::publishGates()
@@ -529,8 +547,12 @@ void TstFms::publishGates()
     QFETCH(QString, setup);
     QFETCH(bool, cam);
     QFETCH(bool, mic);
+    QFETCH(int, acquisitions);
+    AcquireProbe probe;
+    Model::APP->SERVER_CAMERA = &probe;
     apply(setup);
     m_fms->AV_PUBLISH();
+    QCOMPARE(probe.calls, acquisitions);
     QCOMPARE(Model::FMS->SERVER_STAT_CAM, cam ? 1.0 : 0.0);
     QCOMPARE(Model::FMS->SERVER_STAT_MIC, mic ? 1.0 : 0.0);
     QCOMPARE(bool(Model::FMS->SERVER_NS), cam);
