@@ -104,6 +104,8 @@ inline QString field(const QString &name)
         {QStringLiteral("USER.UP2_AC2"), [] { return num(Model::USER->UP2_AC2); }},
         {QStringLiteral("USER.UP2_AC3"), [] { return num(Model::USER->UP2_AC3); }},
         {QStringLiteral("USER.TYPE"), [] { return Model::USER->TYPE; }},
+        {QStringLiteral("UPDATE_SET_LIVE"), [] { return num(Model::FMS->UPDATE_SET_LIVE); }},
+        {QStringLiteral("PORT_NU"), [] { return num(Model::FMS->PORT_NU); }},
     };
     Q_UNUSED(f);
     Q_UNUSED(u);

@@ -139,8 +139,16 @@ void TstFms::failuresWalkDownThePorts()
 
 void TstFms::establishedConnectPicksAnyPort()
 {
+    apply(QStringLiteral("USER.NICKNAME=a;USER.UIDPASSWORD=p;USER.NAME=N"));
     m_fms->DOCONNECT();
+    // The room hears the key with the connection up and the log-in already sent.
+    QString seen;
+    m_log->onKey = [&seen](const QString &) {
+        seen = field(QStringLiteral("LOAD_CHK")) + u'/' + field(QStringLiteral("LOGON_STAT")) + u'/' +
+               field(QStringLiteral("PORT_NU"));
+    };
     m_fms->HandlerFMSStatus(kSuccess, QStringLiteral("status"), {});
+    QCOMPARE(seen, QStringLiteral("1/-999/0"));
     QCOMPARE(Model::FMS->PORT_NU, 0u);
     QCOMPARE(Model::FMS->LOAD_CHK, 1.0);
     QVERIFY(Model::FMS->CID_RECONNECT->isActive());
@@ -207,16 +215,20 @@ void TstFms::statusReports_data()
     };
     const QString cleared =
         QStringLiteral("LOAD_CHK=0;LOGON_STAT=0;CLIENT_STAT=0;SERVER_STAT_CAM=0;SERVER_STAT_MIC=0;NAME=");
+    // The room status before the report is "115"; the port index is the one the connect used.
     QTest::newRow("failed") << kFailed << QVariantMap{} << "NET_201:NetConnection.Connect.Failed"
-                            << cleared + u";ALERT_STAT=";
+                            << cleared + u";ALERT_STAT=115;PORT_NU=0";
     for (const char *stat : {"2", "3", "4", "5", "6", "7", "-99", "-200"})
         QTest::addRow("refused %s", stat)
-            << "NetConnection.Connect.Rejected" << app(QString::fromLatin1(stat))
-            << "NET_203:NetConnection.Connect.Rejected" << cleared + u";ALERT_STAT=" + QString::fromLatin1(stat);
+            << "NetConnection.Connect.Rejected" << app(QString::fromLatin1(stat), QStringLiteral("50"))
+            << "NET_203:NetConnection.Connect.Rejected"
+            << cleared + u";PORT_NU=0;ALERT_STAT=" + QString::fromLatin1(stat);
     QTest::newRow("refused unknown") << "NetConnection.Connect.Rejected" << app(QStringLiteral("42"))
-                                     << "NET_203:NetConnection.Connect.Rejected" << cleared + u";ALERT_STAT=";
+                                     << "NET_203:NetConnection.Connect.Rejected" << cleared + u";ALERT_STAT=115";
+    QTest::newRow("refused, no code") << "NetConnection.Connect.Rejected" << QVariantMap{}
+                                      << "NET_203:NetConnection.Connect.Rejected" << cleared + u";ALERT_STAT=115";
     QTest::newRow("other") << "NetConnection.Connect.AppShutdown" << QVariantMap{}
-                           << "NET_205:NetConnection.Connect.AppShutdown" << cleared;
+                           << "NET_205:NetConnection.Connect.AppShutdown" << cleared + u";ALERT_STAT=115;PORT_NU=0";
 }
 
 void TstFms::statusReports()
@@ -226,7 +238,7 @@ void TstFms::statusReports()
     QFETCH(QString, keys);
     QFETCH(QString, expect);
     m_fms->DOCONNECT();
-    apply(QStringLiteral("LOGON_STAT=-999;CLIENT_STAT=1"));
+    apply(QStringLiteral("LOGON_STAT=-999;CLIENT_STAT=1;ALERT_STAT=115"));
     Model::FMS->SERVER_STAT_CAM = Model::FMS->SERVER_STAT_MIC = 1;
     QString seenName = QStringLiteral("?");
     m_log->onKey = [&seenName](const QString &) { seenName = Model::FMS->NAME; };
@@ -234,6 +246,11 @@ void TstFms::statusReports()
     QCOMPARE(m_log->keys.join(u' '), keys);
     QCOMPARE(seenName, QString()); // the room hears the key after the clearing
     QCOMPARE(mismatches(expect), QStringList());
+    // A refusal's report carries the server's object as it came.
+    const QString key = keys.section(u':', 0, 0);
+    const QVariantMap report = Model::getValue(key).toMap();
+    QCOMPARE(report.value(QStringLiteral("code")).toString(), code);
+    QCOMPARE(report.value(QStringLiteral("application")).toMap(), info.value(QStringLiteral("application")).toMap());
 }
 
 void TstFms::closedConnectionIsNotConnected()
@@ -273,17 +290,19 @@ void TstFms::uidLogonGates_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("expect");
     QTest::newRow("member") << "USER.NICKNAME=a;USER.UIDPASSWORD=p;USER.NAME=N;USER.U_ID=9"
-                            << "LOGON_STAT=-999;USER.U_ID=";
+                            << "LOGON_STAT=-999;USER.U_ID=;UPDATE_SET_LIVE=1";
     QTest::newRow("guest") << "USER.NAME=N;USER.U_ID=9"
-                           << "LOGON_STAT=0;USER.U_ID=";
+                           << "LOGON_STAT=0;USER.U_ID=;UPDATE_SET_LIVE=1";
     QTest::newRow("no display name") << "USER.NICKNAME=a;USER.UIDPASSWORD=p;USER.NAME="
-                                     << "LOGON_STAT=0";
+                                     << "LOGON_STAT=0;UPDATE_SET_LIVE=0";
     QTest::newRow("account only") << "USER.NICKNAME=a;USER.NAME=N"
-                                  << "LOGON_STAT=0";
+                                  << "LOGON_STAT=0;UPDATE_SET_LIVE=0";
+    QTest::newRow("password only") << "USER.UIDPASSWORD=p;USER.NAME=N"
+                                   << "LOGON_STAT=0;UPDATE_SET_LIVE=0";
     QTest::newRow("pending keeps id") << "USER.NICKNAME=a;USER.UIDPASSWORD=p;USER.NAME=N;LOGON_STAT=-999;USER.U_ID=9"
-                                      << "LOGON_STAT=-999;USER.U_ID=9";
+                                      << "LOGON_STAT=-999;USER.U_ID=9;UPDATE_SET_LIVE=0";
     QTest::newRow("not connected") << "USER.NICKNAME=a;USER.UIDPASSWORD=p;USER.NAME=N;LOAD_CHK=0;USER.U_ID=9"
-                                   << "LOGON_STAT=0;USER.U_ID=";
+                                   << "LOGON_STAT=0;USER.U_ID=;UPDATE_SET_LIVE=0";
 }
 
 void TstFms::uidLogonGates()
