@@ -409,6 +409,10 @@ void TstFms::paidCheckOrders()
     QFETCH(bool, returnAddress);
     apply(setup);
     Model::PUT = Model::PUT_DATA = QStringLiteral("");
+    Model::ROOM->NAME = QStringLiteral("RoomName");
+    const PublishPtr slot = Model::USER->VIDEO_SHOW.value(1);
+    QVERIFY(slot);
+    slot->NAME = slot->CONNECT_ID = slot->STAT = slot->VIEW = slot->TYPE_PAY = QStringLiteral("x");
     m_log->keys.clear();
     Model::setValue(key);
     QStringList got = m_log->keys;
@@ -417,15 +421,16 @@ void TstFms::paidCheckOrders()
     QCOMPARE(mismatches(expect), QStringList());
     QCOMPARE(Model::PUT, returnAddress ? QStringLiteral("FMS_CHAT_FRAM") : QString());
     QCOMPARE(Model::PUT_DATA, returnAddress ? QStringLiteral("A100") : QString());
-    const PublishPtr slot = Model::USER->VIDEO_SHOW.value(1);
-    if (expect.contains(u"ALERT_STAT=106") || expect.contains(u"ALERT_STAT=107")) {
-        QCOMPARE(slot->STAT, QStringLiteral("-1"));
-        QCOMPARE(slot->TYPE_PAY, QStringLiteral("3"));
-        QCOMPARE(slot->VIEW, expect.contains(u"106") ? QStringLiteral("2") : QStringLiteral("3"));
-    } else if (expect.contains(u"ALERT_STAT=115")) {
-        QCOMPARE(slot->STAT, QStringLiteral("-9"));
-        QCOMPARE(slot->VIEW, QStringLiteral("1"));
-    }
+    // The video slot as NAME/CONNECT_ID/STAT/VIEW/TYPE_PAY; a refusal leaves it alone.
+    const QString held = QStringList{slot->NAME, slot->CONNECT_ID, slot->STAT, slot->VIEW, slot->TYPE_PAY}.join(u'/');
+    if (expect.contains(u"ALERT_STAT=106"))
+        QCOMPARE(held, QStringLiteral("RoomName//-1/2/3"));
+    else if (expect.contains(u"ALERT_STAT=107"))
+        QCOMPARE(held, QStringLiteral("RoomName//-1/3/3"));
+    else if (expect.contains(u"ALERT_STAT=115"))
+        QCOMPARE(held, QStringLiteral("//-9/1/"));
+    else
+        QCOMPARE(held, QStringLiteral("x/x/x/x/x"));
 }
 
 void TstFms::hostStreamStatus_data()

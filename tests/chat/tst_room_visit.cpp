@@ -687,9 +687,17 @@ void TstRoomVisit::wholeVisit()
 
     // Stop.
     m_log->keys.clear();
+    m_media->clearCalls();
     Model::setValue(Model::CON_206);
     QCOMPARE(Model::FMS->VIEW, -2.0);
     waitForKey(Model::MSG_PAY_138);
+    QList<localservice::MediaCall> stops;
+    for (const localservice::MediaCall &c : m_media->calls())
+        if (c.method == u"PAY_ACTION")
+            stops << c;
+    QCOMPARE(stops.size(), 1);
+    QCOMPARE(stops.at(0).args,
+             (QVariantList{kHost, -2.0, -2.0, QStringLiteral("QW12ER"), QString(), QStringLiteral("4826093")}));
     QCOMPARE(Model::FMS->ALERT_STAT, QStringLiteral("115"));
     QCOMPARE(Model::USER->VIEW, 1.0);
     QCOMPARE(Model::FMS->VIEW, 1.0);
