@@ -4,12 +4,23 @@
 #include "chat/FMS_CLIENT.h"
 #include "chat/Unescape.h"
 #include "fcsstatrows.h"
+#include "model/AppModel.h"
 #include "roomprobe.h"
 
 #include <QTest>
 #include <memory>
 
 using namespace roomtest;
+
+//! Stands in for the capture object: an own-stream publish that gets as far as the devices asks it.
+class AcquireProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    int calls = 0;
+    Q_INVOKABLE void AV_CONNECT() { ++calls; }
+};
 
 class TstFmsClient : public QObject
 {
@@ -312,20 +323,26 @@ void TstFmsClient::avPublish_data()
 {
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<QString>("expect");
-    QTest::newRow("1") << QVariantList{1, "me"} << "AVSHOW1=me;VIEW=1;AVSHOW2=host";
-    QTest::newRow("2") << QVariantList{2, "me"} << "AVSHOW1=me;VIEW=2";
-    QTest::newRow("3") << QVariantList{3, "me"} << "AVSHOW1=me;VIEW=3";
-    QTest::newRow("5") << QVariantList{5, "me"} << "AVSHOW1=me;VIEW=5";
-    QTest::newRow("4 clears both") << QVariantList{4, "me"} << "AVSHOW1=;AVSHOW2=;VIEW=7";
+    QTest::addColumn<bool>("publishes"); // runs the own streams' publish
+    QTest::newRow("1") << QVariantList{1, "me"} << "AVSHOW1=me;VIEW=1;AVSHOW2=host" << false;
+    QTest::newRow("2") << QVariantList{2, "me"} << "AVSHOW1=me;VIEW=2" << false;
+    QTest::newRow("3") << QVariantList{3, "me"} << "AVSHOW1=me;VIEW=3" << true;
+    QTest::newRow("5") << QVariantList{5, "me"} << "AVSHOW1=me;VIEW=5" << true;
+    QTest::newRow("4 clears both") << QVariantList{4, "me"} << "AVSHOW1=;AVSHOW2=;VIEW=7" << false;
 }
 
 void TstFmsClient::avPublish()
 {
     QFETCH(QVariantList, args);
     QFETCH(QString, expect);
-    apply(QStringLiteral("AVSHOW1=old;AVSHOW2=host;VIEW=7"));
+    QFETCH(bool, publishes);
+    AcquireProbe probe;
+    Model::APP->SERVER_CAMERA = &probe;
+    // Toggles on and no device yet: a publish that runs asks for the devices.
+    apply(QStringLiteral("AVSHOW1=old;AVSHOW2=host;VIEW=7;USER.CAM_PUBLISH=1;USER.MIC_PUBLISH=1;USER.CAM=;USER.MIC="));
     m_fms->client()->invoke(QStringLiteral("AV_PUBLISH"), args);
     QCOMPARE(mismatches(expect), QStringList());
+    QCOMPARE(probe.calls > 0, publishes);
 }
 
 void TstFmsClient::fcsStatAvShowRunsBothEvenWithoutViewType()
