@@ -55,6 +55,8 @@ private Q_SLOTS:
     void avPublish_data();
     void avPublish();
     void fcsStatAvShowRunsBothEvenWithoutViewType();
+    void serverStops_data();
+    void serverStops();
     void chatStatReturnsItsCode();
     void r1FillsALineInOrder();
     void liveBytes_data();
@@ -356,6 +358,37 @@ void TstFmsClient::fcsStatAvShowRunsBothEvenWithoutViewType()
     QCOMPARE(m_log->keys.join(u' '), QStringLiteral("MSG_PAY_142@114 ACT_221:FMS"));
     QCOMPARE(mismatches(QStringLiteral("ALERT_STAT=114;AVSHOW2=;VIEW=5")), QStringList());
     QCOMPARE(Model::FMS->FMS_FCS_STAT_LTIME, 0u);
+}
+
+void TstFmsClient::serverStops_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("expect");
+    QTest::addColumn<bool>("ownStopped");
+    QTest::newRow("STOP_SHOW") << "STOP_SHOW"
+                               << "AVSHOW1=me;AVSHOW2=h;CLIENT_STAT=0;SERVER_STAT_CAM=1;SERVER_STAT_MIC=1" << false;
+    QTest::newRow("STOP_PUBLISH") << "STOP_PUBLISH"
+                                  << "AVSHOW1=;AVSHOW2=;CLIENT_STAT=0;SERVER_STAT_CAM=0;SERVER_STAT_MIC=0" << true;
+}
+
+void TstFmsClient::serverStops()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, expect);
+    QFETCH(bool, ownStopped);
+    apply(QStringLiteral("VIEW=3;USER.VIEW=3;AVSHOW1=me;AVSHOW2=h;USER.CAM=1;USER.MIC=1;USER.CAM_PUBLISH=1;"
+                         "USER.MIC_PUBLISH=1"));
+    m_fms->AV_SHOW();
+    m_fms->AV_PUBLISH();
+    Model::FMS->CLIENT_STAT = 1;
+    QVERIFY(Model::FMS->IN_NS && Model::FMS->SERVER_NS && Model::FMS->SERVER_NS_MIC);
+    m_log->keys.clear();
+    const auto r = m_fms->client()->invoke(method, {});
+    QVERIFY(r.has_value());
+    QCOMPARE(m_log->keys, QStringList{QStringLiteral("ACT_221:FMS")});
+    QCOMPARE(mismatches(expect), QStringList());
+    QVERIFY(!Model::FMS->IN_NS && !Model::FMS->IN_NS_MIC);
+    QCOMPARE(!Model::FMS->SERVER_NS && !Model::FMS->SERVER_NS_MIC, ownStopped);
 }
 
 void TstFmsClient::chatStatReturnsItsCode()
