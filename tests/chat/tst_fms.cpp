@@ -413,6 +413,12 @@ void TstFms::paidCheckOrders()
     const PublishPtr slot = Model::USER->VIDEO_SHOW.value(1);
     QVERIFY(slot);
     slot->NAME = slot->CONNECT_ID = slot->STAT = slot->VIEW = slot->TYPE_PAY = QStringLiteral("x");
+    // A stop stores the mode and the status before the host's streams stop, and the slot after.
+    QString atStop;
+    m_log->onKey = [&atStop, slot](const QString &k) {
+        if (k == Model::ACT_221)
+            atStop = field(QStringLiteral("VIEW")) + u'/' + field(QStringLiteral("ALERT_STAT")) + u'/' + slot->STAT;
+    };
     m_log->keys.clear();
     Model::setValue(key);
     QStringList got = m_log->keys;
@@ -427,10 +433,12 @@ void TstFms::paidCheckOrders()
         QCOMPARE(held, QStringLiteral("RoomName//-1/2/3"));
     else if (expect.contains(u"ALERT_STAT=107"))
         QCOMPARE(held, QStringLiteral("RoomName//-1/3/3"));
-    else if (expect.contains(u"ALERT_STAT=115"))
+    else if (expect.contains(u"ALERT_STAT=115")) {
         QCOMPARE(held, QStringLiteral("//-9/1/"));
-    else
+        QCOMPARE(atStop, field(QStringLiteral("VIEW")) + u"/115/x");
+    } else {
         QCOMPARE(held, QStringLiteral("x/x/x/x/x"));
+    }
 }
 
 void TstFms::hostStreamStatus_data()
