@@ -3,30 +3,14 @@
 
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
+#include "support/nginx.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace peers {
-
-inline quint16 freePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-inline bool portOpen(quint16 port)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, port);
-    return s.waitForConnected(200);
-}
 
 //! A child process that is always ended with the test.
 struct Child : QProcess
@@ -40,39 +24,10 @@ struct Child : QProcess
     }
 };
 
-//! nginx with the RTMP module on a free port, its configuration and logs in a fresh folder.
-struct Nginx
+//! nginx with the application our client connects to.
+struct Nginx : support::Nginx
 {
-    QTemporaryDir dir;
-    quint16 port = 0;
-    Child process;
-
-    bool start()
-    {
-        port = freePort();
-        const QString conf = dir.filePath(QStringLiteral("nginx.conf"));
-        QFile f(conf);
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        f.write(QStringLiteral("load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
-                               "daemon off;\nmaster_process off;\nworker_processes 1;\n"
-                               "error_log %1/error.log info;\npid %1/nginx.pid;\n"
-                               "events { worker_connections 256; }\n"
-                               "rtmp {\n server {\n  listen 127.0.0.1:%2;\n  ack_window 65536;\n"
-                               "  application FCS_CHAT3/123 { live on; }\n }\n}\n")
-                    .arg(dir.path())
-                    .arg(port)
-                    .toUtf8());
-        f.close();
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(QStringLiteral("nginx"), {QStringLiteral("-c"), conf, QStringLiteral("-p"), dir.path(),
-                                                QStringLiteral("-e"), dir.filePath(QStringLiteral("error.log"))});
-        if (!process.waitForStarted(5000))
-            return false;
-        return QTest::qWaitFor([&] { return portOpen(port) || process.state() == QProcess::NotRunning; }, 5000) &&
-               process.state() == QProcess::Running;
-    }
-    QString url() const { return QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/123").arg(port); }
+    Nginx() : support::Nginx(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("ack_window 65536;")) {}
 };
 
 //! ffmpeg's test pattern and tone as a live publisher: "flv1" (Sorenson and Nellymoser) or

@@ -104,7 +104,7 @@ private Q_SLOTS:
         // ffprobe keeps waiting on a live stream that was unpublished; it reports once the
         // server is gone.
         QTest::qWait(1000);
-        nginx.process.kill();
+        nginx.kill();
         QVERIFY2(probe.waitForFinished(20000), "ffprobe did not end");
         const auto streams = probeStreams(probe.readAllStandardOutput());
         const QString wantVideo = codecs == QLatin1String("h264") ? QStringLiteral("h264") : QStringLiteral("flv1");
