@@ -1,6 +1,7 @@
 // Independent RTMP peers for tests: nginx with the RTMP module, ffmpeg and ffprobe, on loopback.
 #pragma once
 
+#include "platform/rtmp/flvreader.h"
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
 #include "support/nginx.h"
@@ -11,6 +12,40 @@
 #include <QTest>
 
 namespace peers {
+
+//! Video codec id and audio format of FLV tag bodies.
+inline int videoCodec(const QByteArray &b)
+{
+    return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f;
+}
+inline int audioFormat(const QByteArray &b)
+{
+    return b.isEmpty() ? -1 : uchar(b[0]) >> 4;
+}
+
+//! True when the timestamps never go back and do move on.
+inline bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
+{
+    for (int i = 1; i < list.size(); ++i) {
+        if (list[i].first < list[i - 1].first)
+            return false;
+    }
+    return list.size() > 1 && list.last().first > list.first().first;
+}
+
+//! The video and audio frames among FLV tags: sequence headers and the end-of-sequence tag are none.
+inline QPair<int, int> countFrames(const QList<rtmp::FlvTag> &tags)
+{
+    int videoFrames = 0;
+    int audioFrames = 0;
+    for (const rtmp::FlvTag &t : tags) {
+        if (t.type == 9 && !(videoCodec(t.body) == 7 && t.body.at(1) != 1))
+            ++videoFrames;
+        if (t.type == 8 && !(audioFormat(t.body) == 10 && t.body.at(1) == 0))
+            ++audioFrames;
+    }
+    return {videoFrames, audioFrames};
+}
 
 //! A child process that is always ended with the test.
 struct Child : QProcess

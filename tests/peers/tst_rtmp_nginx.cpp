@@ -3,29 +3,6 @@
 
 using namespace peers;
 
-namespace {
-
-// Video codec id and audio format of FLV tag bodies.
-int videoCodec(const QByteArray &b)
-{
-    return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f;
-}
-int audioFormat(const QByteArray &b)
-{
-    return b.isEmpty() ? -1 : uchar(b[0]) >> 4;
-}
-
-bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
-{
-    for (int i = 1; i < list.size(); ++i) {
-        if (list[i].first < list[i - 1].first)
-            return false;
-    }
-    return list.size() > 1 && list.last().first > list.first().first;
-}
-
-} // namespace
-
 class TstRtmpNginx : public QObject
 {
     Q_OBJECT

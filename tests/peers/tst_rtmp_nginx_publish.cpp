@@ -5,29 +5,6 @@
 
 using namespace peers;
 
-namespace {
-
-// Video codec id and audio format of FLV tag bodies.
-int videoCodec(const QByteArray &b)
-{
-    return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f;
-}
-int audioFormat(const QByteArray &b)
-{
-    return b.isEmpty() ? -1 : uchar(b[0]) >> 4;
-}
-
-[[maybe_unused]] bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
-{
-    for (int i = 1; i < list.size(); ++i) {
-        if (list[i].first < list[i - 1].first)
-            return false;
-    }
-    return list.size() > 1 && list.last().first > list.first().first;
-}
-
-} // namespace
-
 class TstRtmpNginxPublish : public QObject
 {
     Q_OBJECT
@@ -53,15 +30,7 @@ private Q_SLOTS:
         QList<rtmp::FlvTag> tags;
         QString error;
         QVERIFY2(rtmp::readFlv(f.readAll(), &tags, &error), qPrintable(error));
-        int videoFrames = 0;
-        int audioFrames = 0;
-        for (const rtmp::FlvTag &t : tags) {
-            // Sequence headers and the end-of-sequence tag are no frames.
-            if (t.type == 9 && !(videoCodec(t.body) == 7 && t.body.at(1) != 1))
-                ++videoFrames;
-            if (t.type == 8 && !(audioFormat(t.body) == 10 && t.body.at(1) == 0))
-                ++audioFrames;
-        }
+        const auto [videoFrames, audioFrames] = countFrames(tags);
         QVERIFY(videoFrames >= 40);
 
         Nginx nginx;

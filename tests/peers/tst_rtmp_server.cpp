@@ -7,24 +7,6 @@ using namespace peers;
 
 namespace {
 
-int videoCodec(const QByteArray &b)
-{
-    return b.isEmpty() ? -1 : uchar(b[0]) & 0x0f;
-}
-int audioFormat(const QByteArray &b)
-{
-    return b.isEmpty() ? -1 : uchar(b[0]) >> 4;
-}
-
-bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
-{
-    for (int i = 1; i < list.size(); ++i) {
-        if (list[i].first < list[i - 1].first)
-            return false;
-    }
-    return list.size() > 1 && list.last().first > list.first().first;
-}
-
 // Waits with the event loop running: the server under test lives in this thread.
 bool finishes(QProcess &p)
 {
@@ -115,14 +97,7 @@ private Q_SLOTS:
         QList<rtmp::FlvTag> tags;
         QString error;
         QVERIFY(rtmp::readFlv(f.readAll(), &tags, &error));
-        int videoFrames = 0;
-        int audioFrames = 0;
-        for (const rtmp::FlvTag &t : tags) {
-            if (t.type == 9 && !(videoCodec(t.body) == 7 && t.body.at(1) != 1))
-                ++videoFrames;
-            if (t.type == 8 && !(audioFormat(t.body) == 10 && t.body.at(1) == 0))
-                ++audioFrames;
-        }
+        const auto [videoFrames, audioFrames] = countFrames(tags);
 
         rtmp::Server server;
         QVERIFY(server.listen());
