@@ -47,6 +47,16 @@ inline QPair<int, int> countFrames(const QList<rtmp::FlvTag> &tags)
     return {videoFrames, audioFrames};
 }
 
+//! The columns every peers test takes, with the cases most of them play through.
+inline void addCodecRows()
+{
+    QTest::addColumn<QString>("codecs");
+    QTest::addColumn<bool>("shifted");
+    QTest::newRow("flv1 nellymoser") << QStringLiteral("flv1") << false;
+    QTest::newRow("h264 aac") << QStringLiteral("h264") << false;
+    QTest::newRow("h264 aac, timestamps past 2^24 ms") << QStringLiteral("h264") << true;
+}
+
 //! A child process that is always ended with the test.
 struct Child : QProcess
 {

@@ -10,11 +10,7 @@ class TstRtmpNginx : public QObject
 private Q_SLOTS:
     void playsWhatFfmpegPublishes_data()
     {
-        QTest::addColumn<QString>("codecs");
-        QTest::addColumn<bool>("shifted");
-        QTest::newRow("flv1 nellymoser") << QStringLiteral("flv1") << false;
-        QTest::newRow("h264 aac") << QStringLiteral("h264") << false;
-        QTest::newRow("h264 aac, timestamps past 2^24 ms") << QStringLiteral("h264") << true;
+        addCodecRows();
         QTest::newRow("flv1 nellymoser, timestamps past 2^24 ms") << QStringLiteral("flv1") << true;
     }
     void playsWhatFfmpegPublishes()

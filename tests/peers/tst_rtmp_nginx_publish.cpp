@@ -10,14 +10,7 @@ class TstRtmpNginxPublish : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void publishesFlvTagsThatFfprobeReadsBack_data()
-    {
-        QTest::addColumn<QString>("codecs");
-        QTest::addColumn<bool>("shifted");
-        QTest::newRow("flv1 nellymoser") << QStringLiteral("flv1") << false;
-        QTest::newRow("h264 aac") << QStringLiteral("h264") << false;
-        QTest::newRow("h264 aac, timestamps past 2^24 ms") << QStringLiteral("h264") << true;
-    }
+    void publishesFlvTagsThatFfprobeReadsBack_data() { addCodecRows(); }
     void publishesFlvTagsThatFfprobeReadsBack()
     {
         QFETCH(QString, codecs);

@@ -25,14 +25,7 @@ class TstRtmpServer : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void ffmpegPublishesThroughOurServer_data()
-    {
-        QTest::addColumn<QString>("codecs");
-        QTest::addColumn<bool>("shifted");
-        QTest::newRow("flv1 nellymoser") << QStringLiteral("flv1") << false;
-        QTest::newRow("h264 aac") << QStringLiteral("h264") << false;
-        QTest::newRow("h264 aac, timestamps past 2^24 ms") << QStringLiteral("h264") << true;
-    }
+    void ffmpegPublishesThroughOurServer_data() { addCodecRows(); }
     void ffmpegPublishesThroughOurServer()
     {
         QFETCH(QString, codecs);
