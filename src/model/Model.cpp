@@ -21,7 +21,9 @@ const QStringList &Model::allKeys()
     return keys;
 }
 
-Model::Model()
+Model::Model() = default;
+
+void Model::createRecords()
 {
     // The order matters: MY_CLASS fills USER's slot lists from APP's maxima.
     A_DATA = new AModel;
@@ -54,10 +56,10 @@ Model::~Model()
 Model *Model::getModel()
 {
     if (!s_instance) {
-        // Assigned before the records are made, so a record that reaches for the bus while it is
-        // being built finds it instead of recursing.
-        s_instance = static_cast<Model *>(operator new(sizeof(Model)));
-        s_instance = new (s_instance) Model;
+        // The bus exists before the records are made, so a record that reaches for it while it
+        // is being built finds it instead of recursing.
+        s_instance = new Model;
+        s_instance->createRecords();
     }
     return s_instance;
 }

@@ -156,6 +156,7 @@ public:
 
 private:
     Model();
+    void createRecords();
     ~Model() override;
 
     struct ListenerId

@@ -1,2 +1,0 @@
-// Server communication: the remoting client REMOTING and the room connection FMS.
-#pragma once
