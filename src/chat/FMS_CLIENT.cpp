@@ -11,6 +11,7 @@
 #include "model/SayModel.h"
 #include "model/UserModel.h"
 
+#include <QHash>
 #include <QMap>
 #include <cmath>
 
@@ -133,69 +134,83 @@ std::optional<QVariant> FMS_CLIENT::invoke(const QString &method, const QVariant
     return std::nullopt;
 }
 
-double FMS_CLIENT::FCS_STAT(const QVariant &codeArg, const QVariant &data, const QVariant &arrayArg)
+namespace {
+
+//! One status call as its handler sees it: the records, the decoded array, the code and the number
+//! of the data argument, and the shorthands the handlers share. The room's own operations are
+//! skipped once a listener has dropped the room connection.
+struct StatusCall
 {
-    FmsModel *f = FMS_DATA;
-    UserModel *u = ownerUser;
-    f->FMS_FCS_STAT_LTIME = 0;
+    FMS_CLIENT &client;
+    FmsModel *f;
+    UserModel *u;
+    QString code;
+    QVariant data;
+    qint32 n;
+    QVariantList a;
+    bool arrayGiven;
 
-    bool arrayGiven = false;
-    QVariantList a = arrayOf(arrayArg, &arrayGiven);
-    for (QVariant &e : a) {
-        if (present(e) && !emptyText(e))
-            e = Unescape::decodeValue(e);
-    }
-    const auto slot = [&a](int i) { return i < a.size() ? a.at(i) : QVariant(); };
-    const QString code = textOf(codeArg);
-    const qint32 n = Convert::toInt32(present(data) ? data : QVariant(0));
+    QVariant slot(int i) const { return i < a.size() ? a.at(i) : QVariant(); }
+    FMS *root() const { return client._root.data(); }
+    static void fire(const QString &key, const QVariant &payload = QVariant()) { Model::setValue(key, payload); }
 
-    // The FMS object's operations; skipped once the owner has been dropped by a listener.
-    const auto root = [this]() -> FMS * { return _root.data(); };
-    const auto stopShow = [&] {
+    void stopShow() const
+    {
         if (FMS *r = root())
             r->STOP_SHOW();
-    };
-    const auto stopPublish = [&] {
+    }
+    void stopPublish() const
+    {
         if (FMS *r = root())
             r->STOP_PUBLISH();
-    };
-    const auto avShow = [&] {
+    }
+    void avShow() const
+    {
         if (FMS *r = root())
             r->AV_SHOW();
-    };
-    const auto avPublish = [&] {
+    }
+    void avPublish() const
+    {
         if (FMS *r = root())
             r->AV_PUBLISH();
-    };
-    const auto stopBoth = [&] {
+    }
+    //! Both directions stopped while the user watches or publishes.
+    void stopBoth() const
+    {
         if (between2and5(u->VIEW)) {
             stopShow();
             stopPublish();
         }
-    };
-    const auto pricesPresent = [&] { return present(slot(7)) && present(slot(8)) && present(slot(9)); };
-    const auto prices = [&] {
+    }
+    bool pricesPresent() const { return present(slot(7)) && present(slot(8)) && present(slot(9)); }
+    void prices() const
+    {
         if (pricesPresent()) {
             f->PAY5 = Convert::toNumber(slot(7));
             f->PAY6 = Convert::toNumber(slot(8));
             f->PAY7 = Convert::toNumber(slot(9));
         }
-    };
-    const auto pricesOfGivenArray = [&] {
+    }
+    void pricesOfGivenArray() const
+    {
         if (arrayGiven && !a.isEmpty())
             prices();
-    };
-    const auto spent = [&] {
+    }
+    void spent() const
+    {
         const QVariant s = slot(10);
         if (presentNotEmpty(s) && Convert::toText(s) != u"undefined")
             f->TOTAL_PAY = Convert::toNumber(s);
-    };
-    const auto balances = [&] {
+    }
+    void balances() const
+    {
         u->UP2_AC = Convert::toNumber(slot(4));
         u->UP2_AC2 = Convert::toNumber(slot(5));
         u->UP2_AC3 = Convert::toNumber(slot(6));
-    };
-    const auto runningData = [&] {
+    }
+    //! The figures of a running paid video: an empty slot keeps what is stored.
+    void runningData() const
+    {
         if (!arrayGiven)
             return;
         spent();
@@ -213,237 +228,359 @@ double FMS_CLIENT::FCS_STAT(const QVariant &codeArg, const QVariant &data, const
             if (!emptyText(slot(9)))
                 f->PAY7 = Convert::toNumber(slot(9));
         }
-    };
-    const auto countdown = [&] {
+    }
+    //! The smaller positive countdown wins.
+    void countdown() const
+    {
         if (f->ALERT_STAT_TIME <= 0 || f->ALERT_STAT_TIME > n)
             f->ALERT_STAT_TIME = n;
-    };
-    const auto fire = [](const QString &key, const QVariant &payload = QVariant()) { Model::setValue(key, payload); };
+    }
+    void setViews(quint32 room, quint32 user) const
+    {
+        f->VIEW = room;
+        u->VIEW = user;
+    }
+};
 
-    if (code == u"0") {
-        if (pricesPresent() &&
-            (Convert::toNumber(slot(7)) != 0 || Convert::toNumber(slot(8)) != 0 || Convert::toNumber(slot(9)) != 0))
-            prices();
-        if (presentNotEmpty(slot(0)))
-            f->CONNECT_ID = Convert::toText(slot(0));
-        if (presentNotEmpty(slot(10)))
-            f->NAME = Convert::toText(slot(10));
-        f->LOAD_CHK = 1;
-        if (f->LOGON_STAT != u"1" && !u->NICKNAME.isEmpty() && !u->UIDPASSWORD.isEmpty() && !u->NAME.isEmpty()) {
-            fire(Model::MSG_PAY_120);
-            if (FMS *r = root())
-                r->UID_LOGON();
-        }
-        if (f->ALERT_STAT != u"-233") {
-            fire(Model::MSG_PAY_121, f->NAME);
-            f->ALERT_STAT = QStringLiteral("0");
-        }
-        return 100;
+//! A handler runs the steps of its code in their order (a listener of a key sees the records as
+//! they stand at that step) and gives what goes back to the server.
+using StatusHandler = double (*)(StatusCall &);
+
+// --- entering and logging in ---------------------------------------------------------------------
+
+double roomEntered(StatusCall &s)
+{
+    FmsModel *f = s.f;
+    UserModel *u = s.u;
+    if (s.pricesPresent() &&
+        (Convert::toNumber(s.slot(7)) != 0 || Convert::toNumber(s.slot(8)) != 0 || Convert::toNumber(s.slot(9)) != 0))
+        s.prices();
+    if (presentNotEmpty(s.slot(0)))
+        f->CONNECT_ID = Convert::toText(s.slot(0));
+    if (presentNotEmpty(s.slot(10)))
+        f->NAME = Convert::toText(s.slot(10));
+    f->LOAD_CHK = 1;
+    if (f->LOGON_STAT != u"1" && !u->NICKNAME.isEmpty() && !u->UIDPASSWORD.isEmpty() && !u->NAME.isEmpty()) {
+        s.fire(Model::MSG_PAY_120);
+        if (FMS *r = s.root())
+            r->UID_LOGON();
     }
-    if (code == u"1") {
-        fire(Model::MSG_PAY_122);
-        f->LOGON_STAT = QStringLiteral("1");
-        spent();
-        if (u->NAME.isEmpty())
-            u->NAME = textOf(slot(0));
-        u->U_ID = textOf(slot(3));
-        balances();
-        f->ALERT_STAT = QStringLiteral("1");
-        prices();
-        return 1;
+    if (f->ALERT_STAT != u"-233") {
+        s.fire(Model::MSG_PAY_121, f->NAME);
+        f->ALERT_STAT = QStringLiteral("0");
     }
-    if (code == u"2") {
-        f->LOGON_STAT = QStringLiteral("-1");
-        fire(!u->UIDPASSWORD.isEmpty() && !u->NICKNAME.isEmpty() ? Model::MSG_PAY_125 : Model::MSG_PAY_126);
-        return 1;
-    }
-    if (code == u"3" || code == u"4" || code == u"5") {
-        f->LOGON_STAT = QStringLiteral("-1");
-        if (f->ALERT_STAT == code) {
-            if (code == u"3")
-                fire(Model::MSG_PAY_127);
-            else if (code == u"4")
-                fire(Model::MSG_PAY_128);
-            else
-                fire(Model::MSG_PAY_129, f->CONNECT_ID);
-        } else {
-            f->ALERT_STAT = code;
-        }
-        return 0;
-    }
-    if (code == u"7") {
-        if (f->ALERT_STAT == u"7")
-            fire(Model::MSG_PAY_130, f->CONNECT_ID);
-        else
-            f->ALERT_STAT = QStringLiteral("7");
-        return 0;
-    }
-    if (code == u"6") {
-        f->LOGON_STAT = QStringLiteral("-1");
-        fire(Model::MSG_PAY_131, data);
-        f->ALERT_STAT = QStringLiteral("6");
-        return 0;
-    }
-    if (code == u"201") {
-        if (between2and5(u->VIEW))
-            stopPublish();
-        spent();
-        balances();
-        prices();
-        f->ALERT_STAT = QStringLiteral("115");
-        f->VIEW = 1;
-        u->VIEW = 1;
-        stopShow();
-        fire(Model::MSG_PAY_138);
-        return 1;
-    }
-    if (code == u"2020") {
-        f->VIEW = 2;
-        f->ALERT_STAT = QStringLiteral("106");
-        stopPublish();
-        avShow();
-        fire(Model::MSG_PAY_147);
-        return 1;
-    }
-    if (code == u"202") {
-        runningData();
-        f->VIEW = 2;
-        u->VIEW = 2;
+    return 100;
+}
+
+double logonAccepted(StatusCall &s)
+{
+    s.fire(Model::MSG_PAY_122);
+    s.f->LOGON_STAT = QStringLiteral("1");
+    s.spent();
+    if (s.u->NAME.isEmpty())
+        s.u->NAME = textOf(s.slot(0));
+    s.u->U_ID = textOf(s.slot(3));
+    s.balances();
+    s.f->ALERT_STAT = QStringLiteral("1");
+    s.prices();
+    return 1;
+}
+
+double logonWrongPassword(StatusCall &s)
+{
+    s.f->LOGON_STAT = QStringLiteral("-1");
+    s.fire(!s.u->UIDPASSWORD.isEmpty() && !s.u->NICKNAME.isEmpty() ? Model::MSG_PAY_125 : Model::MSG_PAY_126);
+    return 1;
+}
+
+//! "3", "4", "5" and "7": the first refusal is only noted, the same one again is told.
+double refusedTwice(StatusCall &s, const QString &key, const QVariant &payload = QVariant())
+{
+    if (s.f->ALERT_STAT == s.code)
+        s.fire(key, payload);
+    else
+        s.f->ALERT_STAT = s.code;
+    return 0;
+}
+
+double logonAccountInUse(StatusCall &s)
+{
+    s.f->LOGON_STAT = QStringLiteral("-1");
+    return refusedTwice(s, Model::MSG_PAY_127);
+}
+
+double logonNameInUse(StatusCall &s)
+{
+    s.f->LOGON_STAT = QStringLiteral("-1");
+    return refusedTwice(s, Model::MSG_PAY_128);
+}
+
+double logonConnectionInUse(StatusCall &s)
+{
+    s.f->LOGON_STAT = QStringLiteral("-1");
+    return refusedTwice(s, Model::MSG_PAY_129, s.f->CONNECT_ID);
+}
+
+double logonConnectionWrong(StatusCall &s)
+{
+    return refusedTwice(s, Model::MSG_PAY_130, s.f->CONNECT_ID);
+}
+
+double roomFull(StatusCall &s)
+{
+    s.f->LOGON_STAT = QStringLiteral("-1");
+    s.fire(Model::MSG_PAY_131, s.data);
+    s.f->ALERT_STAT = QStringLiteral("6");
+    return 0;
+}
+
+// --- paid video ----------------------------------------------------------------------------------
+
+double paidVideoEnded(StatusCall &s)
+{
+    if (between2and5(s.u->VIEW))
+        s.stopPublish();
+    s.spent();
+    s.balances();
+    s.prices();
+    s.f->ALERT_STAT = QStringLiteral("115");
+    s.setViews(1, 1);
+    s.stopShow();
+    s.fire(Model::MSG_PAY_138);
+    return 1;
+}
+
+double oneToManyAsked(StatusCall &s)
+{
+    s.f->VIEW = 2;
+    s.f->ALERT_STAT = QStringLiteral("106");
+    s.stopPublish();
+    s.avShow();
+    s.fire(Model::MSG_PAY_147);
+    return 1;
+}
+
+double oneToManyRunning(StatusCall &s)
+{
+    s.runningData();
+    s.setViews(2, 2);
+    s.f->ALERT_STAT = QStringLiteral("116");
+    s.stopPublish();
+    s.avShow();
+    s.fire(Model::MSG_PAY_149);
+    return 1;
+}
+
+double oneToOneAsked(StatusCall &s)
+{
+    s.f->ALERT_STAT = QStringLiteral("107");
+    s.avPublish();
+    s.avShow();
+    s.fire(Model::MSG_PAY_155);
+    return 1;
+}
+
+double oneToOneRunning(StatusCall &s)
+{
+    s.runningData();
+    s.setViews(3, 3);
+    s.f->ALERT_STAT = QStringLiteral("117");
+    s.avPublish();
+    s.avShow();
+    s.fire(Model::MSG_PAY_157);
+    return 1;
+}
+
+double requestAccepted(StatusCall &s)
+{
+    FmsModel *f = s.f;
+    s.pricesOfGivenArray();
+    if (f->ALERT_STAT == u"116" || f->ALERT_STAT == u"106") {
         f->ALERT_STAT = QStringLiteral("116");
-        stopPublish();
-        avShow();
-        fire(Model::MSG_PAY_149);
-        return 1;
-    }
-    if (code == u"2030") {
-        f->ALERT_STAT = QStringLiteral("107");
-        avPublish();
-        avShow();
-        fire(Model::MSG_PAY_155);
-        return 1;
-    }
-    if (code == u"203") {
-        runningData();
-        f->VIEW = 3;
-        u->VIEW = 3;
+        s.setViews(2, 2);
+        s.fire(Model::MSG_PAY_148);
+    } else if (f->ALERT_STAT == u"117" || f->ALERT_STAT == u"107") {
         f->ALERT_STAT = QStringLiteral("117");
-        avPublish();
-        avShow();
-        fire(Model::MSG_PAY_157);
-        return 1;
-    }
-    if (code == u"2000") {
-        pricesOfGivenArray();
-        if (f->ALERT_STAT == u"116" || f->ALERT_STAT == u"106") {
-            f->ALERT_STAT = QStringLiteral("116");
-            f->VIEW = 2;
-            u->VIEW = 2;
-            fire(Model::MSG_PAY_148);
-        } else if (f->ALERT_STAT == u"117" || f->ALERT_STAT == u"107") {
-            f->ALERT_STAT = QStringLiteral("117");
-            f->VIEW = 3;
-            u->VIEW = 3;
-            fire(Model::MSG_PAY_156);
-        }
-        return 1;
-    }
-    if (code == u"-2000") {
-        fire(Model::MSG_PAY_163);
-        pricesOfGivenArray();
-        f->ALERT_STAT = QStringLiteral("200");
-        u->VIEW = 1;
-        return 1;
-    }
-    if (code == u"204") {
-        u->VIEW = 5;
-        f->VIEW = 5;
-        f->ALERT_STAT = QStringLiteral("114");
-        fire(Model::MSG_PAY_142);
-        return 1;
-    }
-    if (code == u"205") {
-        fire(Model::MSG_PAY_143);
-        f->VIEW = 5;
-        u->VIEW = 5;
-        f->ALERT_STAT = QStringLiteral("115");
-        return 1;
-    }
-    if (code == u"-204" || code == u"-205") {
-        stopBoth();
-        f->VIEW = 1;
-        u->VIEW = 1;
-        f->ALERT_STAT = code;
-        f->ALERT_STAT_TIME = n;
-        fire(Model::MSG_PAY_146, f->ALERT_STAT_TIME);
-        return 1;
-    }
-    if (code == u"1160") {
-        if (f->VIEW == 3)
-            stopPublish();
-        f->VIEW = 3;
-        u->VIEW = 2;
-        f->ALERT_STAT = QStringLiteral("1160");
-        countdown();
-        fire(Model::MSG_PAY_151, f->ALERT_STAT_TIME);
-        return 1;
-    }
-    if (code == u"-2330") {
-        fire(Model::MSG_PAY_159, f->ALERT_STAT);
-        stopBoth();
-        f->VIEW = 3;
-        u->VIEW = 1;
-        f->ALERT_STAT = QStringLiteral("-233");
-        countdown();
-        return 1;
-    }
-    if (code == u"-233") {
-        fire(Model::MSG_PAY_159, f->ALERT_STAT);
-        if (u->VIEW == 2 || u->VIEW == 4 || u->VIEW == 5)
-            stopShow();
-        if (f->VIEW == 3) {
-            stopShow();
-            stopPublish();
-        }
-        f->VIEW = 3;
-        u->VIEW = 1;
-        f->ALERT_STAT = QStringLiteral("-233");
-        return 1;
-    }
-    if (code == u"-2220" || code == u"-222") {
-        fire(Model::MSG_PAY_152, f->ALERT_STAT);
-        stopBoth();
-        f->ALERT_STAT = QStringLiteral("-222");
-        f->VIEW = 2;
-        u->VIEW = 1;
-        if (code == u"-2220")
-            countdown();
-        return 1;
-    }
-    if (code == u"200") {
-        fire(Model::MSG_PAY_164);
-        pricesOfGivenArray();
-        f->ALERT_STAT = QStringLiteral("200");
-        stopShow();
-        if (between2and5(u->VIEW))
-            stopPublish();
-        f->VIEW = 1;
-        u->VIEW = 1;
-        return 1;
-    }
-    if (code == u"-200") {
-        stopBoth();
-        u->VIEW = 1;
-        fire(Model::MSG_PAY_165, f->NAME);
-        f->ALERT_STAT = QStringLiteral("-200");
-        return 0;
-    }
-    if (code == u"-300") {
-        fire(Model::MSG_PAY_165, f->NAME);
-        stopBoth();
-        f->ALERT_STAT = QStringLiteral("-300");
-        return 0;
+        s.setViews(3, 3);
+        s.fire(Model::MSG_PAY_156);
     }
     return 1;
+}
+
+double requestDeclined(StatusCall &s)
+{
+    s.fire(Model::MSG_PAY_163);
+    s.pricesOfGivenArray();
+    s.f->ALERT_STAT = QStringLiteral("200");
+    s.u->VIEW = 1;
+    return 1;
+}
+
+// --- free video ----------------------------------------------------------------------------------
+
+double freeOneToManyOn(StatusCall &s)
+{
+    s.u->VIEW = 5;
+    s.f->VIEW = 5;
+    s.f->ALERT_STAT = QStringLiteral("114");
+    s.fire(Model::MSG_PAY_142);
+    return 1;
+}
+
+double freeVideoOn(StatusCall &s)
+{
+    s.fire(Model::MSG_PAY_143);
+    s.setViews(5, 5);
+    s.f->ALERT_STAT = QStringLiteral("115");
+    return 1;
+}
+
+//! "-204" and "-205": free video after a countdown of n seconds.
+double freeVideoSoon(StatusCall &s)
+{
+    s.stopBoth();
+    s.setViews(1, 1);
+    s.f->ALERT_STAT = s.code;
+    s.f->ALERT_STAT_TIME = s.n;
+    s.fire(Model::MSG_PAY_146, s.f->ALERT_STAT_TIME);
+    return 1;
+}
+
+// --- the host's state ----------------------------------------------------------------------------
+
+double hostSwitchesToOneToOne(StatusCall &s)
+{
+    if (s.f->VIEW == 3)
+        s.stopPublish();
+    s.setViews(3, 2);
+    s.f->ALERT_STAT = QStringLiteral("1160");
+    s.countdown();
+    s.fire(Model::MSG_PAY_151, s.f->ALERT_STAT_TIME);
+    return 1;
+}
+
+double hostBusyOneToOneCountdown(StatusCall &s)
+{
+    s.fire(Model::MSG_PAY_159, s.f->ALERT_STAT);
+    s.stopBoth();
+    s.setViews(3, 1);
+    s.f->ALERT_STAT = QStringLiteral("-233");
+    s.countdown();
+    return 1;
+}
+
+double hostBusyOneToOne(StatusCall &s)
+{
+    s.fire(Model::MSG_PAY_159, s.f->ALERT_STAT);
+    if (s.u->VIEW == 2 || s.u->VIEW == 4 || s.u->VIEW == 5)
+        s.stopShow();
+    if (s.f->VIEW == 3) {
+        s.stopShow();
+        s.stopPublish();
+    }
+    s.setViews(3, 1);
+    s.f->ALERT_STAT = QStringLiteral("-233");
+    return 1;
+}
+
+double hostBusyOneToMany(StatusCall &s)
+{
+    s.fire(Model::MSG_PAY_152, s.f->ALERT_STAT);
+    s.stopBoth();
+    s.f->ALERT_STAT = QStringLiteral("-222");
+    s.setViews(2, 1);
+    return 1;
+}
+
+double hostBusyOneToManyCountdown(StatusCall &s)
+{
+    hostBusyOneToMany(s);
+    s.countdown();
+    return 1;
+}
+
+double hostOnline(StatusCall &s)
+{
+    s.fire(Model::MSG_PAY_164);
+    s.pricesOfGivenArray();
+    s.f->ALERT_STAT = QStringLiteral("200");
+    s.stopShow();
+    if (between2and5(s.u->VIEW))
+        s.stopPublish();
+    s.setViews(1, 1);
+    return 1;
+}
+
+double hostOffline(StatusCall &s)
+{
+    s.stopBoth();
+    s.u->VIEW = 1;
+    s.fire(Model::MSG_PAY_165, s.f->NAME);
+    s.f->ALERT_STAT = QStringLiteral("-200");
+    return 0;
+}
+
+double hostLoggedOut(StatusCall &s)
+{
+    s.fire(Model::MSG_PAY_165, s.f->NAME);
+    s.stopBoth();
+    s.f->ALERT_STAT = QStringLiteral("-300");
+    return 0;
+}
+
+//! Status code (compared as exact text) -> its handler. A code not here changes nothing and
+//! returns 1.
+const QHash<QString, StatusHandler> &statusHandlers()
+{
+    static const QHash<QString, StatusHandler> table{
+        {QStringLiteral("0"), roomEntered},
+        {QStringLiteral("1"), logonAccepted},
+        {QStringLiteral("2"), logonWrongPassword},
+        {QStringLiteral("3"), logonAccountInUse},
+        {QStringLiteral("4"), logonNameInUse},
+        {QStringLiteral("5"), logonConnectionInUse},
+        {QStringLiteral("7"), logonConnectionWrong},
+        {QStringLiteral("6"), roomFull},
+        {QStringLiteral("201"), paidVideoEnded},
+        {QStringLiteral("2020"), oneToManyAsked},
+        {QStringLiteral("202"), oneToManyRunning},
+        {QStringLiteral("2030"), oneToOneAsked},
+        {QStringLiteral("203"), oneToOneRunning},
+        {QStringLiteral("2000"), requestAccepted},
+        {QStringLiteral("-2000"), requestDeclined},
+        {QStringLiteral("204"), freeOneToManyOn},
+        {QStringLiteral("205"), freeVideoOn},
+        {QStringLiteral("-204"), freeVideoSoon},
+        {QStringLiteral("-205"), freeVideoSoon},
+        {QStringLiteral("1160"), hostSwitchesToOneToOne},
+        {QStringLiteral("-2330"), hostBusyOneToOneCountdown},
+        {QStringLiteral("-233"), hostBusyOneToOne},
+        {QStringLiteral("-2220"), hostBusyOneToManyCountdown},
+        {QStringLiteral("-222"), hostBusyOneToMany},
+        {QStringLiteral("200"), hostOnline},
+        {QStringLiteral("-200"), hostOffline},
+        {QStringLiteral("-300"), hostLoggedOut},
+    };
+    return table;
+}
+
+} // namespace
+
+double FMS_CLIENT::FCS_STAT(const QVariant &codeArg, const QVariant &data, const QVariant &arrayArg)
+{
+    FMS_DATA->FMS_FCS_STAT_LTIME = 0;
+
+    bool arrayGiven = false;
+    QVariantList a = arrayOf(arrayArg, &arrayGiven);
+    for (QVariant &e : a) {
+        if (present(e) && !emptyText(e))
+            e = Unescape::decodeValue(e);
+    }
+    StatusCall call{*this,           FMS_DATA,  ownerUser,
+                    textOf(codeArg), data,      Convert::toInt32(present(data) ? data : QVariant(0)),
+                    std::move(a),    arrayGiven};
+    const StatusHandler handler = statusHandlers().value(call.code);
+    return handler ? handler(call) : 1;
 }
 
 void FMS_CLIENT::FCS_STAT_AV_SHOW(const QVariant &code, const QVariant &data, const QVariant &array, quint32 viewType,
