@@ -100,7 +100,8 @@ public:
     static inline QVariantList FMS_DATA;
 
     // --- host-list and menu stores -------------------------------------------------------------
-    // The store classes live in model/HostLists.h; each list is made on first use and kept.
+    // The store classes live in model/RoomList.h, GiftList.h and MenuList.h (all through
+    // model/HostLists.h); each list is made on first use and kept.
     static RoomList &FMS_LIST_DATA();
     static RoomList &FMS_BUSY_DATA();
     static RoomList &FMS_MY_DATA();

@@ -1,0 +1,106 @@
+// A host list: unique by AID, kept in the order of a chosen sort, as a list model QML binds to.
+#pragma once
+
+#include "model/RoomModel.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+#include <functional>
+
+//! A host list, unique by AID. Rows expose every RoomModel field as a role of the same name and
+//! the record itself as "record".
+//!
+//! While a sort is set, positions are those of the sorted order: an appended entry goes after the
+//! entries it ties with, a replacement that no longer fits its place moves to its sorted place.
+//! Without a sort, entries keep the order of their first arrival.
+class RoomList : public QAbstractListModel
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ length NOTIFY countChanged)
+    Q_PROPERTY(QString sortField READ sortField NOTIFY sortChanged)
+    Q_PROPERTY(bool sortAscending READ sortAscending NOTIFY sortChanged)
+    Q_PROPERTY(int position READ position WRITE setPosition NOTIFY positionChanged)
+
+public:
+    enum Role
+    {
+        AidRole = Qt::UserRole + 1,
+        MidRole,
+        Ar4Role,
+        Ar8Role,
+        R3Role,
+        R4Role,
+        Pay5Role,
+        Pay6Role,
+        Pay7Role,
+        SexRole,
+        NumberRole,
+        TitleRole,
+        NameRole,
+        LdateRole,
+        LtypeRole,
+        PhotoRole,
+        RecordRole,
+    };
+
+    //! position is the Model field that keeps this list's scroll position (the busy list shares
+    //! the online list's); null keeps it in the list itself.
+    explicit RoomList(qint32 *position = nullptr, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int length() const { return int(m_rows.size()); }
+    RoomPtr at(int i) const { return m_rows.value(i); }
+    const QList<RoomPtr> &rows() const { return m_rows; }
+    Q_INVOKABLE QVariant get(int i) const { return QVariant::fromValue(at(i)); }
+
+    //! Position of the entry with that AID, or -1.
+    int indexOf(const QString &aid) const;
+    RoomPtr find(const QString &aid) const;
+    //! Puts room in the place of the entry with its AID, or, when appendNew, appends it (at its
+    //! sorted place). Returns the position it ends at, or -1 when nothing was stored.
+    int upsert(const RoomPtr &room, bool appendNew = true);
+    void removeAt(int i);
+    void clear();
+
+    //! Sorts by one of the list screens' kinds and keeps that order for later changes:
+    //! "AID" and "NAME" as text, "R4" as text then PAY5 ascending, "PAY5" as a number then R4
+    //! (the same direction) then AID descending. Any other field sorts by the "PAY5" kind.
+    Q_INVOKABLE void sortBy(const QString &field, bool ascending);
+    //! Drops the sort; the rows stay where they are.
+    Q_INVOKABLE void clearSort();
+    QString sortField() const { return m_sortField; }
+    bool sortAscending() const { return m_ascending; }
+
+    int position() const { return m_position ? *m_position : m_ownPosition; }
+    void setPosition(int p);
+
+Q_SIGNALS:
+    void countChanged();
+    void sortChanged();
+    void positionChanged();
+
+private:
+    using Less = std::function<bool(const RoomModel &, const RoomModel &)>;
+    int sortedInsertPos(const RoomModel &r) const;
+    bool fitsAt(int i, const RoomModel &r) const;
+    void insertAt(int i, const RoomPtr &room);
+    int replaceAt(int i, const RoomPtr &room);
+    void touchIndexFrom(int i) const;
+    void ensureIndex() const;
+
+    QList<RoomPtr> m_rows;
+    // AID -> position. Positions from m_validBelow on may be stale after an insert or removal in
+    // the middle; they are rebuilt on the next lookup, so a backwards walk that removes many rows
+    // costs one rebuild instead of one per removal.
+    mutable QHash<QString, int> m_index;
+    mutable int m_validBelow = 0;
+    QString m_sortField;
+    bool m_ascending = true;
+    Less m_less;
+    qint32 *m_position = nullptr;
+    int m_ownPosition = 0;
+};
