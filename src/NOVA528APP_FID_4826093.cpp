@@ -4,9 +4,11 @@
 #include "model/BuildSettings.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "views_web/NOVA528APP_HOME.h"
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 #include <QUrl>
 
 NOVA528APP_FID_4826093::NOVA528APP_FID_4826093(QObject *parent) : QObject(parent) {}
@@ -76,10 +78,17 @@ void NOVA528APP_FID_4826093::start(bool withWindow)
 {
     initialize();
     // The home view's initialisation creates the bus and the records before the constants are set.
-    Model::getModel();
+    if (!m_home) {
+        m_home = new NOVA528APP_HOME(this);
+        m_home->init();
+    }
     if (withWindow) {
         m_engine = new QQmlApplicationEngine(this);
         m_engine->load(QUrl(QStringLiteral("qrc:/Nova/Main.qml")));
+        const auto roots = m_engine->rootObjects();
+        if (!roots.isEmpty())
+            m_home->watchWindow(qobject_cast<QQuickWindow *>(roots.first()));
     }
+    m_home->init1();
     creationComplete();
 }

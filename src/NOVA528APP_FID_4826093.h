@@ -7,6 +7,7 @@
 #include <QString>
 
 class QQmlApplicationEngine;
+class NOVA528APP_HOME;
 
 class NOVA528APP_FID_4826093 : public QObject
 {
@@ -24,6 +25,7 @@ public:
     void start(bool withWindow = true);
 
     QQmlApplicationEngine *engine() const { return m_engine; }
+    NOVA528APP_HOME *home() const { return m_home; }
 
     //! Maps a device locale onto "en", "zh-TW" or "zh-CN": any English is "en"; Chinese in the
     //! Simplified script (mainland, Singapore, plain "zh") is "zh-CN"; Chinese in the Traditional
@@ -39,5 +41,6 @@ public:
 
 private:
     QQmlApplicationEngine *m_engine = nullptr;
+    NOVA528APP_HOME *m_home = nullptr;
     bool m_created = false;
 };

@@ -10,6 +10,29 @@ ApplicationWindow {
     color: "black"
     title: "NOVA528"
 
+    // One place per screen; the home view's state picks the one on display.
+    Item {
+        id: screens
+        objectName: "screens"
+        anchors.fill: parent
+        ScreenSlot { screenState: "FMS_MENU"; file: "FMS_MENU"; controller: Home.FMS_MENU }
+        ScreenSlot { screenState: "UID_LOGON"; file: "UID_LOGON_FORM"; controller: Home.UID_LOGON }
+        ScreenSlot { screenState: "FMS_FRAM"; file: "FMS_FRAM"; controller: Home.FMS_FRAM }
+        ScreenSlot { screenState: "FMS_CHAT"; file: "FMS_CHAT_FRAM"; controller: Home.FMS_CHAT }
+        ScreenSlot { screenState: "UID_SETUP"; file: "UID_SETUP_FORM"; controller: Home.UID_SETUP }
+        ScreenSlot { screenState: "UID_PASSWORD"; file: "UID_PASSWORD_FORM"; controller: Home.UID_PASSWORD }
+        ScreenSlot { screenState: "UID_REG1"; file: "UID_REG1_FORM"; controller: Home.UID_REG1 }
+        ScreenSlot { screenState: "UID_REG2"; file: "UID_REG2_FORM"; controller: Home.UID_REG2 }
+        ScreenSlot { screenState: "UID_UPDATE"; file: "UID_UPDATE_FORM"; controller: Home.UID_UPDATE }
+        ScreenSlot { screenState: "UID_UPDATE_NAME"; file: "UID_UPDATE_NAME_FORM"; controller: Home.UID_UPDATE_NAME }
+        ScreenSlot { screenState: "UID_UPDATE_PASSWORD"; file: "UID_UPDATE_PASSWORD_FORM"; controller: Home.UID_UPDATE_PASSWORD }
+        ScreenSlot { screenState: "A_SHOW"; file: "A_SHOW_FORM"; controller: Home.A_SHOW }
+        ScreenSlot { screenState: "A_GIFT"; file: "A_GIFT_FORM"; controller: Home.A_GIFT }
+        ScreenSlot { screenState: "APP_HTML"; file: "APP_HTML"; controller: Home.APP_HTML }
+        ScreenSlot { screenState: "REPORT_ABUSE"; file: "REPORT_ABUSE_FORM"; controller: Home.REPORT_ABUSE }
+        ScreenSlot { screenState: "APP_DISCONNECT"; file: "APP_DISCONNECT"; controller: Home.APP_DISCONNECT }
+    }
+
     // The dialog layer: one pop-up per dialog of the facade, shown while its controller is open and
     // stacked in the order opened.
     Item {

@@ -1,0 +1,42 @@
+#include "platform/web/browser.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+
+namespace web {
+
+namespace {
+std::function<void(const QUrl &)> &testOpener()
+{
+    static std::function<void(const QUrl &)> opener;
+    return opener;
+}
+} // namespace
+
+bool SystemBrowser::isWebAddress(const QString &text)
+{
+    // Exactly "http://" or "https://", in lower case as a server writes it, then a host.
+    static const QRegularExpression head(QStringLiteral("\\Ahttps?://[^/?#\\s]+"));
+    if (!head.match(text).hasMatch())
+        return false;
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"http" || url.scheme() == u"https");
+}
+
+bool SystemBrowser::open(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"http" && url.scheme() != u"https"))
+        return false;
+    if (testOpener()) {
+        testOpener()(url);
+        return true;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+void SystemBrowser::setOpenerForTest(std::function<void(const QUrl &)> opener)
+{
+    testOpener() = std::move(opener);
+}
+
+} // namespace web

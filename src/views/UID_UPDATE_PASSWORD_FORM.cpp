@@ -1,0 +1,3 @@
+#include "UID_UPDATE_PASSWORD_FORM.h"
+
+UID_UPDATE_PASSWORD_FORM::UID_UPDATE_PASSWORD_FORM(QObject *parent) : View(QStringLiteral("UID_UPDATE_PASSWORD"), &L_TITLE, parent) {}

@@ -1,0 +1,86 @@
+#include "views/View.h"
+
+#include "model/HostLists.h"
+
+#include <QList>
+
+namespace {
+QList<View *> &registry()
+{
+    static QList<View *> list;
+    return list;
+}
+} // namespace
+
+View::View(const QString &name, const LANGModel *title, QObject *parent)
+    : QObject(parent), m_name(name), m_title(title)
+{
+    setObjectName(name);
+    registry().append(this);
+}
+
+View::~View()
+{
+    registry().removeAll(this);
+}
+
+const QList<View *> &View::instances()
+{
+    return registry();
+}
+
+void View::setState(const QString &state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged();
+}
+
+void View::setShown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    m_shown = shown;
+    Q_EMIT shownChanged();
+    shownEvent(shown);
+}
+
+QString View::title() const
+{
+    return m_title ? m_title->GET() : QString();
+}
+
+void View::setFocusField(const QString &field)
+{
+    const QString f = field.isNull() ? QStringLiteral("") : field;
+    if (m_focusField == f)
+        return;
+    m_focusField = f;
+    Q_EMIT focusFieldChanged();
+}
+
+void View::back()
+{
+    hook();
+    fire(Model::CON_280);
+}
+
+RoomPtr View::roomForReturn(const QString &aid)
+{
+    for (RoomList *list : {&Model::FMS_LIST_DATA(), &Model::FMS_MY_DATA(), &Model::FMS_TRADE_DATA()}) {
+        for (const RoomPtr &room : list->rows())
+            if (room && room->AID == aid)
+                return room;
+    }
+    return {};
+}
+
+bool View::returnIntoRoom()
+{
+    const RoomPtr room = roomForReturn(Model::PUT_DATA);
+    if (!room)
+        return false;
+    fire(Model::CON_105, QVariant::fromValue(room));
+    return true;
+}

@@ -1,0 +1,94 @@
+// The behaviour every screen shares: its view state, whether the home view shows it, firing keys,
+// listening on the bus, the click hook and the way back.
+#pragma once
+
+#include "model/FMS_SOUND.h"
+#include "model/LANGModel.h"
+#include "model/Model.h"
+#include "model/RoomModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+//! The controller of one screen. The home view makes it (at start or on first entry), keeps it for
+//! the run and tells it when it is put on or taken off the display; the screen's QML file binds to
+//! its properties and calls one invokable per tap.
+class View : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool shown READ isShown NOTIFY shownChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    //! Where the QML puts the keyboard focus: an input's name, or empty for none.
+    Q_PROPERTY(QString focusField READ focusField NOTIFY focusFieldChanged)
+
+public:
+    ~View() override;
+
+    //! The home view's state that shows this screen ("FMS_MENU", "UID_LOGON", ...).
+    QString name() const { return m_name; }
+
+    QString state() const { return m_state; }
+    void setState(const QString &state);
+
+    bool isShown() const { return m_shown; }
+    //! The home view calls this when it puts the screen on or takes it off the display.
+    void setShown(bool shown);
+
+    virtual QString title() const;
+
+    QString focusField() const { return m_focusField; }
+    void setFocusField(const QString &field);
+    //! Clears the keyboard focus, wherever it is.
+    void clearFocus() { setFocusField(QString()); }
+
+    //! The screen's own back button: the click hook, then back (CON_280) with no payload.
+    Q_INVOKABLE virtual void back();
+
+    //! Closes what the screen itself holds open over other screens (the room's host switcher).
+    virtual void closeOverlays() {}
+
+    //! The host a return into the room goes to: the first entry with that AID in the online list,
+    //! then the favourites, then the paid hosts (never the busy list); null when none holds it.
+    static RoomPtr roomForReturn(const QString &aid);
+    //! Returns into the room of Model::PUT_DATA (CON_105 with its host) when a list holds it.
+    static bool returnIntoRoom();
+
+    //! Every screen made so far, in the order made.
+    static const QList<View *> &instances();
+
+Q_SIGNALS:
+    void stateChanged();
+    void shownChanged();
+    void titleChanged();
+    void focusFieldChanged();
+
+protected:
+    View(const QString &name, const LANGModel *title, QObject *parent = nullptr);
+
+    //! Put on display (true) or taken off (false); runs after the flag has changed.
+    virtual void shownEvent(bool shown) { Q_UNUSED(shown) }
+
+    static void fire(const QString &key, const QVariant &payload = QVariant()) { Model::setValue(key, payload); }
+    static QVariant payload(const QString &key) { return Model::getValue(key); }
+    static void hook() { FMS_SOUND::CLICK_START(); }
+    //! The screen records the key that shows it, for the replay after a network loss.
+    static void record(const QString &key) { Model::currentEVENT = key; }
+
+    //! Registers a member function of the screen on the bus; each key once.
+    template <class T>
+    void listen(const QString &key, void (T::*fn)(const QString &))
+    {
+        Model::getModel()->addEventListener(key, static_cast<T *>(this), fn);
+    }
+
+private:
+    QString m_name;
+    const LANGModel *m_title;
+    QString m_state = QStringLiteral("");
+    QString m_focusField = QStringLiteral("");
+    bool m_shown = false;
+};
