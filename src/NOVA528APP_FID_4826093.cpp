@@ -15,6 +15,32 @@ NOVA528APP_FID_4826093::NOVA528APP_FID_4826093(QObject *parent) : QObject(parent
 
 NOVA528APP_FID_4826093::~NOVA528APP_FID_4826093() = default;
 
+namespace {
+QString s_testWeb, s_testPhoto, s_testProbe;
+} // namespace
+
+void NOVA528APP_FID_4826093::setServiceForTest(const QString &web, const QString &photo, const QString &probe)
+{
+    s_testWeb = web;
+    s_testPhoto = photo;
+    s_testProbe = probe;
+}
+
+QString NOVA528APP_FID_4826093::webHost()
+{
+    return s_testWeb.isEmpty() ? QString::fromUtf8(BuildSettings::webHost) : s_testWeb;
+}
+
+QString NOVA528APP_FID_4826093::photoHost()
+{
+    return s_testPhoto.isEmpty() ? QString::fromUtf8(BuildSettings::photoHost) : s_testPhoto;
+}
+
+QString NOVA528APP_FID_4826093::probeUrl()
+{
+    return s_testProbe.isEmpty() ? QString::fromUtf8(BuildSettings::probeUrl) : s_testProbe;
+}
+
 QString NOVA528APP_FID_4826093::normaliseLanguage(const QLocale &locale)
 {
     switch (locale.language()) {
@@ -55,8 +81,8 @@ void NOVA528APP_FID_4826093::creationComplete()
         return;
     m_created = true;
     Model::getModel(); // normally made by the home view already
-    const QString web = QString::fromUtf8(BuildSettings::webHost);
-    const QString photo = QString::fromUtf8(BuildSettings::photoHost);
+    const QString web = webHost();
+    const QString photo = photoHost();
     AppModel &app = *Model::APP;
     UserModel &user = *Model::USER;
     app.VERSION = QStringLiteral("NOVA528");
@@ -89,6 +115,6 @@ void NOVA528APP_FID_4826093::start(bool withWindow)
         if (!roots.isEmpty())
             m_home->watchWindow(qobject_cast<QQuickWindow *>(roots.first()));
     }
-    m_home->init1();
+    m_home->init1(QUrl(probeUrl()));
     creationComplete();
 }

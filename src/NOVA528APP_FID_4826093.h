@@ -34,6 +34,13 @@ public:
     static QString normaliseLanguage(const QLocale &locale);
     static QString normaliseLanguage(const QString &name) { return normaliseLanguage(QLocale(name)); }
 
+    //! Points a test's client at a local service on a free port: web and gateway host, photo host
+    //! and the network monitor's probe address, used in place of the build's. Empty restores them.
+    static void setServiceForTest(const QString &webHost, const QString &photoHost, const QString &probeUrl);
+    static QString webHost();
+    static QString photoHost();
+    static QString probeUrl();
+
     // Settings of the application itself.
     static constexpr int LAYOUT_DPI = 160;
     static inline const QString SPLASH_SCALE_MODE = QStringLiteral("zoom");

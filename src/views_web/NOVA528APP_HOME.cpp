@@ -203,7 +203,7 @@ void NOVA528APP_HOME::SET_EVENT_PAY()
     m->addEventListener(Model::CON_229, this, &NOVA528APP_HOME::Handler_PAY);
 }
 
-void NOVA528APP_HOME::init1()
+void NOVA528APP_HOME::init1(const QUrl &probeUrl)
 {
     Model *m = Model::getModel();
     for (const QString &k : {Model::ACT_270, Model::ACT_271, Model::ACT_272, Model::ACT_280})
@@ -219,7 +219,8 @@ void NOVA528APP_HOME::init1()
         m_keepAwake = new life::KeepAwake(this);
     }
     if (!m_monitor) {
-        m_monitor = new net::Reachability(QUrl(QString::fromUtf8(BuildSettings::probeUrl)), this);
+        const QUrl probe = probeUrl.isEmpty() ? QUrl(QString::fromUtf8(BuildSettings::probeUrl)) : probeUrl;
+        m_monitor = new net::Reachability(probe, this);
         connect(m_monitor, &net::Reachability::reported, this, &NOVA528APP_HOME::NET_STATUS);
         m_monitor->start();
     }

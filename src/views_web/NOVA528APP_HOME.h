@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -87,7 +88,8 @@ class NOVA528APP_HOME : public QObject
     Q_PROPERTY(View *APP_DISCONNECT READ screen_APP_DISCONNECT NOTIFY screensChanged)
 
 public:
-    explicit NOVA528APP_HOME(QObject *parent = nullptr);
+    //! Not default-constructible, so QML takes the application's instance through create().
+    explicit NOVA528APP_HOME(QObject *parent);
     ~NOVA528APP_HOME() override;
 
     //! The one home view of the run (the last one made), or null.
@@ -97,8 +99,8 @@ public:
 
     //! The view's initialise event: the set-up step.
     void init();
-    //! The view's creation-complete event.
-    void init1();
+    //! The view's creation-complete event; the monitor probes probeUrl (the build's when empty).
+    void init1(const QUrl &probeUrl = QUrl());
     //! Follows the window for the application's life (desktop: minimised or hidden is background).
     void watchWindow(QWindow *window);
 

@@ -1,0 +1,225 @@
+// The whole client as a user meets it: the application started with its real QML module against a
+// local service in process on a free port, read and driven through what a screen reader sees.
+#pragma once
+
+#include "NOVA528APP_FID_4826093.h"
+#include "localservice.h"
+#include "model/Comp.h"
+#include "model/Model.h"
+#include "model/AppModel.h"
+#include "model/FmsModel.h"
+#include "model/UserModel.h"
+#include "views_web/NOVA528APP_HOME.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace clientharness {
+
+//! Every warning Qt and QML print while a client runs; a test fails on any.
+class WarningCatcher
+{
+public:
+    WarningCatcher()
+    {
+        s_list = &warnings;
+        m_previous = qInstallMessageHandler(&WarningCatcher::handler);
+        s_previousForPrint = m_previous;
+    }
+    ~WarningCatcher()
+    {
+        qInstallMessageHandler(m_previous);
+        s_list = nullptr;
+    }
+    //! Lines that are about the machine, not the client (no sound server, no key store daemon).
+    static bool ignorable(const QString &msg)
+    {
+        static const char *const machine[] = {"PulseAudio", "pa_context", "XDG_RUNTIME_DIR", "QStandardPaths",
+                                              "libpng", "QNetworkInformation", "qt.network.monitor",
+                                              "Could not find a backend", "Failed to load", "QtWebEngine",
+                                              "GL", "Vulkan", "dbus", "D-Bus"};
+        for (const char *m : machine)
+            if (msg.contains(QLatin1String(m)))
+                return true;
+        return false;
+    }
+    QStringList warnings;
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+    {
+        if (s_list && type != QtDebugMsg && type != QtInfoMsg && !ignorable(msg))
+            s_list->append(msg);
+        if (s_previousForPrint)
+            s_previousForPrint(type, ctx, msg);
+    }
+    static inline QStringList *s_list = nullptr;
+    static inline QtMessageHandler s_previousForPrint = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+//! The accessible objects under root whose name (and, when given, role) match, depth first.
+inline void collectAccessible(QAccessibleInterface *iface, const std::function<bool(QAccessibleInterface *)> &match,
+                              QList<QAccessibleInterface *> &out, int depth = 0)
+{
+    if (!iface || depth > 64)
+        return;
+    if (match(iface))
+        out.append(iface);
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectAccessible(iface->child(i), match, out, depth + 1);
+}
+
+//! A started client. Make it inside a test function; it tears everything down when it goes.
+class Client
+{
+public:
+    struct Options
+    {
+        bool withWindow = true;
+        QSize size = QSize(320, 480);
+        //! Runs after the service started and before the client starts (seed, script, store an account).
+        std::function<void(localservice::LocalService &)> beforeStart;
+    };
+
+    Client() : Client(Options()) {}
+    explicit Client(Options options) : m_options(std::move(options))
+    {
+        QAccessible::setActive(true);
+        Model::resetForTest();
+        Comp::resetForTest();
+        localservice::LocalService::Options o;
+        o.fastHash = true;
+        service = std::make_unique<localservice::LocalService>(o);
+        QString error;
+        started = service->start(&error);
+        if (!started) {
+            qWarning("local service: %s", qPrintable(error));
+            return;
+        }
+        const QString base = service->baseUrl();
+        NOVA528APP_FID_4826093::setServiceForTest(base, base, base + u"/probe");
+        if (m_options.beforeStart)
+            m_options.beforeStart(*service);
+        app = std::make_unique<NOVA528APP_FID_4826093>();
+        app->start(m_options.withWindow);
+        if (m_options.withWindow && window()) {
+            window()->resize(m_options.size);
+            window()->show();
+            QTest::qWaitForWindowExposed(window());
+        }
+    }
+
+    ~Client()
+    {
+        app.reset();
+        NOVA528APP_FID_4826093::setServiceForTest({}, {}, {});
+        service.reset();
+        Comp::resetForTest();
+        Model::resetForTest();
+    }
+
+    NOVA528APP_HOME *home() const { return app ? app->home() : nullptr; }
+
+    QQuickWindow *window() const
+    {
+        if (!app || !app->engine() || app->engine()->rootObjects().isEmpty())
+            return nullptr;
+        return qobject_cast<QQuickWindow *>(app->engine()->rootObjects().first());
+    }
+
+    void resize(QSize size)
+    {
+        if (QQuickWindow *w = window()) {
+            w->resize(size);
+            settle();
+        }
+    }
+
+    //! Lets bindings, loaders and pending replies run for a moment.
+    static void settle(int ms = 50) { QTest::qWait(ms); }
+
+    //! Visible accessible objects named `name` (and of `role`, unless NoRole).
+    QList<QAccessibleInterface *> findAll(const QString &name, QAccessible::Role role = QAccessible::NoRole) const
+    {
+        QList<QAccessibleInterface *> out;
+        QAccessibleInterface *root = window() ? QAccessible::queryAccessibleInterface(window()) : nullptr;
+        collectAccessible(
+            root,
+            [&](QAccessibleInterface *i) {
+                if (i->state().invisible || i->state().offscreen)
+                    return false;
+                if (role != QAccessible::NoRole && i->role() != role)
+                    return false;
+                return i->text(QAccessible::Name) == name;
+            },
+            out);
+        return out;
+    }
+    QAccessibleInterface *find(const QString &name, QAccessible::Role role = QAccessible::NoRole) const
+    {
+        const auto all = findAll(name, role);
+        return all.isEmpty() ? nullptr : all.first();
+    }
+    //! Waits until something so named shows.
+    bool waitFor(const QString &name, int timeoutMs = 5000, QAccessible::Role role = QAccessible::NoRole) const
+    {
+        return QTest::qWaitFor([&] { return find(name, role) != nullptr; }, timeoutMs);
+    }
+
+    //! A tap at the middle of the named control, as a finger would give it.
+    bool click(const QString &name, QAccessible::Role role = QAccessible::NoRole)
+    {
+        QAccessibleInterface *i = find(name, role);
+        if (!i || !window())
+            return false;
+        const QRect r = i->rect();
+        const QPoint global = r.center();
+        const QPoint local = window()->mapFromGlobal(global);
+        QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, local);
+        settle();
+        return true;
+    }
+
+    //! Every accessible name shown now, for a failure message.
+    QStringList shownNames() const
+    {
+        QList<QAccessibleInterface *> out;
+        QAccessibleInterface *root = window() ? QAccessible::queryAccessibleInterface(window()) : nullptr;
+        collectAccessible(
+            root, [](QAccessibleInterface *i) { return !i->state().invisible && !i->text(QAccessible::Name).isEmpty(); },
+            out);
+        QStringList names;
+        for (auto *i : out)
+            names << i->text(QAccessible::Name);
+        return names;
+    }
+
+    //! Saves the window as build/<preset>/screenshots/<name>.png and returns the path.
+    QString screenshot(const QString &name) const
+    {
+        const QString dir = QStringLiteral(NOVA_BINARY_DIR "/screenshots");
+        QDir().mkpath(dir);
+        const QString path = dir + u'/' + name + u".png";
+        if (QQuickWindow *w = window())
+            w->grabWindow().save(path);
+        return path;
+    }
+
+    bool started = false;
+    std::unique_ptr<localservice::LocalService> service;
+    std::unique_ptr<NOVA528APP_FID_4826093> app;
+
+private:
+    Options m_options;
+};
+
+} // namespace clientharness
