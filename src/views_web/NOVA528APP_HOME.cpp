@@ -35,6 +35,7 @@
 
 #include <QDateTime>
 #include <QJSEngine>
+#include <QQmlEngine>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -100,9 +101,11 @@ NOVA528APP_HOME *NOVA528APP_HOME::instance()
     return s_home;
 }
 
-NOVA528APP_HOME *NOVA528APP_HOME::create(QQmlEngine *, QJSEngine *)
+NOVA528APP_HOME *NOVA528APP_HOME::create(QQmlEngine *engine, QJSEngine *)
 {
-    NOVA528APP_HOME *home = s_home;
+    // A window loaded without the application (a test of the dialog layer) gets an empty home
+    // view: no state, no screen.
+    NOVA528APP_HOME *home = s_home ? s_home.data() : new NOVA528APP_HOME(engine);
     if (home)
         QJSEngine::setObjectOwnership(home, QJSEngine::CppOwnership);
     return home;
