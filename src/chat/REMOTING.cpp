@@ -4,6 +4,7 @@
 #include "chat/Unescape.h"
 #include "model/AModel.h"
 #include "model/AppModel.h"
+#include "model/BuildSettings.h"
 #include "model/Convert.h"
 #include "model/FmsModel.h"
 #include "model/MY_CLASS.h"
@@ -184,6 +185,12 @@ bool strictDecimal(const QString &text, double *out)
 } // namespace
 
 int REMOTING::s_inFlight = 0;
+int REMOTING::s_timeLimitMs = BuildSettings::gatewayTimeLimitMs;
+
+void REMOTING::setCallTimeLimit(int milliseconds)
+{
+    s_timeLimitMs = qMax(1, milliseconds);
+}
 
 REMOTING::REMOTING(QObject *parent) : QObject(parent)
 {
@@ -218,6 +225,7 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
     // A fresh connection per call. The call outlives both the connection object and this client:
     // an answer that comes after its owner has gone is still written into the records and fired.
     remoting::Gateway gateway(url);
+    gateway.setTimeLimit(s_timeLimitMs);
     remoting::PendingCall *call = gateway.call(service, args);
     ++s_inFlight;
     auto shared = std::make_shared<Ends>(std::move(ends));

@@ -63,6 +63,10 @@ public:
 
     //! Calls of every client still waiting for their end.
     static int callsInFlight() { return s_inFlight; }
+    //! How long each call placed from now on may wait for its whole answer before it ends as a
+    //! failed call: the build's NOVA_GATEWAY_TIME_LIMIT_MS unless set here (tests shorten it).
+    static void setCallTimeLimit(int milliseconds);
+    static int callTimeLimit() { return s_timeLimitMs; }
 
     //! How a call ended; exactly one of these runs per call.
     struct Ends
@@ -78,6 +82,7 @@ public:
 
 private:
     static int s_inFlight;
+    static int s_timeLimitMs;
 
     bool guardsPass() const;
     //! Places one call on a fresh connection. Returns false, after running ends.exception, when it

@@ -4,6 +4,7 @@
 
 #include "chat/REMOTING.h"
 #include "localservice.h"
+#include "model/BuildSettings.h"
 #include "model/AppModel.h"
 #include "model/FmsModel.h"
 #include "model/Model.h"
@@ -101,6 +102,7 @@ public:
             qFatal("calls still in flight after the service stopped");
         recorder.reset();
         Model::resetForTest();
+        REMOTING::setCallTimeLimit(BuildSettings::gatewayTimeLimitMs);
     }
 
     //! A member in the service's store, logged in on the client's user record.

@@ -2,6 +2,7 @@
 // the services and argument lists on the wire, and answers that outlive their client.
 #include "remotingharness.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using harness::Fixture;
@@ -109,7 +110,7 @@ private Q_SLOTS:
     void wire_data();
     void wire();
     void answerOutlivesItsClient();
-    void stalledCallLeavesEverythingAsItWas();
+    void stalledLoadEndsAtTheTimeLimit();
     void overlappingCallsEachAnswer();
 };
 
@@ -188,6 +189,7 @@ void TstRemotingFrame::endings_data()
         QTest::addRow("%s refused 401", r.op) << r.op << "401" << r.refused;
         QTest::addRow("%s refused 403", r.op) << r.op << "403" << r.refused;
         QTest::addRow("%s not placed", r.op) << r.op << "exception" << r.exception;
+        QTest::addRow("%s stalled", r.op) << r.op << "stall" << r.failed;
     }
 }
 
@@ -214,6 +216,10 @@ void TstRemotingFrame::endings()
         f.script(Kind::Status, {}, 403);
     else if (ending == u"exception")
         Model::APP->PHP_URL = QStringLiteral("gopher://127.0.0.1:1");
+    else if (ending == u"stall") {
+        REMOTING::setCallTimeLimit(200);
+        f.script(Kind::Stall);
+    }
 
     operation(op)(*f.client);
     QCOMPARE(f.heard(expected.size()), expected);
@@ -327,21 +333,34 @@ void TstRemotingFrame::answerOutlivesItsClient()
     QCOMPARE(Model::FMS->NAME, QStringLiteral("小雨"));
 }
 
-void TstRemotingFrame::stalledCallLeavesEverythingAsItWas()
+void TstRemotingFrame::stalledLoadEndsAtTheTimeLimit()
 {
     Fixture f;
     QVERIFY(f.started);
+    REMOTING::setCallTimeLimit(400);
     f.script(Kind::Stall);
+    QElapsedTimer clock;
+    clock.start();
     f.client->FMS_LIST_ALL_UPDATE();
     QVERIFY(QTest::qWaitFor([&] { return f.service->calls().size() == 1; }, 5000));
-    QTest::qWait(200);
-    // No time limit: the load is still in flight, so further requests are dropped.
-    QCOMPARE(f.recorder->heard, QStringList());
+    // In flight until the limit: a second request meanwhile is dropped.
     QCOMPARE(f.client->FMS_LIST_ALL_RUN, 1);
     f.client->FMS_LIST_ALL_UPDATE();
     QTest::qWait(50);
     QCOMPARE(f.service->calls().size(), 1);
-    QCOMPARE(harness::openCalls(), 1);
+    QCOMPARE(f.recorder->heard, QStringList());
+    // Then the load ends as a failure, once.
+    QCOMPARE(f.heard(1), QStringList{"NET_108"});
+    QVERIFY2(clock.elapsed() >= 370, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(harness::openCalls(), 0);
+    QCOMPARE(f.client->FMS_LIST_ALL_RUN, 0);
+    QTest::qWait(100);
+    QCOMPARE(f.recorder->heard, QStringList{"NET_108"});
+    // And the next refresh loads.
+    f.recorder->heard.clear();
+    f.client->FMS_LIST_ALL_UPDATE();
+    QCOMPARE(f.heard(1), QStringList{"NET_107"});
+    QCOMPARE(f.service->calls().size(), 2);
 }
 
 void TstRemotingFrame::overlappingCallsEachAnswer()

@@ -13,18 +13,50 @@ using namespace Qt::StringLiterals;
 
 namespace remoting {
 
+namespace {
+
+//! The network stack's words for a failed reply, with the cause filled in where it leaves it out:
+//! Qt 6.4 stops a compressed body that unpacks out of all proportion to its size (a decompression
+//! bomb) but gives its "Decompression failed: %1" no detail.
+QString failureReason(const QNetworkReply *reply)
+{
+    const QString said = reply->errorString().trimmed();
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && (said.isEmpty() || said.endsWith(u':')))
+        return said + (said.isEmpty() ? u""_s : u" "_s) +
+               u"the %1-encoded reply unpacks to far more than its size, as a decompression bomb does"_s.arg(
+                   QString::fromLatin1(encoding));
+    return reply->errorString();
+}
+
+} // namespace
+
 Gateway::Gateway(const QUrl &url, QObject *parent) : QObject(parent), m_url(url) {}
+
+void Gateway::setTimeLimit(int milliseconds)
+{
+    m_timeLimitMs = qMax(1, milliseconds);
+}
 
 PendingCall *Gateway::call(const QString &target, const QVariantList &args)
 {
     const QString responseUri = u"/"_s + QString::number(++m_lastId);
     // No parent: a call's answer still counts when the gateway object that made it is gone.
-    return new PendingCall(m_url, target, responseUri, encodeRequest(target, responseUri, args));
+    return new PendingCall(m_url, target, responseUri, encodeRequest(target, responseUri, args), m_timeLimitMs);
 }
 
-PendingCall::PendingCall(const QUrl &url, const QString &target, const QString &responseUri, const QByteArray &body)
-    : m_target(target), m_responseUri(responseUri), m_nam(new QNetworkAccessManager(this))
+PendingCall::PendingCall(const QUrl &url, const QString &target, const QString &responseUri, const QByteArray &body,
+                         int timeLimitMs)
+    : m_target(target), m_responseUri(responseUri), m_nam(new QNetworkAccessManager(this)), m_limit(new QTimer(this))
 {
+    // A whole limit rather than an idle one: a server that trickles a byte now and then must not
+    // hold the caller for ever either.
+    m_limit->setSingleShot(true);
+    connect(m_limit, &QTimer::timeout, this, [this, timeLimitMs] {
+        finish(&PendingCall::failed, u"no whole answer within %1 ms"_s.arg(timeLimitMs));
+    });
+    m_limit->start(timeLimitMs);
+
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-amf"_s);
     // A redirect would carry the arguments, passwords among them, to wherever the answer names.
@@ -59,6 +91,7 @@ bool PendingCall::takeEnd()
     if (m_done)
         return false;
     m_done = true;
+    m_limit->stop();
     if (m_reply) {
         // Deleting the reply drops its connection; aborting here, inside the reply's own signal,
         // would confuse the network stack.
@@ -119,7 +152,7 @@ void PendingCall::onFinished()
         return;
     }
     if (error != QNetworkReply::NoError || status == 0) {
-        finish(&PendingCall::failed, m_reply->errorString());
+        finish(&PendingCall::failed, failureReason(m_reply));
         return;
     }
     bool isFault = false;

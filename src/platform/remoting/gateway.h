@@ -11,12 +11,14 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace remoting {
 
 //! One call in flight. It emits exactly one of its four signals, always from the event loop
 //! (never inside Gateway::call()), and then deletes itself later; do not delete it yourself
-//! from one of its signals.
+//! from one of its signals. A call with no whole answer within its time limit ends as failed();
+//! whatever the server sends after that is dropped.
 class PendingCall : public QObject
 {
     Q_OBJECT
@@ -32,15 +34,16 @@ signals:
     void result(const QVariant &value);
     //! The gateway's "/N/onStatus": the service raised an error; info is what it sent.
     void fault(const QVariant &info);
-    //! No answer: the connection failed, the HTTP status was not 2xx (401 and 403 aside), or
-    //! the body was not an AMF packet holding the answer.
+    //! No answer: the connection failed, the time limit passed, the HTTP status was not 2xx (401
+    //! and 403 aside), or the body was not an AMF packet holding the answer.
     void failed(const QString &reason);
     //! A TLS failure or HTTP 401/403.
     void refused(const QString &reason);
 
 private:
     friend class Gateway;
-    PendingCall(const QUrl &url, const QString &target, const QString &responseUri, const QByteArray &body);
+    PendingCall(const QUrl &url, const QString &target, const QString &responseUri, const QByteArray &body,
+                int timeLimitMs);
     void onReadyRead();
     void onFinished();
     void finish(void (PendingCall::*signal)(const QString &), const QString &reason);
@@ -51,6 +54,7 @@ private:
     QString m_responseUri;
     QNetworkAccessManager *m_nam = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QTimer *m_limit = nullptr;
     QByteArray m_body;
     QString m_tlsErrors;
     bool m_done = false;
@@ -63,9 +67,16 @@ class Gateway : public QObject
     Q_OBJECT
 
 public:
+    //! What a call may take unless setTimeLimit() says otherwise.
+    static constexpr int kDefaultTimeLimitMs = 30000;
+
     explicit Gateway(const QUrl &url, QObject *parent = nullptr);
 
     QUrl url() const { return m_url; }
+    //! The time, from the request to the last byte of the answer, that each later call may take.
+    //! Values below 1 ms count as 1 ms.
+    void setTimeLimit(int milliseconds);
+    int timeLimit() const { return m_timeLimitMs; }
 
     //! target: the service and method as the gateway routes them ("service.method"). Each argument goes
     //! in AMF3 on its own. Connect to the returned call's signals right away.
@@ -74,6 +85,7 @@ public:
 private:
     QUrl m_url;
     int m_lastId = 0;
+    int m_timeLimitMs = kDefaultTimeLimitMs;
 };
 
 } // namespace remoting

@@ -15,6 +15,10 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -60,7 +64,11 @@ public:
     Responder responder;
     //! Answer as soon as any bytes arrive, before a request is whole (for a TLS client).
     bool answerAtOnce = false;
+    //! Leave the connection open after the answer (an empty one sends nothing), for the test to go
+    //! on writing into it from held.
+    bool keepOpen = false;
     QList<HttpRequest> requests;
+    QList<QPointer<QTcpSocket>> held;
 
 private:
     void accept()
@@ -102,8 +110,13 @@ private:
         }
     }
 
-    static void answer(QTcpSocket *s, const QByteArray &response)
+    void answer(QTcpSocket *s, const QByteArray &response)
     {
+        if (keepOpen) {
+            s->write(response);
+            held.append(s);
+            return;
+        }
         if (response.isNull()) {
             s->abort();
             return;
@@ -120,6 +133,39 @@ QByteArray http(int status, const QByteArray &body, const QByteArray &headers = 
     return "HTTP/1.1 " + QByteArray::number(status) +
            " X\r\nContent-Type: application/x-amf\r\nContent-Length: " + QByteArray::number(body.size()) +
            "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+}
+
+quint32 crc32(const QByteArray &data)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : data)
+        c = table[(c ^ quint8(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+//! data as a gzip member, built from zlib's stream that qCompress makes.
+QByteArray gzip(const QByteArray &data)
+{
+    // qCompress: 4 bytes of length, then a zlib stream of 2 header bytes, the deflate data and 4
+    // bytes of checksum.
+    const QByteArray zlib = qCompress(data, 9);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03", 10);
+    out += zlib.mid(6, zlib.size() - 10);
+    const quint32 trailer[2] = {crc32(data), quint32(data.size())};
+    for (quint32 v : trailer)
+        for (int i = 0; i < 4; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    return out;
 }
 
 //! Everything a call reported, in order.
@@ -170,6 +216,8 @@ private slots:
     void redirectNotFollowed();
     void tlsToPlainServer();
     void tlsUntrustedCertificate();
+    void timeLimit_data();
+    void timeLimit();
 };
 
 void TestGateway::outcomes_data()
@@ -206,6 +254,13 @@ void TestGateway::outcomes_data()
     QTest::newRow("streamed too large") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") +
                                                QByteArray(kMaxReplyBytes + 1, '\0')
                                         << u"failed the reply is larger than the 67108864 bytes accepted"_qs;
+    const QVariantMap small{{u"ACTION"_qs, u"VER"_qs}};
+    QTest::newRow("gzip result") << http(200, gzip(encodeReply(u"/1"_qs, small)), "Content-Encoding: gzip\r\n")
+                                 << u"result {ACTION:str:\"VER\"}"_qs;
+    // 32 MiB of zeros in about 32 kB.
+    QTest::newRow("gzip bomb") << http(200, gzip(QByteArray(32 * 1024 * 1024, '\0')), "Content-Encoding: gzip\r\n")
+                               << u"failed Decompression failed: the gzip-encoded reply unpacks to far more than its "
+                                  u"size, as a decompression bomb does"_qs;
     QTest::newRow("announced too large")
         << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\n\x00\x03\x00\x00", 46)
         << u"failed the reply announces 67108865 bytes, more than the 67108864 accepted"_qs;
@@ -349,6 +404,65 @@ void TestGateway::tlsUntrustedCertificate()
     QVERIFY2(o.seen[0].startsWith(u"refused TLS failure"_qs), qPrintable(o.seen[0]));
     QVERIFY2(o.seen[0].contains(u"self-signed"_qs, Qt::CaseInsensitive), qPrintable(o.seen[0]));
     QVERIFY(server.requests.isEmpty());
+}
+
+void TestGateway::timeLimit_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<int>("dripMs");
+    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\nContent-Length: 100\r\n\r\n";
+    QTest::newRow("nothing at all") << QByteArray("") << 0;
+    QTest::newRow("headers only") << head << 0;
+    QTest::newRow("headers and 4 of 100 bytes") << head + QByteArray("\x00\x03\x00\x00", 4) << 0;
+    // Never idle for long, so only a limit on the whole call ends it.
+    QTest::newRow("a byte every 40 ms") << head << 40;
+}
+
+void TestGateway::timeLimit()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(int, dripMs);
+    HttpFixture server;
+    server.keepOpen = true;
+    server.responder = [&](const HttpRequest &) { return first; };
+    QVERIFY(server.listen());
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        for (const auto &s : std::as_const(server.held))
+            if (s)
+                s->write(QByteArray(1, '\0'));
+    });
+    if (dripMs > 0)
+        drip.start(dripMs);
+
+    Gateway gateway(server.url());
+    gateway.setTimeLimit(600);
+    QElapsedTimer clock;
+    clock.start();
+    Outcomes o(gateway.call(u"s"_qs, {}));
+    QVERIFY(QTest::qWaitFor([&] { return !o.seen.isEmpty(); }, 10000));
+    const qint64 took = clock.elapsed();
+    QCOMPARE(o.seen, QStringList{u"failed no whole answer within 600 ms"_qs});
+    // Not before the limit (a coarse timer may fire up to 5 % early), and not long after it.
+    QVERIFY2(took >= 560 && took < 5000, qPrintable(QString::number(took)));
+    QCOMPARE(server.requests.size(), 1);
+    QVERIFY(QTest::qWaitFor([&] { return o.call.isNull(); }, 5000));
+
+    // The whole answer after the limit changes nothing, and the connection is dropped.
+    drip.stop();
+    const QByteArray late = http(200, encodeReply(u"/1"_qs, 1));
+    for (const auto &s : std::as_const(server.held))
+        if (s)
+            s->write(late);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return std::all_of(server.held.cbegin(), server.held.cend(), [](const QPointer<QTcpSocket> &s) {
+                return !s || s->state() != QAbstractSocket::ConnectedState;
+            });
+        },
+        5000));
+    QTest::qWait(50);
+    QCOMPARE(o.seen.size(), 1);
 }
 
 QTEST_MAIN(TestGateway)
