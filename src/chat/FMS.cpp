@@ -11,7 +11,9 @@
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
 
+#include <QHostAddress>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
 
@@ -27,6 +29,23 @@ const QStringList &conKeys()
     static const QStringList keys = {Model::ACT_115, Model::ACT_227, Model::CON_223, Model::CON_224, Model::CON_225,
                                      Model::CON_226, Model::CON_205, Model::CON_206, Model::CON_207, Model::CON_208};
     return keys;
+}
+
+//! The host as it stands in an address: an IPv6 literal goes in brackets, or its colons would
+//! read as the port's. Its zone is written escaped, and only when it is a plain interface name or
+//! number: the address check lets any text through there, which could close the brackets and
+//! name another server. Such a host gives an empty one, and the connect fails.
+QString addressHost(const QString &host)
+{
+    QHostAddress address;
+    if (!address.setAddress(host) || address.protocol() != QAbstractSocket::IPv6Protocol)
+        return host;
+    static const QRegularExpression zone(QStringLiteral("^[A-Za-z0-9_.-]*$"));
+    const QString scope = address.scopeId();
+    if (!zone.match(scope).hasMatch())
+        return QString();
+    address.setScopeId(QString());
+    return u'[' + address.toString() + (scope.isEmpty() ? QString() : u"%25" + scope) + u']';
 }
 
 bool refusalCode(const QString &stat)
@@ -124,7 +143,7 @@ void FMS::DOCONNECT()
         f->PORT_NU = ports ? QRandomGenerator::global()->bounded(ports) : 0;
     f->PORT_TP = 0;
     const QString scheme = f->PORT_TYPE.value(int(f->PORT_TP), QStringLiteral("rtmp"));
-    f->FCS = scheme + u"://" + f->FCS_IP + u':' + f->PORT_LIST.value(int(f->PORT_NU)) + u'/';
+    f->FCS = scheme + u"://" + addressHost(f->FCS_IP) + u':' + f->PORT_LIST.value(int(f->PORT_NU)) + u'/';
     if (f->CONNECT_ID.size() != 6) {
         f->LOAD_CHK = 0;
         f->LOGON_STAT = QStringLiteral("-1");

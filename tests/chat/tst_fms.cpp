@@ -8,6 +8,7 @@
 #include "roomprobe.h"
 
 #include <QTest>
+#include <QUrl>
 #include <QTimer>
 #include <memory>
 
@@ -53,6 +54,8 @@ private Q_SLOTS:
 
     void construction();
     void firstConnectGoesTo1935();
+    void connectAddressOfTheHost_data();
+    void connectAddressOfTheHost();
     void failuresWalkDownThePorts();
     void establishedConnectPicksAnyPort();
     void portIndexSurvivesTheRoomReset();
@@ -114,6 +117,41 @@ void TstFms::firstConnectGoesTo1935()
     QCOMPARE(Model::FMS->PORT_NU, 0u);
     QCOMPARE(Model::FMS->FCS + u"FCS_CHAT3/" + Model::FMS->AID, QStringLiteral("rtmp://127.0.0.1:1935/FCS_CHAT3/A100"));
     QVERIFY(QTime::fromString(Model::FMS->START_TIME, QStringLiteral("HH:mm:ss")).isValid());
+}
+
+void TstFms::connectAddressOfTheHost_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("fcs"); // empty: no address to connect to
+    QTest::newRow("IPv4") << "127.0.0.1" << "rtmp://127.0.0.1:1935/";
+    QTest::newRow("name") << "localhost" << "rtmp://localhost:1935/";
+    QTest::newRow("IPv6") << "::1" << "rtmp://[::1]:1935/";
+    QTest::newRow("IPv6 bracketed") << "[::1]" << "rtmp://[::1]:1935/";
+    QTest::newRow("IPv6 written long") << "0:0:0:0:0:0:0:1" << "rtmp://[::1]:1935/";
+    QTest::newRow("IPv4 in IPv6") << "::ffff:127.0.0.1" << "rtmp://[::ffff:127.0.0.1]:1935/";
+    QTest::newRow("IPv6 with a zone") << "::1%lo" << "rtmp://[::1%25lo]:1935/";
+    // The address check takes any zone text; this one would close the brackets and name a host.
+    QTest::newRow("IPv6 zone naming a host") << "::1%x]@elsewhere.example:80/" << "";
+}
+
+// Every address here is on loopback, or none at all: the connects really start.
+void TstFms::connectAddressOfTheHost()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, fcs);
+    Model::FMS->FCS_IP = host;
+    m_fms->DOCONNECT();
+    const QUrl url(Model::FMS->CLIENT_NC->uri());
+    if (fcs.isEmpty()) {
+        QCOMPARE(url.host(), QString());
+        QTRY_COMPARE(m_log->keys.join(u' '), QStringLiteral("ERR_101 NET_201:NetConnection.Connect.Failed"));
+        return;
+    }
+    QCOMPARE(Model::FMS->FCS, fcs);
+    QCOMPARE(Model::FMS->CLIENT_NC->uri(), fcs + u"FCS_CHAT3/A100");
+    QVERIFY(url.isValid());
+    QCOMPARE(url.port(), 1935);
+    QCOMPARE(url.path(), QStringLiteral("/FCS_CHAT3/A100"));
 }
 
 void TstFms::failuresWalkDownThePorts()

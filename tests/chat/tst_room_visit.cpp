@@ -52,6 +52,7 @@ private Q_SLOTS:
     void fcsStatOverTheWire_data();
     void fcsStatOverTheWire();
     void connectAddressAndArguments();
+    void connectsOverIpv6();
     void portWalkReachesTheServer();
     void refusals_data();
     void refusals();
@@ -210,6 +211,27 @@ void TstRoomVisit::fcsStatOverTheWire()
     QVERIFY(firedByCall);
     QCOMPARE(firedByCall->join(u' '), keys);
     QCOMPARE(*wrongFields, QStringList());
+}
+
+void TstRoomVisit::connectsOverIpv6()
+{
+    MediaService::Options mo;
+    mo.address = QHostAddress::LocalHostIPv6;
+    mo.hostStreams = false;
+    MediaService media6(m_state.get(), mo);
+    QString error;
+    QVERIFY2(media6.start(&error), qPrintable(error));
+    QSignalSpy joined(&media6, &MediaService::clientJoined);
+    FmsModel *f = Model::FMS;
+    f->FCS_IP = QStringLiteral("::1");
+    f->PORT_LIST.clear();
+    for (int i = 0; i < 10; ++i)
+        f->PORT_LIST << QString::number(media6.ports().at(0));
+    connectRoom();
+    QCOMPARE(f->FCS, u"rtmp://[::1]:" + QString::number(media6.ports().at(0)) + u'/');
+    QCOMPARE(joined.size(), 1);
+    QCOMPARE(media6.clientCount(kHost), 1);
+    QCOMPARE(f->NAME, QString::fromUtf8("小雨"));
 }
 
 void TstRoomVisit::connectAddressAndArguments()
