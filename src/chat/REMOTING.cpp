@@ -359,9 +359,11 @@ void REMOTING::UID_LOGON(const QString &NICKNAME, const QString &PASSWORD)
 void REMOTING::UID_LOAD(const QString &NICKNAME, const QString &PASSWORD)
 {
     UserModel *user = USER;
-    Ends ends; // a fault and an unplaced call fire nothing
-    ends.failed = [] { fire(Model::ACT_102); };
-    ends.refused = [] { fire(Model::ACT_102); };
+    // A fault and an unplaced call fire nothing. A reload that never reached the service says
+    // nothing about the account, so it is not reported as a refused log-in.
+    Ends ends;
+    ends.failed = [] { fire(Model::NET_102); };
+    ends.refused = [] { fire(Model::NET_102); };
     const QString none = QStringLiteral("");
     const QVariantList args{QStringLiteral("UID_LOAD"), NICKNAME, PASSWORD, none, none, none, none, none, USER->FID};
     accountCall(

@@ -158,7 +158,7 @@ void TstRemotingFrame::endings_data()
     const QStringList none;
     const QList<Row> rows = {
         {"UID_LOGON", {"ACT_272"}, {"ACT_102"}, {"NET_102"}, {"NET_102"}, {"ACT_102"}},
-        {"UID_LOAD", {"ACT_272"}, none, {"ACT_102"}, {"ACT_102"}, none},
+        {"UID_LOAD", {"ACT_272"}, none, {"NET_102"}, {"NET_102"}, none},
         {"UID_REG", {"ACT_272"}, {"ACT_108=SYS"}, {"ACT_108"}, {"ACT_108"}, none},
         {"UID_UPDATE_PASSWORD", {"ACT_272"}, {"ACT_123=SYS"}, {"ACT_123"}, {"ACT_123"}, none},
         {"UID_UPDATE_NAME", {"ACT_272"}, {"ACT_121=SYS"}, {"ACT_121"}, {"ACT_121"}, none},

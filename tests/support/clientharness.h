@@ -9,6 +9,8 @@
 #include "model/AppModel.h"
 #include "model/FmsModel.h"
 #include "model/UserModel.h"
+#include "model/UserModelDAO.h"
+#include "platform/store/keystore.h"
 #include "views_web/NOVA528APP_HOME.h"
 
 #include <QAccessible>
@@ -18,6 +20,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -78,6 +81,25 @@ inline void collectAccessible(QAccessibleInterface *iface, const std::function<b
         collectAccessible(iface->child(i), match, out, depth + 1);
 }
 
+//! The phone's key store, kept in memory across client restarts within one test; a mock, since a
+//! phone's key store cannot run here. Set `failing` to make it unreachable.
+class SharedKeys final : public store::KeyStore
+{
+public:
+    static store::MemoryKeyStore &keys()
+    {
+        static store::MemoryKeyStore k;
+        return k;
+    }
+    static inline bool failing = false;
+    Status read(const QString &n, QByteArray *v) override { return failing ? Status::Failed : keys().read(n, v); }
+    Status write(const QString &n, const QByteArray &v) override
+    {
+        return failing ? Status::Failed : keys().write(n, v);
+    }
+    Status remove(const QString &n) override { return failing ? Status::Failed : keys().remove(n); }
+};
+
 //! A started client. Make it inside a test function; it tears everything down when it goes.
 class Client
 {
@@ -88,6 +110,11 @@ public:
         QSize size = QSize(320, 480);
         //! Runs after the service started and before the client starts (seed, script, store an account).
         std::function<void(localservice::LocalService &)> beforeStart;
+        //! The client's documents folder (its account store); empty: a fresh one per client. Give
+        //! the same folder to a second client to restart against the same store.
+        QString dataDir;
+        //! The local service's store folder; empty: a fresh one per client.
+        QString serviceDataDir;
     };
 
     Client() : Client(Options()) {}
@@ -96,8 +123,12 @@ public:
         QAccessible::setActive(true);
         Model::resetForTest();
         Comp::resetForTest();
+        const QString data = m_options.dataDir.isEmpty() ? m_dataDir.path() : m_options.dataDir;
+        UserModelDAO::setDefaultsForTest(data, [] { return std::make_unique<SharedKeys>(); });
         localservice::LocalService::Options o;
         o.fastHash = true;
+        if (!m_options.serviceDataDir.isEmpty())
+            o.dataDir = m_options.serviceDataDir;
         service = std::make_unique<localservice::LocalService>(o);
         QString error;
         started = service->start(&error);
@@ -125,6 +156,7 @@ public:
         service.reset();
         Comp::resetForTest();
         Model::resetForTest();
+        UserModelDAO::setDefaultsForTest({}, nullptr);
     }
 
     NOVA528APP_HOME *home() const { return app ? app->home() : nullptr; }
@@ -219,6 +251,7 @@ public:
     std::unique_ptr<NOVA528APP_FID_4826093> app;
 
 private:
+    QTemporaryDir m_dataDir;
     Options m_options;
 };
 
