@@ -78,6 +78,7 @@ public:
         Model::getModel();
         localservice::LocalService::Options o;
         o.fastHash = true;
+        o.callLog = 64;
         service = std::make_unique<localservice::LocalService>(o);
         QString error;
         started = service->start(&error);

@@ -2,6 +2,7 @@
 // changes and recovery, with every reason word, and the record rules of their answers.
 #include "remotingharness.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 
@@ -229,7 +230,8 @@ void TstRemotingAccounts::registration()
     payload[4] = QVariant();
     f.client->UID_REG(payload);
     QCOMPARE(f.heard(1), QStringList{"ACT_107=newbie"});
-    QVERIFY(Model::USER->U_ID.startsWith(u'M'));
+    // A whole number, as the account store keeps it.
+    QVERIFY(QRegularExpression(QStringLiteral("^[1-9][0-9]*$")).match(Model::USER->U_ID).hasMatch());
     QCOMPARE(Model::USER->NICKNAME, QStringLiteral("newbie"));
     QCOMPARE(Model::USER->UIDPASSWORD, QStringLiteral("pw123456"));
     QCOMPARE(Model::USER->EMAIL, QStringLiteral("new@example.com"));

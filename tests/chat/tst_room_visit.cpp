@@ -95,6 +95,7 @@ void TstRoomVisit::init()
     mo.ports = {0, 0};
     mo.minuteMs = 400;
     mo.hostAnswerMs = 20;
+    mo.callLog = 64;
     m_media = std::make_unique<MediaService>(m_state.get(), mo);
     QVERIFY2(m_media->start(&error), qPrintable(error));
     QCOMPARE(m_media->ports().size(), 2);
@@ -329,7 +330,7 @@ void TstRoomVisit::refusals()
     else if (how == u"offline")
         m_state->setHostState(kHost, QStringLiteral("0"));
     else if (how == u"member")
-        Model::USER->U_ID = QStringLiteral("M999999");
+        Model::USER->U_ID = QStringLiteral("999999");
     else if (how == u"ban")
         m_media->ban(Model::USER->NAME);
     Model::FMS->ALERT_STAT = QStringLiteral("-1");
@@ -371,7 +372,7 @@ void TstRoomVisit::serverChecksConnectArguments_data()
                                   << "AB1234"
                                   << "-200" << QVariant();
     QTest::newRow("unknown member") << kHost << "N"
-                                    << "M424242"
+                                    << "424242"
                                     << "AB1234"
                                     << "2" << QVariant();
     QTest::newRow("connection id in use") << kHost << "N"

@@ -2,8 +2,11 @@
 // to bad requests, and its store (run in process, then as the executable the tests and ./run start).
 #include "localservice.h"
 #include "platform/remoting/gateway.h"
+#include "platform/remoting/packet.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -12,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,12 +29,13 @@ struct Http
     QByteArray type;
 };
 
-Http request(const QUrl &url, const QByteArray &method = "GET", const QByteArray &body = {})
+Http request(const QUrl &url, const QByteArray &method = "GET", const QByteArray &body = {},
+             const QByteArray &type = "application/octet-stream")
 {
     QNetworkAccessManager nam;
     QNetworkRequest req(url);
     if (!body.isEmpty())
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+        req.setHeader(QNetworkRequest::ContentTypeHeader, type);
     QNetworkReply *reply = nam.sendCustomRequest(req, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -42,6 +47,35 @@ Http request(const QUrl &url, const QByteArray &method = "GET", const QByteArray
     out.type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
     delete reply;
     return out;
+}
+
+Http script(const QString &base, const QByteArray &json)
+{
+    return request(QUrl(base + "/_script"), "POST", json, "application/json");
+}
+
+//! What the service sends back on a plain socket after bytes, until it closes or waitMs pass;
+//! closed tells whether it closed.
+QByteArray raw(quint16 port, const QByteArray &bytes, int waitMs, bool *closed = nullptr)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000))
+        return "no connection";
+    socket.write(bytes);
+    QByteArray got;
+    QElapsedTimer t;
+    t.start();
+    bool ended = false;
+    QObject::connect(&socket, &QTcpSocket::disconnected, [&] { ended = true; });
+    while (!ended && t.elapsed() < waitMs) {
+        QTest::qWait(10);
+        got += socket.readAll();
+    }
+    got += socket.readAll();
+    if (closed)
+        *closed = ended || socket.state() != QAbstractSocket::ConnectedState;
+    return got;
 }
 
 //! One remote call through the client's own remoting layer: "result", "fault", "failed" or
@@ -108,7 +142,25 @@ private Q_SLOTS:
     void everyStateAndRoomModeIsSeeded();
     void executablePrintsItsPortAndKeepsItsStore();
 
+    void membersGetWholeNumberIds();
+    void callsAreKeptOnlyWhenAskedInARing();
+    void scriptRefusesWhatAWebPageCouldSend_data();
+    void scriptRefusesWhatAWebPageCouldSend();
+    void oversizedRequestsAreRefusedEarly_data();
+    void oversizedRequestsAreRefusedEarly();
+    void slowAndIdleConnectionsAreClosed_data();
+    void slowAndIdleConnectionsAreClosed();
+    void connectionCloseIsHonouredAndKeepAliveStillWorks();
+    void passwordChecksLeaveTheLoopFree();
+    void tooManyCallsInOneRequestAreRefused();
+    void anUnknownNameCostsACheckLikeAKnownOne_data();
+    void anUnknownNameCostsACheckLikeAKnownOne();
+    void demoPasswordFromAFileOrTheEnvironment_data();
+    void demoPasswordFromAFileOrTheEnvironment();
+
 private:
+    void restart(localservice::LocalService::Options o);
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<localservice::LocalService> m_service;
     QString m_base;
@@ -121,6 +173,14 @@ void TstLocalService::init()
     localservice::LocalService::Options o;
     o.dataDir = m_dir->path();
     o.fastHash = true;
+    o.callLog = 64;
+    restart(o);
+}
+
+void TstLocalService::restart(localservice::LocalService::Options o)
+{
+    m_service.reset();
+    o.dataDir = m_dir->path();
     m_service = std::make_unique<localservice::LocalService>(o);
     QString error;
     QVERIFY2(m_service->start(&error), qPrintable(error));
@@ -252,7 +312,7 @@ void TstLocalService::scriptEndpoint()
     QFETCH(QByteArray, json);
     QFETCH(QString, outcome);
     QFETCH(QVariant, value);
-    const Http r = request(QUrl(m_base + "/_script"), "POST", json);
+    const Http r = script(m_base, json);
     QCOMPARE(r.status, 200);
     const auto answer = call(m_base, kApp, "fcs_ver.FCS_VER_REMOTING", {"000054", "4826093", "zh_TW", "x", "y"});
     QCOMPARE(answer.first, outcome);
@@ -266,11 +326,12 @@ void TstLocalService::scriptEndpoint()
 
 void TstLocalService::scriptedStepsAreUsedOnceInOrder()
 {
-    QCOMPARE(request(QUrl(m_base + "/_script"), "POST", R"({"kind":"fault"})").status, 200);
-    QCOMPARE(request(QUrl(m_base + "/_script"), "POST", R"({"kind":"status","status":403})").status, 200);
-    QCOMPARE(request(QUrl(m_base + "/_script"), "POST", R"({"kind":"nonsense"})").status, 400);
-    QCOMPARE(request(QUrl(m_base + "/_script"), "POST", "{not json").status, 400);
-    QCOMPARE(request(QUrl(m_base + "/_script"), "POST", R"({"kind":"version","value":"000200"})").status, 200);
+    QCOMPARE(script(m_base, R"({"kind":"fault"})").status, 200);
+    QCOMPARE(script(m_base, R"({"kind":"status","status":403})").status, 200);
+    QCOMPARE(script(m_base, R"({"kind":"nonsense"})").status, 400);
+    QCOMPARE(script(m_base, "{not json").status, 400);
+    QCOMPARE(script(m_base, R"({"kind":"media.drop"})").status, 400); // no media server here
+    QCOMPARE(script(m_base, R"({"kind":"version","value":"000200"})").status, 200);
     const QVariantList args{"000054", "4826093", "zh_TW", "x", "y"};
     QCOMPARE(call(m_base, kApp, "fcs_ver.FCS_VER_REMOTING", args).first, QStringLiteral("fault"));
     QCOMPARE(call(m_base, kApp, "fcs_ver.FCS_VER_REMOTING", args).first, QStringLiteral("refused"));
@@ -408,6 +469,312 @@ void TstLocalService::executablePrintsItsPortAndKeepsItsStore()
         QVERIFY(p.waitForFinished(5000));
         QVERIFY(p.exitCode() != 0);
     }
+}
+
+void TstLocalService::membersGetWholeNumberIds()
+{
+    const auto a = call(m_base, kApp, "fcs_uid.FCS_UID_REMOTING", regArgs("whole1", "pw-whole1"));
+    const auto b = call(m_base, kApp, "fcs_uid.FCS_UID_REMOTING", regArgs("whole2", "pw-whole2"));
+    const QString first = a.second.toMap().value("U_ID").toString();
+    const QString second = b.second.toMap().value("U_ID").toString();
+    const QRegularExpression whole("^[1-9][0-9]*$");
+    QVERIFY2(whole.match(first).hasMatch(), qPrintable(first));
+    QVERIFY2(whole.match(second).hasMatch(), qPrintable(second));
+    QCOMPARE(second.toLongLong(), first.toLongLong() + 1);
+    // The id works wherever the member is named by it, and only as the plain number.
+    QVERIFY(m_service->state().logInById(first, "pw-whole1"));
+    QVERIFY(!m_service->state().logInById("M" + first, "pw-whole1"));
+    QVERIFY(!m_service->state().logInById("0" + first, "pw-whole1"));
+    const auto fav = call(m_base, kApp, "fcs_aid.FCS_AID_REMOTING",
+                          {"A_MY_ADD", first, "pw-whole1", "a1001", QVariant(), QVariant()});
+    QCOMPARE(fav.second.toMap().value("ERR").toString(), QStringLiteral("OK"));
+}
+
+void TstLocalService::callsAreKeptOnlyWhenAskedInARing()
+{
+    localservice::LocalService::Options o;
+    o.fastHash = true;
+    restart(o); // no call log asked for
+    const auto version = [this](const QString &v) {
+        return call(m_base, kApp, "fcs_ver.FCS_VER_REMOTING", {v, "4826093", "zh_TW", "x", "y"}).first;
+    };
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(version(QString::number(i)), QStringLiteral("result"));
+    QVERIFY(m_service->calls().isEmpty());
+
+    m_service->recordCalls(2);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(version(QString::number(i)), QStringLiteral("result"));
+    QCOMPARE(m_service->calls().size(), 2);
+    QCOMPARE(m_service->calls().at(0).args.value(0).toString(), QStringLiteral("3"));
+    QCOMPARE(m_service->calls().at(1).args.value(0).toString(), QStringLiteral("4"));
+    m_service->recordCalls(0);
+    QVERIFY(m_service->calls().isEmpty());
+}
+
+void TstLocalService::scriptRefusesWhatAWebPageCouldSend_data()
+{
+    QTest::addColumn<QByteArray>("headers"); // besides Content-Length; HOST stands for the service's own
+    QTest::addColumn<bool>("accepted");
+    const QByteArray json = "Content-Type: application/json\r\n";
+    QTest::newRow("test on this machine") << "Host: HOST\r\n" + json << true;
+    QTest::newRow("json with a charset") << QByteArray("Host: HOST\r\nContent-Type: application/json; charset=utf-8\r\n")
+                                         << true;
+    QTest::newRow("from a web page") << "Host: HOST\r\nOrigin: http://evil.example\r\n" + json << false;
+    QTest::newRow("null origin") << "Host: HOST\r\nOrigin: null\r\n" + json << false;
+    QTest::newRow("foreign host (rebound name)") << "Host: evil.example:80\r\n" + json << false;
+    QTest::newRow("loopback host, other port") << "Host: 127.0.0.1:1\r\n" + json << false;
+    QTest::newRow("localhost by name") << "Host: localhost:PORT\r\n" + json << false;
+    QTest::newRow("no host") << json << false;
+    QTest::newRow("plain text") << QByteArray("Host: HOST\r\nContent-Type: text/plain\r\n") << false;
+    QTest::newRow("form") << QByteArray("Host: HOST\r\nContent-Type: application/x-www-form-urlencoded\r\n") << false;
+    QTest::newRow("no type") << QByteArray("Host: HOST\r\n") << false;
+}
+
+void TstLocalService::scriptRefusesWhatAWebPageCouldSend()
+{
+    QFETCH(QByteArray, headers);
+    QFETCH(bool, accepted);
+    const QByteArray own = QUrl(m_base).authority().toLatin1();
+    headers.replace("HOST", own).replace("PORT", QByteArray::number(m_service->port()));
+    // A reply a page would love to plant: the update address.
+    const QByteArray body = R"({"kind":"reply","value":{"APK_URL":"http://evil.example/app"}})";
+    const QByteArray req = "POST /_script HTTP/1.1\r\n" + headers + "Content-Length: " +
+                           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const QByteArray answer = raw(m_service->port(), req, 5000);
+    QVERIFY2(answer.startsWith(accepted ? "HTTP/1.1 200" : "HTTP/1.1 403"), answer.constData());
+    const auto next = call(m_base, kApp, "fcs_ver.FCS_VER_REMOTING", {"000054", "4826093", "zh_TW", "x", "y"});
+    QCOMPARE(next.first, QStringLiteral("result"));
+    QCOMPARE(next.second.toMap().value("APK_URL").toString() == u"http://evil.example/app", accepted);
+}
+
+void TstLocalService::oversizedRequestsAreRefusedEarly_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("status");
+    QTest::newRow("256 MiB body, by its length") << QByteArray("POST /Q7APP/gateway.php HTTP/1.1\r\nHost: x\r\n"
+                                                               "Content-Length: 268435456\r\n\r\n")
+                                                 << QByteArray("413");
+    QTest::newRow("just over the body limit") << QByteArray("POST /Q7APP/gateway.php HTTP/1.1\r\nHost: x\r\n"
+                                                            "Content-Length: 1048577\r\n\r\n")
+                                              << QByteArray("413");
+    QTest::newRow("a header line without end") << "GET /probe HTTP/1.1\r\nX-Long: " + QByteArray(64 * 1024, 'a')
+                                               << QByteArray("431");
+    QTest::newRow("many header lines") << "GET /probe HTTP/1.1\r\n" + QByteArray("X-A: b\r\n").repeated(3000) + "\r\n"
+                                       << QByteArray("431");
+    QTest::newRow("a body of unknown length") << QByteArray("POST /Q7APP/gateway.php HTTP/1.1\r\nHost: x\r\n"
+                                                            "Transfer-Encoding: chunked\r\n\r\n")
+                                              << QByteArray("411");
+}
+
+void TstLocalService::oversizedRequestsAreRefusedEarly()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, status);
+    bool closed = false;
+    // Nothing of a body is sent: the refusal comes on the header alone, and the connection ends.
+    const QByteArray answer = raw(m_service->port(), bytes, 5000, &closed);
+    QVERIFY2(answer.startsWith(QByteArray(QByteArray("HTTP/1.1 ") + status)), answer.left(200).constData());
+    QVERIFY(closed);
+    QCOMPARE(request(QUrl(m_base + "/probe")).status, 200);
+}
+
+void TstLocalService::slowAndIdleConnectionsAreClosed_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("idle, no request") << QByteArray();
+    QTest::newRow("header never finished (slowloris)") << QByteArray("GET /probe HTTP/1.1\r\nHost: x\r\n");
+    QTest::newRow("body never finished") << QByteArray("POST /Q7APP/gateway.php HTTP/1.1\r\nHost: x\r\n"
+                                                       "Content-Length: 100\r\n\r\n0123456789");
+}
+
+void TstLocalService::slowAndIdleConnectionsAreClosed()
+{
+    QFETCH(QByteArray, bytes);
+    localservice::LocalService::Options o;
+    o.fastHash = true;
+    o.limits.requestMs = 300;
+    o.limits.idleMs = 300;
+    restart(o);
+    bool closed = false;
+    raw(m_service->port(), bytes, 5000, &closed);
+    QVERIFY(closed);
+}
+
+void TstLocalService::connectionCloseIsHonouredAndKeepAliveStillWorks()
+{
+    localservice::LocalService::Options o;
+    o.fastHash = true;
+    o.limits.idleMs = 60000; // only the request's own word may close it
+    restart(o);
+    bool closed = false;
+    QByteArray answer =
+        raw(m_service->port(), "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 5000, &closed);
+    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    QVERIFY(answer.endsWith("ok\n"));
+    QVERIFY(closed);
+    // Two requests on one connection, the second arriving in two pieces: both answered.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_service->port());
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("GET /probe HTTP/1.1\r\nHost: x\r\n\r\nGET /probe HTTP/1.1\r\nHo");
+    QTest::qWait(50);
+    socket.write("st: x\r\n\r\n");
+    QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            got += socket.readAll();
+            return got.count("HTTP/1.1 200") == 2 && got.endsWith("ok\n");
+        },
+        5000));
+    QCOMPARE(socket.state(), QAbstractSocket::ConnectedState);
+}
+
+namespace {
+
+//! One request packet that carries every call.
+QByteArray batch(const QString &service, const QList<QVariantList> &calls)
+{
+    remoting::Packet p;
+    int n = 0;
+    for (const QVariantList &args : calls) {
+        QVariantList body;
+        for (const QVariant &a : args)
+            body << a;
+        p.messages.append({service, QStringLiteral("/%1").arg(++n), body});
+    }
+    return remoting::encodePacket(p);
+}
+
+} // namespace
+
+void TstLocalService::passwordChecksLeaveTheLoopFree()
+{
+    localservice::LocalService::Options o;
+    o.fastHash = false; // the real cost: tens of milliseconds a check
+    restart(o);
+    QString reason;
+    QVERIFY(m_service->state().registerMember("slow", "slow-pass", {}, {}, &reason));
+    QList<QVariantList> loads;
+    for (int i = 0; i < 12; ++i)
+        loads << QVariantList{"UID_LOAD", "slow", "slow-pass", "", "", "", "", "", "4826093"};
+    QNetworkAccessManager nam;
+    QNetworkRequest gw(QUrl(m_base + kApp));
+    gw.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-amf"));
+    QNetworkReply *logins = nam.post(gw, batch("fcs_uid.FCS_UID_REMOTING", loads));
+    QVERIFY(QTest::qWaitFor([&] { return m_service->state().verifications() > 0; }, 5000));
+    QNetworkReply *probe = nam.get(QNetworkRequest(QUrl(m_base + "/probe")));
+    bool probeFirst = false;
+    QObject::connect(probe, &QNetworkReply::finished, [&] { probeFirst = !logins->isFinished(); });
+    QVERIFY(QTest::qWaitFor([&] { return logins->isFinished() && probe->isFinished(); }, 20000));
+    QVERIFY2(probeFirst, "the probe waited for the password checks");
+    QCOMPARE(logins->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QByteArray reply = logins->readAll();
+    for (int i = 1; i <= 12; ++i) {
+        bool fault = true;
+        QVariant value;
+        QString error;
+        QVERIFY2(remoting::decodeReply(reply, QStringLiteral("/%1").arg(i), &fault, &value, &error), qPrintable(error));
+        QCOMPARE(value.toMap().value("CHK").toString(), QStringLiteral("UID_LOGON"));
+    }
+    delete logins;
+    delete probe;
+}
+
+void TstLocalService::tooManyCallsInOneRequestAreRefused()
+{
+    QList<QVariantList> loads;
+    for (int i = 0; i < 17; ++i)
+        loads << QVariantList{"UID_LOAD", "demo", "demo1234", "", "", "", "", "", "4826093"};
+    const int before = m_service->state().verifications();
+    QCOMPARE(request(QUrl(m_base + kApp), "POST", batch("fcs_uid.FCS_UID_REMOTING", loads)).status, 413);
+    QCOMPARE(m_service->state().verifications(), before);
+    QVERIFY(m_service->calls().isEmpty());
+    loads.removeLast();
+    QCOMPARE(request(QUrl(m_base + kApp), "POST", batch("fcs_uid.FCS_UID_REMOTING", loads)).status, 200);
+    QCOMPARE(m_service->state().verifications(), before + 16);
+}
+
+void TstLocalService::anUnknownNameCostsACheckLikeAKnownOne_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    const QString uid = "fcs_uid.FCS_UID_REMOTING", fcs = "fcs.FCS_REMOTING", aid = "fcs_aid.FCS_AID_REMOTING";
+    QTest::newRow("load, known") << uid << QVariantList{"UID_LOAD", "demo", "demo1234", "", "", "", "", "", "1"}
+                                 << "CHK" << "UID_LOGON";
+    QTest::newRow("load, wrong password") << uid << QVariantList{"UID_LOAD", "demo", "nope", "", "", "", "", "", "1"}
+                                          << "ERR" << "PASSWORD";
+    QTest::newRow("load, unknown name") << uid << QVariantList{"UID_LOAD", "nobody", "nope", "", "", "", "", "", "1"}
+                                        << "ERR" << "PASSWORD";
+    QTest::newRow("log-on, known") << fcs << QVariantList{"demo", "demo1234", "", "UID_LOGON", "U", "", "", ""}
+                                   << "CHK" << "UID_LOGON";
+    QTest::newRow("log-on, unknown name") << fcs << QVariantList{"nobody", "x", "", "UID_LOGON", "U", "", "", ""}
+                                          << "CHK" << "UID_LOGON_ERR";
+    QTest::newRow("favourites, unknown id") << aid << QVariantList{"A_GIFT", "999999", "x", "a1001", "", "100", ""}
+                                            << "ERR" << "PASSWORD";
+    QTest::newRow("favourites, known id") << aid << QVariantList{"A_GIFT", "1", "wrong", "a1001", "", "100", ""}
+                                          << "ERR" << "PASSWORD";
+}
+
+void TstLocalService::anUnknownNameCostsACheckLikeAKnownOne()
+{
+    QFETCH(QString, service);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    const int before = m_service->state().verifications();
+    const auto answer = call(m_base, kApp, service, args);
+    QCOMPARE(answer.second.toMap().value(field).toString(), expected);
+    QCOMPARE(m_service->state().verifications(), before + 1);
+}
+
+void TstLocalService::demoPasswordFromAFileOrTheEnvironment_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("file") << "file";
+    QTest::newRow("file with a line end") << "file-crlf";
+    QTest::newRow("environment") << "env";
+}
+
+void TstLocalService::demoPasswordFromAFileOrTheEnvironment()
+{
+    QFETCH(QString, how);
+    m_service.reset();
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QString secret = "kept-out-of-ps-7";
+    QStringList args{"--data", data.path(), "--fast-hash"};
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (how.startsWith("file")) {
+        QFile f(data.filePath("pw.txt"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(secret.toUtf8() + (how == u"file-crlf" ? "\r\n" : ""));
+        f.close();
+        args << "--demo-password-file" << f.fileName();
+    } else {
+        env.insert("LOCAL_SERVICE_DEMO_PASSWORD", secret);
+    }
+    QVERIFY(!args.join(' ').contains(secret));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NOVA_BINARY_DIR "/tools/local-service/local-service"), args);
+    QVERIFY(p.waitForStarted(5000));
+    QVERIFY2(QTest::qWaitFor([&] { return p.canReadLine(); }, 10000), p.readAllStandardError().constData());
+    const auto m = QRegularExpression("^local-service http (127\\.0\\.0\\.1:[0-9]+)$")
+                       .match(QString::fromUtf8(p.readLine()).trimmed());
+    QVERIFY(m.hasMatch());
+    const QString base = "http://" + m.captured(1);
+    const auto in = call(base, kApp, "fcs_uid.FCS_UID_REMOTING", {"UID_LOAD", "demo", secret, "", "", "", "", "", "1"});
+    QCOMPARE(in.second.toMap().value("CHK").toString(), QStringLiteral("UID_LOGON"));
+    const auto old =
+        call(base, kApp, "fcs_uid.FCS_UID_REMOTING", {"UID_LOAD", "demo", "demo1234", "", "", "", "", "", "1"});
+    QCOMPARE(old.second.toMap().value("ERR").toString(), QStringLiteral("PASSWORD"));
+    p.terminate();
+    if (!p.waitForFinished(5000))
+        p.kill();
+    p.waitForFinished(5000);
 }
 
 QTEST_MAIN(TstLocalService)

@@ -114,6 +114,31 @@ QVariant GatewayActions::faultObject(const QString &code, const QString &descrip
                        {QStringLiteral("level"), QStringLiteral("error")}};
 }
 
+Credentials GatewayActions::credentials(const QString &path, const QString &service, const QVariantList &args)
+{
+    if (path != kApp)
+        return {};
+    if (service == u"fcs.FCS_REMOTING") {
+        if (arg(args, 3) == u"UID_LOGON")
+            return {arg(args, 0), {}, arg(args, 1), {}};
+        return {};
+    }
+    if (service == u"fcs_uid.FCS_UID_REMOTING") {
+        const QString action = arg(args, 0);
+        if (action == u"UID_LOAD" || action == u"UID_UPDATE_NAME" || action == u"UID_UPDATE")
+            return {arg(args, 1), {}, arg(args, 2), {}};
+        if (action == u"UID_UPDATE_PASSWORD")
+            return {arg(args, 1), {}, arg(args, 2), arg(args, 3)};
+        if (action == u"UID_REG")
+            return {{}, {}, {}, arg(args, 2)};
+        return {};
+    }
+    if (service == u"fcs_aid.FCS_AID_REMOTING" || service == u"fcs_abuse.FCS_ABUSE_REMOTING" ||
+        service == u"fcs_bbs.FCS_BBS_REMOTING" || service == u"fcs_contactus.FCS_CONTACTUS_REMOTING")
+        return {{}, arg(args, 1), arg(args, 2), {}};
+    return {};
+}
+
 GatewayAnswer GatewayActions::answer(const QString &path, const QString &service, const QVariantList &args,
                                      const QString &clientIp)
 {

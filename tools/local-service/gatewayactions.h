@@ -32,6 +32,9 @@ public:
     GatewayAnswer answer(const QString &path, const QString &service, const QVariantList &args,
                          const QString &clientIp);
 
+    //! What answer() will check and hash for this call, to be prepared off the event loop first.
+    static Credentials credentials(const QString &path, const QString &service, const QVariantList &args);
+
     //! A fault status object as the gateway sends it.
     static QVariant faultObject(const QString &code, const QString &description);
 

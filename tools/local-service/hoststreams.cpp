@@ -164,13 +164,20 @@ void HostStreams::roomInUse(const QString &aid, bool inUse)
                     return;
                 show->video = new rtmp::NetStream(show->connection);
                 show->audio = new rtmp::NetStream(show->connection);
+                // The first picture goes out as the stream starts, for a player already waiting.
+                connect(show->video, &rtmp::NetStream::netStatus, show->video,
+                        [show](const QString &status, const QString &, const QVariantMap &) {
+                            if (status != u"NetStream.Publish.Start" || show->publishing)
+                                return;
+                            show->started.start();
+                            show->publishing = true;
+                            show->tick();
+                            show->clock = new QTimer;
+                            connect(show->clock, &QTimer::timeout, show->clock, [show] { show->tick(); });
+                            show->clock->start(kFrameMs);
+                        });
                 show->video->publish(MediaService::hostStreamName(show->aid));
                 show->audio->publish(MediaService::hostStreamName(show->aid) + u"_MIC");
-                show->started.start();
-                show->publishing = true;
-                show->clock = new QTimer;
-                connect(show->clock, &QTimer::timeout, show->clock, [show] { show->tick(); });
-                show->clock->start(kFrameMs);
             });
     // A server on every address is reached on loopback.
     const bool any =

@@ -1,6 +1,7 @@
 // The local service's HTTP side.
 #include "localservice.h"
 
+#include "mediaservice.h"
 #include "pages.h"
 #include "photos.h"
 #include "platform/remoting/packet.h"
@@ -22,6 +23,22 @@ using Status = QHttpServerResponder::StatusCode;
 
 const QString kAppGateway = QStringLiteral("/Q7APP/gateway.php");
 const QString kRelayGateway = QStringLiteral("/Q7UP/gateway.php");
+
+//! A header's values, whatever the case of its name.
+QList<QByteArray> headerValues(const QHttpServerRequest &request, const QByteArray &name)
+{
+    QList<QByteArray> out;
+    for (const auto &h : request.headers())
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            out << h.second.trimmed();
+    return out;
+}
+
+void writeAnswer(QTcpSocket *socket, const QByteArray &body)
+{
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\nContent-Length: " +
+                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+}
 
 QString clientIp(const QHttpServerRequest &request)
 {
@@ -58,6 +75,7 @@ bool LocalService::start(QString *error)
     if (!m_state->open(error))
         return false;
     m_actions = std::make_unique<GatewayActions>(*m_state);
+    recordCalls(m_options.callLog);
     connect(m_state.get(), &ServiceState::hostChanged, this, [this](const QString &aid) {
         // A host's photos show its name only, but a replaced host may have a new one.
         for (auto it = m_photos.begin(); it != m_photos.end();) {
@@ -67,12 +85,15 @@ bool LocalService::start(QString *error)
                 ++it;
         }
     });
-    m_port = listen(m_options.address, m_options.port);
-    if (m_port == 0) {
+    auto *tcp = new HttpGuardServer(m_options.limits, this);
+    if (!tcp->listen(m_options.address, m_options.port)) {
+        delete tcp;
         if (error)
             *error = QStringLiteral("cannot listen on %1:%2").arg(m_options.address.toString()).arg(m_options.port);
         return false;
     }
+    bind(tcp);
+    m_port = tcp->serverPort();
     m_actions->setBaseUrl(baseUrl());
     return true;
 }
@@ -80,6 +101,18 @@ bool LocalService::start(QString *error)
 QString LocalService::baseUrl() const
 {
     return QStringLiteral("http://%1:%2").arg(m_options.address.toString()).arg(m_port);
+}
+
+void LocalService::attachMedia(MediaService *media)
+{
+    m_media = media;
+}
+
+void LocalService::recordCalls(int capacity)
+{
+    m_options.callLog = qMax(0, capacity);
+    while (m_calls.size() > m_options.callLog)
+        m_calls.removeFirst();
 }
 
 void LocalService::scriptNext(const Scripted &step)
@@ -118,9 +151,19 @@ void LocalService::missingHandler(const QHttpServerRequest &request, QTcpSocket 
     makeResponder(request, socket).write(QByteArrayLiteral("not found\n"), "text/plain", Status::NotFound);
 }
 
+//! One request's calls, answered one after another as their passwords are checked.
+struct LocalService::Batch
+{
+    QString path;
+    QString ip;
+    QList<remoting::Request> calls;
+    QList<remoting::Reply> replies;
+    QPointer<QTcpSocket> socket;
+};
+
 void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket, const QString &path)
 {
-    const auto done = qScopeGuard([this, path] { Q_EMIT gatewayRequest(path); });
+    auto done = qScopeGuard([this, path] { Q_EMIT gatewayRequest(path); });
     if (request.method() != QHttpServerRequest::Method::Post) {
         makeResponder(request, socket)
             .write(QByteArrayLiteral("POST an AMF packet here\n"), "text/plain", Status::MethodNotAllowed);
@@ -132,8 +175,19 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
         makeResponder(request, socket).write(error.toUtf8(), "text/plain", Status::BadRequest);
         return;
     }
-    for (const remoting::Request &c : calls)
+    // Each call may cost a password check; one request does not get to queue thousands.
+    if (calls.size() > m_options.maxCallsPerRequest) {
+        makeResponder(request, socket)
+            .write(QByteArrayLiteral("too many calls in one request\n"), "text/plain", Status::PayloadTooLarge);
+        return;
+    }
+    for (const remoting::Request &c : calls) {
+        if (m_options.callLog == 0)
+            break;
+        if (m_calls.size() >= m_options.callLog)
+            m_calls.removeFirst();
         m_calls.append({path, c.target, c.args});
+    }
 
     if (!m_script.isEmpty()) {
         const Scripted step = m_script.takeFirst();
@@ -174,19 +228,51 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
         }
     }
 
-    QList<remoting::Reply> replies;
-    const QString ip = clientIp(request);
-    for (const remoting::Request &c : calls) {
-        const GatewayAnswer a = m_actions->answer(path, c.target, c.args, ip);
-        replies.append({c.responseUri, a.value, a.fault});
+    // The answer is written when the last call's password check is done; the request's end is
+    // reported then.
+    done.dismiss();
+    auto batch = std::make_shared<Batch>();
+    batch->path = path;
+    batch->ip = clientIp(request);
+    batch->calls = calls;
+    batch->socket = socket;
+    answerNext(batch);
+}
+
+void LocalService::answerNext(const std::shared_ptr<Batch> &batch)
+{
+    while (batch->replies.size() < batch->calls.size()) {
+        const remoting::Request c = batch->calls.at(batch->replies.size());
+        const auto answerIt = [this, batch, c] {
+            const GatewayAnswer a = m_actions->answer(batch->path, c.target, c.args, batch->ip);
+            batch->replies.append({c.responseUri, a.value, a.fault});
+        };
+        const Credentials credentials = GatewayActions::credentials(batch->path, c.target, c.args);
+        if (!credentials.isEmpty()) {
+            m_state->prepare(credentials, this, [this, batch, answerIt] {
+                answerIt();
+                answerNext(batch);
+            });
+            return;
+        }
+        answerIt();
     }
-    makeResponder(request, socket).write(remoting::encodeReply(replies), "application/x-amf");
+    if (batch->socket && batch->socket->state() == QAbstractSocket::ConnectedState)
+        writeAnswer(batch->socket, remoting::encodeReply(batch->replies));
+    Q_EMIT gatewayRequest(batch->path);
 }
 
 void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    // Tests on this machine only: the control endpoint answers no other address.
-    if (!request.remoteAddress().isLoopback()) {
+    // Tests on this machine only. A web page in a browser here reaches loopback too: it sends an
+    // Origin, may name another host (DNS rebinding), and can post JSON only with a preflight.
+    const QList<QByteArray> hosts = headerValues(request, "Host");
+    const QList<QByteArray> types = headerValues(request, "Content-Type");
+    const QByteArray ownHost = QUrl(baseUrl()).authority().toLatin1();
+    const bool jsonType =
+        types.size() == 1 && types.first().split(';').first().trimmed().compare("application/json", Qt::CaseInsensitive) == 0;
+    if (!request.remoteAddress().isLoopback() || !headerValues(request, "Origin").isEmpty() || hosts.size() != 1 ||
+        hosts.first() != ownHost || !jsonType || request.method() != QHttpServerRequest::Method::Post) {
         makeResponder(request, socket).write(QByteArrayLiteral("forbidden\n"), "text/plain", Status::Forbidden);
         return;
     }
@@ -201,7 +287,13 @@ void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
         {QStringLiteral("fault"), Scripted::Fault}, {QStringLiteral("status"), Scripted::Status},
         {QStringLiteral("stall"), Scripted::Stall}, {QStringLiteral("garbage"), Scripted::Garbage},
         {QStringLiteral("empty"), Scripted::Empty}, {QStringLiteral("reply"), Scripted::Reply}};
-    if (kind == u"clear") {
+    if (kind.startsWith(u"media.")) {
+        const QString why = m_media ? m_media->script(o) : QStringLiteral("no media server here");
+        if (!why.isEmpty()) {
+            makeResponder(request, socket).write(why.toUtf8() + '\n', "text/plain", Status::BadRequest);
+            return;
+        }
+    } else if (kind == u"clear") {
         clearScript();
     } else if (kind == u"version") {
         m_state->setLatestVersion(o.value(QStringLiteral("value")).toVariant());

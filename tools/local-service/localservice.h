@@ -3,18 +3,22 @@
 #pragma once
 
 #include "gatewayactions.h"
+#include "httpguard.h"
 #include "servicestate.h"
 
 #include <QAbstractHttpServer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <memory>
 
 class QTcpSocket;
 
 namespace localservice {
+
+class MediaService;
 
 //! What the gateway does with the next call instead of answering it.
 struct Scripted
@@ -53,6 +57,9 @@ public:
         QString demoPassword = QStringLiteral("demo1234"); //!< password of the demo member seeded into a new store
         QHostAddress address = QHostAddress::LocalHost;
         quint16 port = 0; //!< 0: any free port
+        int callLog = 0;  //!< gateway calls kept for calls(), the newest; 0 keeps none
+        int maxCallsPerRequest = 16;
+        HttpLimits limits;
     };
 
     explicit LocalService(Options options, QObject *parent = nullptr);
@@ -70,9 +77,14 @@ public:
     //! Queues what the next gateway call gets instead of its answer, one entry per call.
     void scriptNext(const Scripted &step);
     void clearScript() { m_script.clear(); }
-    //! Every gateway call received, in order.
+    //! The last gateway calls received, oldest first: as many as recordCalls() or
+    //! Options::callLog asked to keep, none unless asked.
     const QList<SeenCall> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    //! Keeps the last capacity calls from now on (0: none).
+    void recordCalls(int capacity);
+    //! The media server that "media." steps of /_script go to.
+    void attachMedia(MediaService *media);
 
 Q_SIGNALS:
     //! A gateway request was handled (answered, refused, stalled...).
@@ -83,6 +95,8 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    struct Batch;
+    void answerNext(const std::shared_ptr<Batch> &batch);
     void gateway(const QHttpServerRequest &request, QTcpSocket *socket, const QString &path);
     void script(const QHttpServerRequest &request, QTcpSocket *socket);
     void photo(const QHttpServerRequest &request, QTcpSocket *socket, const QString &path);
@@ -95,6 +109,7 @@ private:
     quint16 m_port = 0;
     QList<Scripted> m_script;
     QList<SeenCall> m_calls;
+    QPointer<MediaService> m_media;
     QHash<QString, QByteArray> m_photos;
 };
 

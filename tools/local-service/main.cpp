@@ -4,8 +4,40 @@
 #include "mediaservice.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QGuiApplication>
 #include <cstdio>
+
+namespace {
+
+//! The demo member's password: from a file or the environment, which others on the machine
+//! cannot read as they read a command line; the option itself is kept for a throwaway one.
+bool demoPassword(const QCommandLineParser &cli, const QCommandLineOption &file, const QCommandLineOption &plain,
+                  QString *out)
+{
+    if (cli.isSet(file)) {
+        QFile f(cli.value(file));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "local-service: cannot read %s\n", qPrintable(cli.value(file)));
+            return false;
+        }
+        // The first line, without its line end.
+        *out = QString::fromUtf8(f.read(4096).split('\n').first()).remove(u'\r');
+    } else if (cli.isSet(plain)) {
+        *out = cli.value(plain);
+    } else if (qEnvironmentVariableIsSet("LOCAL_SERVICE_DEMO_PASSWORD")) {
+        *out = qEnvironmentVariable("LOCAL_SERVICE_DEMO_PASSWORD");
+    } else {
+        *out = QStringLiteral("demo1234");
+    }
+    if (out->isEmpty()) {
+        std::fprintf(stderr, "local-service: the demo password may not be empty\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -28,10 +60,19 @@ int main(int argc, char **argv)
     const QCommandLineOption rtmpOpt(QStringLiteral("rtmp-port"),
                                      QStringLiteral("Media server port (0: any free port; --run: the ten room ports)."),
                                      QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption demoOpt(QStringLiteral("demo-password"),
-                                     QStringLiteral("Password of the demo member seeded into a new store."),
-                                     QStringLiteral("PASSWORD"), QStringLiteral("demo1234"));
-    cli.addOptions({portOpt, runOpt, dataOpt, fastOpt, rtmpOpt, demoOpt});
+    const QCommandLineOption demoOpt(
+        QStringLiteral("demo-password"),
+        QStringLiteral("Password of the demo member seeded into a new store (seen by others in ps: "
+                       "prefer --demo-password-file or LOCAL_SERVICE_DEMO_PASSWORD)."),
+        QStringLiteral("PASSWORD"));
+    const QCommandLineOption demoFileOpt(QStringLiteral("demo-password-file"),
+                                         QStringLiteral("File whose first line is the demo member's password."),
+                                         QStringLiteral("FILE"));
+    const QCommandLineOption minuteOpt(
+        QStringLiteral("minute-ms"),
+        QStringLiteral("Length of a billed minute of paid video, in milliseconds (100 to 3600000)."),
+        QStringLiteral("MS"), QStringLiteral("60000"));
+    cli.addOptions({portOpt, runOpt, dataOpt, fastOpt, rtmpOpt, demoOpt, demoFileOpt, minuteOpt});
     cli.process(app);
 
     localservice::LocalService::Options options;
@@ -44,9 +85,11 @@ int main(int argc, char **argv)
     options.port = cli.isSet(runOpt) ? 8088 : quint16(port);
     options.dataDir = cli.value(dataOpt);
     options.fastHash = cli.isSet(fastOpt);
-    options.demoPassword = cli.value(demoOpt);
-    if (options.demoPassword.isEmpty()) {
-        std::fprintf(stderr, "local-service: the demo password may not be empty\n");
+    if (!demoPassword(cli, demoFileOpt, demoOpt, &options.demoPassword))
+        return 2;
+    const int minuteMs = cli.value(minuteOpt).toInt(&ok);
+    if (!ok || minuteMs < 100 || minuteMs > 3600 * 1000) {
+        std::fprintf(stderr, "local-service: bad billed minute %s\n", qPrintable(cli.value(minuteOpt)));
         return 2;
     }
 
@@ -61,7 +104,9 @@ int main(int argc, char **argv)
         mediaOptions.ports = {1935, 80, 81, 443, 554, 1626, 5500, 7070, 8000, 8080};
     else
         mediaOptions.ports = {quint16(cli.value(rtmpOpt).toUInt())};
+    mediaOptions.minuteMs = minuteMs;
     localservice::MediaService media(&service.state(), mediaOptions);
+    service.attachMedia(&media);
     if (!media.start(&error)) {
         std::fprintf(stderr, "local-service: %s\n", qPrintable(error));
         return 1;

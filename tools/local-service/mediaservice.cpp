@@ -5,6 +5,8 @@
 #include "platform/rtmp/rtmpserver.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTime>
 #include <QTimer>
 
@@ -60,7 +62,92 @@ struct MediaService::Client
 
 MediaService::MediaService(ServiceState *state, Options options, QObject *parent)
     : QObject(parent), m_state(state), m_options(std::move(options))
-{}
+{
+    recordCalls(m_options.callLog);
+}
+
+void MediaService::recordCalls(int capacity)
+{
+    m_options.callLog = qMax(0, capacity);
+    while (m_calls.size() > m_options.callLog)
+        m_calls.removeFirst();
+}
+
+QString MediaService::script(const QJsonObject &step)
+{
+    const QString kind = step.value(QStringLiteral("kind")).toString();
+    const QString aid = step.value(QStringLiteral("aid")).toString();
+    const auto needRoom = [&]() -> QString {
+        return m_state->host(aid) ? QString() : QStringLiteral("no such host: ") + aid;
+    };
+    if (kind == u"media.refuse") {
+        // The next connect gets this STAT, as the room would refuse it.
+        const QString stat = step.value(QStringLiteral("stat")).toString();
+        if (stat.isEmpty())
+            return QStringLiteral("media.refuse needs a stat");
+        refuseNext(stat, step.value(QStringLiteral("data")).toVariant());
+    } else if (kind == u"media.stall") {
+        stallNext();
+    } else if (kind == u"media.drop") {
+        dropAll();
+    } else if (kind == u"media.status") {
+        // FCS_STAT with this code to everyone in the room, with each one's room data.
+        if (const QString why = needRoom(); !why.isEmpty())
+            return why;
+        const QString code = step.value(QStringLiteral("code")).toString();
+        if (code.isEmpty())
+            return QStringLiteral("media.status needs a code");
+        const QVariant data = step.value(QStringLiteral("data")).toVariant();
+        for (Client *c : room(aid))
+            status(c, code, data, roomArray(aid, c));
+    } else if (kind == u"media.call") {
+        const QString method = step.value(QStringLiteral("method")).toString();
+        if (method.isEmpty())
+            return QStringLiteral("media.call needs a method");
+        if (!aid.isEmpty())
+            if (const QString why = needRoom(); !why.isEmpty())
+                return why;
+        callRoom(aid, method, step.value(QStringLiteral("args")).toArray().toVariantList());
+    } else if (kind == u"media.hostAnswer") {
+        static const QHash<QString, HostAnswer> answers = {{QStringLiteral("accept"), HostAnswer::Accept},
+                                                           {QStringLiteral("decline"), HostAnswer::Decline},
+                                                           {QStringLiteral("silent"), HostAnswer::Silent}};
+        const QString value = step.value(QStringLiteral("value")).toString();
+        if (!answers.contains(value))
+            return QStringLiteral("media.hostAnswer is accept, decline or silent");
+        setHostAnswer(answers.value(value));
+    } else if (kind == u"media.endPaid") {
+        if (const QString why = needRoom(); !why.isEmpty())
+            return why;
+        endPaidVideo(aid);
+    } else if (kind == u"media.hostOnline") {
+        if (const QString why = needRoom(); !why.isEmpty())
+            return why;
+        setHostOnline(aid, step.value(QStringLiteral("online")).toBool(true));
+    } else if (kind == u"media.advanceMinute") {
+        if (const QString why = needRoom(); !why.isEmpty())
+            return why;
+        advanceMinute(aid);
+    } else if (kind == u"media.minuteMs") {
+        const int ms = step.value(QStringLiteral("value")).toInt(0);
+        if (ms < 100 || ms > 3600 * 1000)
+            return QStringLiteral("media.minuteMs is 100 to 3600000");
+        setMinuteMs(ms);
+    } else if (kind == u"media.roomLimit") {
+        const int limit = step.value(QStringLiteral("value")).toInt(-1);
+        if (limit < 0)
+            return QStringLiteral("media.roomLimit needs a value");
+        setRoomLimit(limit);
+    } else if (kind == u"media.ban") {
+        const QString name = step.value(QStringLiteral("name")).toString();
+        if (name.isEmpty())
+            return QStringLiteral("media.ban needs a name");
+        ban(name);
+    } else {
+        return QStringLiteral("unknown kind ") + kind;
+    }
+    return QString();
+}
 
 MediaService::~MediaService()
 {
@@ -288,7 +375,11 @@ void MediaService::joined(Client *client)
 std::optional<QVariant> MediaService::onCall(Client *client, const QString &method, const QVariantList &args)
 {
     const MediaCall call{client->aid, client->connectId, method, args};
-    m_calls << call;
+    if (m_options.callLog > 0) {
+        if (m_calls.size() >= m_options.callLog)
+            m_calls.removeFirst();
+        m_calls << call;
+    }
     Q_EMIT clientCalled(call);
     if (method == u"UID_LOGON") {
         logIn(client, args);
@@ -311,7 +402,16 @@ void MediaService::logIn(Client *client, const QVariantList &args)
 {
     const QString nickname = args.value(0).toString();
     const QString password = args.value(2).toString();
-    const std::optional<Member> member = m_state->logIn(nickname, password);
+    // The check runs off the event loop, which carries every room; the client may be gone by then.
+    const quint64 serial = client->serial;
+    m_state->prepare({nickname, {}, password, {}}, this, [this, serial, nickname, password] {
+        if (Client *c = bySerial(serial); c && c->connection)
+            loggedIn(c, m_state->logIn(nickname, password));
+    });
+}
+
+void MediaService::loggedIn(Client *client, const std::optional<Member> &member)
+{
     if (!member || (!client->uid.isEmpty() && member->uid != client->uid)) {
         status(client, QStringLiteral("2"), {}, {});
         return;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class QJsonObject;
 class QTimer;
 
 namespace rtmp {
@@ -67,6 +68,8 @@ public:
         int roomLimit = 50;
         //! Whether the hosts' streams are generated (the picture and tone cost a little CPU).
         bool hostStreams = true;
+        //! Client calls kept for calls(), the newest; 0 keeps none.
+        int callLog = 0;
     };
 
     MediaService(ServiceState *state, Options options, QObject *parent = nullptr);
@@ -102,9 +105,15 @@ public:
     void advanceMinute(const QString &aid);
     //! Names the next connect refuses with "-99".
     void ban(const QString &name) { m_banned.insert(name); }
-    //! Every client call received, in order.
+    //! The last client calls received, oldest first: as many as recordCalls() or
+    //! Options::callLog asked to keep, none unless asked.
     const QList<MediaCall> &calls() const { return m_calls; }
     void clearCalls() { m_calls.clear(); }
+    //! Keeps the last capacity calls from now on (0: none).
+    void recordCalls(int capacity);
+    //! One scripted step given as JSON (the local service's "/_script" passes on the kinds that
+    //! start with "media."); empty when done, else why not.
+    QString script(const QJsonObject &step);
     int clientCount(const QString &aid) const;
     rtmp::Server *server(int i = 0) const;
 
@@ -126,6 +135,7 @@ private:
     std::optional<QVariant> onCall(Client *client, const QString &method, const QVariantList &args);
     void welcome(Client *client);
     void logIn(Client *client, const QVariantList &args);
+    void loggedIn(Client *client, const std::optional<Member> &member);
     void joined(Client *client);
     void sent(Client *client, const QVariantList &args);
     void payAction(Client *client, double view);

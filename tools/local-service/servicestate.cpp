@@ -2,6 +2,7 @@
 #include "servicestate.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -21,7 +22,7 @@ qint64 now()
 
 QString memberUid(qint64 id)
 {
-    return QStringLiteral("M%1").arg(id);
+    return QString::number(id);
 }
 
 const char *const kSchema[] = {
@@ -54,11 +55,15 @@ ServiceState::ServiceState(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options)),
       m_connection(QStringLiteral("local-service-%1").arg(s_connections.fetch_add(1)))
 {
+    // Each argon2id run holds its memory limit (64 MiB) while it runs.
+    m_hashers.setMaxThreadCount(2);
     seedHosts();
 }
 
 ServiceState::~ServiceState()
 {
+    // A hash still running posts its result to this object; it must end first.
+    m_hashers.waitForDone();
     if (QSqlDatabase::contains(m_connection)) {
         QSqlDatabase::database(m_connection).close();
         QSqlDatabase::removeDatabase(m_connection);
@@ -94,6 +99,10 @@ bool ServiceState::open(QString *error)
             return false;
         }
     }
+    // Same limits as every stored hash, so checking an unknown name costs what a known one does.
+    QByteArray random(32, Qt::Uninitialized);
+    randombytes_buf(random.data(), size_t(random.size()));
+    m_standInHash = hash(QString::fromLatin1(random.toHex()));
     if (m_options.seed && count(QStringLiteral("MEMBER")) == 0)
         seedMembers();
     return true;
@@ -222,22 +231,40 @@ void ServiceState::addHost(const Host &host)
 
 // --- passwords ---------------------------------------------------------------------------------
 
-QString ServiceState::hash(const QString &password) const
+namespace {
+
+// Both run on the hashing threads as well as on the event loop's.
+QString hashPassword(const QString &password, bool fast)
 {
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const unsigned long long ops = m_options.fastHash ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const size_t mem = m_options.fastHash ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    const unsigned long long ops = fast ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const size_t mem = fast ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
     if (crypto_pwhash_str(out, pw.constData(), size_t(pw.size()), ops, mem) != 0)
         return QString();
     return QString::fromLatin1(out);
 }
 
-bool ServiceState::verify(const QString &storedHash, const QString &password) const
+bool verifyPassword(const QString &storedHash, const QString &password)
 {
     const QByteArray h = storedHash.toLatin1();
     const QByteArray pw = password.toUtf8();
     return !h.isEmpty() && crypto_pwhash_str_verify(h.constData(), pw.constData(), size_t(pw.size())) == 0;
+}
+
+} // namespace
+
+QString ServiceState::hash(const QString &password) const
+{
+    if (m_proof && !m_proof->newHash.isEmpty() && m_proof->newPassword == password)
+        return m_proof->newHash;
+    return hashPassword(password, m_options.fastHash);
+}
+
+bool ServiceState::verify(const QString &storedHash, const QString &password) const
+{
+    ++m_verifications;
+    return verifyPassword(storedHash, password);
 }
 
 // --- members -----------------------------------------------------------------------------------
@@ -273,11 +300,10 @@ std::optional<Member> ServiceState::memberByNickname(const QString &nickname) co
 
 std::optional<Member> ServiceState::memberByUid(const QString &uid) const
 {
-    if (!uid.startsWith(u'M'))
-        return std::nullopt;
+    // Whole numbers only, written plainly: "+7", " 7" or "07" name nobody.
     bool ok = false;
-    const qint64 id = uid.mid(1).toLongLong(&ok);
-    if (!ok)
+    const qint64 id = uid.toLongLong(&ok);
+    if (!ok || id <= 0 || uid != QString::number(id))
         return std::nullopt;
     return memberWhere(QStringLiteral("ID"), id);
 }
@@ -294,10 +320,19 @@ QString storedHashOf(const QString &connection, qint64 id)
 }
 } // namespace
 
+bool ServiceState::passwordMatches(qint64 id, const QString &password) const
+{
+    const QString stored = storedHashOf(m_connection, id);
+    // The check made on the worker holds while the stored hash is still the one it checked.
+    if (m_proof && m_proof->id == id && m_proof->password == password && m_proof->storedHash == stored)
+        return m_proof->ok;
+    return verify(stored, password);
+}
+
 std::optional<Member> ServiceState::logIn(const QString &nickname, const QString &password) const
 {
     auto m = memberByNickname(nickname);
-    if (!m || !verify(storedHashOf(m_connection, m->id), password))
+    if (!m || !passwordMatches(m->id, password))
         return std::nullopt;
     return m;
 }
@@ -305,9 +340,44 @@ std::optional<Member> ServiceState::logIn(const QString &nickname, const QString
 std::optional<Member> ServiceState::logInById(const QString &uid, const QString &password) const
 {
     auto m = memberByUid(uid);
-    if (!m || !verify(storedHashOf(m_connection, m->id), password))
+    if (!m || !passwordMatches(m->id, password))
         return std::nullopt;
     return m;
+}
+
+void ServiceState::prepare(const Credentials &credentials, QObject *context, std::function<void()> then)
+{
+    const bool named = !credentials.nickname.isEmpty() || !credentials.uid.isEmpty();
+    const std::optional<Member> member = !credentials.nickname.isEmpty() ? memberByNickname(credentials.nickname)
+                                         : !credentials.uid.isEmpty()    ? memberByUid(credentials.uid)
+                                                                         : std::nullopt;
+    auto proof = std::make_shared<Proof>();
+    proof->id = member ? member->id : -1;
+    proof->storedHash = member ? storedHashOf(m_connection, member->id) : QString();
+    proof->password = credentials.password;
+    proof->newPassword = credentials.newPassword;
+    const QString against = proof->storedHash.isEmpty() ? m_standInHash : proof->storedHash;
+    const bool fast = m_options.fastHash;
+    QPointer<QObject> guard(context);
+    m_hashers.start([this, proof, named, against, fast, guard, then = std::move(then)] {
+        if (named) {
+            ++m_verifications;
+            proof->ok = verifyPassword(against, proof->password) && proof->id >= 0;
+        }
+        if (!proof->newPassword.isEmpty())
+            proof->newHash = hashPassword(proof->newPassword, fast);
+        // Posted to this object, which outlives the hashing threads; the context may not.
+        QMetaObject::invokeMethod(
+            this,
+            [this, proof, guard, then] {
+                if (!guard)
+                    return;
+                m_proof = *proof;
+                then();
+                m_proof.reset();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 namespace {

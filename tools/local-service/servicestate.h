@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariant>
+#include <atomic>
+#include <functional>
 #include <optional>
 
 namespace localservice {
@@ -44,7 +47,7 @@ struct Host
 struct Member
 {
     qint64 id = 0;
-    QString uid; //!< the member id text, "M" + id
+    QString uid; //!< the member id as text: the whole number id
     QString nickname;
     QString name;
     QString sex;
@@ -53,6 +56,17 @@ struct Member
     double points = 0;
     double totalPay = 0;
     QString level;
+};
+
+//! What one call needs checked or hashed before it is answered: a member named by account name
+//! or by member id with the password given for it, and a new password to hash.
+struct Credentials
+{
+    QString nickname;
+    QString uid;
+    QString password;
+    QString newPassword;
+    bool isEmpty() const { return nickname.isEmpty() && uid.isEmpty() && newPassword.isEmpty(); }
 };
 
 class ServiceState : public QObject
@@ -87,6 +101,14 @@ public:
     void setMediaHost(const QString &host) { m_mediaHost = host; }
 
     // --- members -------------------------------------------------------------------------------
+    //! Checks the password and hashes the new one on a worker thread, off the event loop that
+    //! serves every connection, then runs then on this object's thread. The log-in and password
+    //! calls that then makes use those results instead of hashing again. A name that does not
+    //! exist is checked against a stand-in hash of the same cost, so the time tells nothing.
+    //! then is dropped when context is gone by then.
+    void prepare(const Credentials &credentials, QObject *context, std::function<void()> then);
+    //! Password checks run so far, on the worker or not.
+    int verifications() const { return m_verifications.load(); }
     std::optional<Member> memberByNickname(const QString &nickname) const;
     std::optional<Member> memberByUid(const QString &uid) const;
     //! The member whose account name and password match.
@@ -139,8 +161,19 @@ Q_SIGNALS:
     void hostChanged(const QString &aid);
 
 private:
+    struct Proof
+    {
+        qint64 id = -1; //!< the member checked; -1 when the name was unknown or none was given
+        QString storedHash;
+        QString password;
+        bool ok = false;
+        QString newPassword;
+        QString newHash;
+    };
+
     QString hash(const QString &password) const;
     bool verify(const QString &storedHash, const QString &password) const;
+    bool passwordMatches(qint64 id, const QString &password) const;
     std::optional<Member> memberWhere(const QString &column, const QVariant &value) const;
     void seedHosts();
     void seedMembers();
@@ -151,6 +184,10 @@ private:
     QList<Host> m_hosts;
     QString m_mediaHost = QStringLiteral("127.0.0.1");
     QVariant m_latestVersion = QStringLiteral("000054");
+    QString m_standInHash;
+    std::optional<Proof> m_proof;
+    mutable std::atomic<int> m_verifications{0};
+    QThreadPool m_hashers;
 };
 
 } // namespace localservice

@@ -6,8 +6,11 @@
 #include "platform/rtmp/command.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 
 namespace rtmp {
 
@@ -36,6 +39,8 @@ bool isAacHeader(const QByteArray &b)
 constexpr qint64 kMaxBacklog = 8 * 1024 * 1024;
 constexpr quint32 kWindow = 2500000;
 constexpr quint32 kChunkSize = 4096;
+// Fed to the chunk stream a slice at a time, so the unfinished bytes are checked between slices.
+constexpr qint64 kReadSlice = 64 * 1024;
 
 } // namespace
 
@@ -61,6 +66,13 @@ struct Player
     bool waitKey = true;
 };
 
+struct KeptMessage
+{
+    quint8 type = 0;
+    quint32 timestamp = 0;
+    QByteArray body;
+};
+
 struct Publication
 {
     QPointer<ServerConnection> publisher;
@@ -68,7 +80,19 @@ struct Publication
     QByteArray metadata;
     QByteArray avcHeader;
     QByteArray aacHeader;
+    //! From the last key frame on; empty until the first one, and after a run too long to keep.
+    QList<KeptMessage> kept;
+    qint64 keptBytes = 0;
     QList<Player> players;
+
+    void clearStream()
+    {
+        metadata.clear();
+        avcHeader.clear();
+        aacHeader.clear();
+        kept.clear();
+        keptBytes = 0;
+    }
 };
 
 struct Server::Private
@@ -78,8 +102,13 @@ struct Server::Private
     ConnectHandler onConnect;
     QList<QPointer<ServerConnection>> connections;
     QHash<QString, Publication> publications;
+    Limits limits;
+    QTimer *sweep = nullptr;
 
     void forget(const QString &key);
+    //! Drops the clients past a time limit; pings the quiet ones.
+    void sweepConnections();
+    void restartSweep();
 };
 
 struct ServerConnection::Private
@@ -108,6 +137,14 @@ struct ServerConnection::Private
     QHash<quint32, StreamState> streams;
     quint32 nextStreamId = 1;
     int pings = 0;
+    QElapsedTimer born;
+    QElapsedTimer lastIn;
+    //! Since the last moment nothing was unfinished, or a message was finished.
+    QElapsedTimer progress;
+    bool pinged = false;
+    //! An upper bound of the unfinished bytes: those fed since nothing was unfinished, less the
+    //! messages finished since, each counted with the least header it can have had.
+    qint64 unfinished = 0;
 
     void flush()
     {
@@ -261,17 +298,36 @@ void ServerConnection::Private::onReadyRead()
 {
     if (!socket)
         return;
-    if (!chunks.feed(socket->readAll())) {
-        drop();
-        return;
-    }
-    if (state == State::Handshake && chunks.isHandshakeDone())
-        state = State::AwaitConnect;
-    flush();
+    lastIn.restart();
+    pinged = false;
     QPointer<ServerConnection> guard(q);
-    for (const Message &m : chunks.takeMessages()) {
-        if (!handle(m) || !guard)
+    while (socket && socket->bytesAvailable() > 0) {
+        const QByteArray bytes = socket->read(kReadSlice);
+        if (!chunks.feed(bytes)) {
+            drop();
             return;
+        }
+        unfinished += bytes.size();
+        if (state == State::Handshake && chunks.isHandshakeDone())
+            state = State::AwaitConnect;
+        flush();
+        const std::vector<Message> messages = chunks.takeMessages();
+        if (!messages.empty())
+            progress.restart();
+        for (const Message &m : messages) {
+            unfinished -= m.body.size() + 1;
+            if (!handle(m) || !guard)
+                return;
+        }
+        if (!socket)
+            return;
+        if (!chunks.hasPartialMessage()) {
+            unfinished = 0;
+            progress.restart();
+        } else if (server && unfinished > server->d->limits.unfinishedBytes) {
+            drop();
+            return;
+        }
     }
     flush();
 }
@@ -443,9 +499,7 @@ void ServerConnection::Private::publish(quint32 streamId, const QString &name)
     s.mode = StreamState::Mode::Publish;
     pub.publisher = q;
     pub.streamId = streamId;
-    pub.metadata.clear();
-    pub.avcHeader.clear();
-    pub.aacHeader.clear();
+    pub.clearStream();
     chunks.sendUserControl(StreamBeginEvent, streamId);
     sendStatus(streamId, QStringLiteral("status"), QStringLiteral("NetStream.Publish.Start"),
                name + QStringLiteral(" is now published."));
@@ -472,7 +526,9 @@ void ServerConnection::Private::play(quint32 streamId, const QString &name)
     s.mode = StreamState::Mode::Play;
     s.paused = false;
     Publication &pub = server->d->publications[streamKey(app, name)];
-    pub.players.append(Player{q, streamId, true});
+    // What is kept starts with a key frame: the player needs no other to start with.
+    const bool kept = pub.publisher && !pub.kept.isEmpty();
+    pub.players.append(Player{q, streamId, !kept});
     chunks.sendUserControl(StreamBeginEvent, streamId);
     sendStatus(streamId, QStringLiteral("status"), QStringLiteral("NetStream.Play.Reset"),
                QStringLiteral("Playing and resetting ") + name + QLatin1Char('.'));
@@ -487,6 +543,9 @@ void ServerConnection::Private::play(quint32 streamId, const QString &name)
             chunks.send(VideoChunkStream, VideoMessage, streamId, 0, pub.avcHeader);
         if (!pub.aacHeader.isEmpty())
             chunks.send(AudioChunkStream, AudioMessage, streamId, 0, pub.aacHeader);
+        for (const KeptMessage &k : std::as_const(pub.kept))
+            chunks.send(k.type == AudioMessage ? AudioChunkStream : VideoChunkStream, k.type, streamId, k.timestamp,
+                        k.body);
     }
     flush();
 }
@@ -509,9 +568,7 @@ void ServerConnection::Private::stopStream(quint32 streamId, bool answer)
         pub.players.removeIf([&](const Player &p) { return p.connection == q && p.streamId == streamId; });
     } else if (mode == StreamState::Mode::Publish && pub.publisher == q && pub.streamId == streamId) {
         pub.publisher = nullptr;
-        pub.metadata.clear();
-        pub.avcHeader.clear();
-        pub.aacHeader.clear();
+        pub.clearStream();
         for (Player &p : pub.players) {
             if (!p.connection)
                 continue;
@@ -558,6 +615,21 @@ void ServerConnection::Private::mediaFromPublisher(const Message &m)
         pub.avcHeader = body;
     } else if (type == AudioMessage && isAacHeader(body)) {
         pub.aacHeader = body;
+    } else if (type == VideoMessage || type == AudioMessage) {
+        if (type == VideoMessage && isKeyFrame(body)) {
+            pub.kept.clear();
+            pub.keptBytes = 0;
+            pub.kept.append({type, m.timestamp, body});
+            pub.keptBytes = body.size();
+        } else if (!pub.kept.isEmpty()) {
+            pub.kept.append({type, m.timestamp, body});
+            pub.keptBytes += body.size();
+        }
+        if (server && pub.keptBytes > server->d->limits.keptFrameBytes) {
+            // Too long a run between key frames to keep: players that join wait for the next.
+            pub.kept.clear();
+            pub.keptBytes = 0;
+        }
     }
     for (Player &p : pub.players) {
         if (!p.connection)
@@ -609,6 +681,48 @@ void ServerConnection::Private::drop()
 
 // --- Server ------------------------------------------------------------------------------------
 
+void Server::Private::sweepConnections()
+{
+    const auto list = connections;
+    for (const auto &c : list) {
+        if (!c || !c->d->socket)
+            continue;
+        ServerConnection::Private *cd = c->d.get();
+        using State = ServerConnection::Private::State;
+        bool late = false;
+        switch (cd->state) {
+        case State::Handshake:
+        case State::AwaitConnect:
+            late = cd->born.elapsed() > limits.handshakeMs;
+            break;
+        case State::Deciding:
+            break; // the application's to end
+        case State::Accepted:
+            if (cd->lastIn.elapsed() > limits.idleMs) {
+                late = true;
+            } else if (!cd->pinged && cd->lastIn.elapsed() > limits.idleMs / 2) {
+                // Any live client answers a ping, so a quiet player is not taken for a dead one.
+                cd->pinged = true;
+                c->ping();
+            }
+            break;
+        case State::Closed:
+            break;
+        }
+        if (!late && cd->state != State::Deciding && cd->chunks.hasPartialMessage() &&
+            cd->progress.elapsed() > limits.unfinishedMs)
+            late = true;
+        if (late)
+            cd->drop();
+    }
+}
+
+void Server::Private::restartSweep()
+{
+    const int shortest = std::min({limits.handshakeMs, limits.idleMs / 2, limits.unfinishedMs});
+    sweep->start(std::clamp(shortest / 4, 10, 1000));
+}
+
 void Server::Private::forget(const QString &key)
 {
     auto it = publications.find(key);
@@ -623,12 +737,18 @@ Server::Server(QObject *parent) : QObject(parent), d(std::make_unique<Private>()
 {
     d->q = this;
     d->tcp = new QTcpServer(this);
+    d->sweep = new QTimer(this);
+    connect(d->sweep, &QTimer::timeout, this, [this] { d->sweepConnections(); });
+    d->restartSweep();
     connect(d->tcp, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = d->tcp->nextPendingConnection()) {
             auto *c = new ServerConnection(this);
             socket->setParent(c);
             socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             c->d->socket = socket;
+            c->d->born.start();
+            c->d->lastIn.start();
+            c->d->progress.start();
             c->d->chunks.start();
             d->connections.append(c);
             connect(socket, &QTcpSocket::readyRead, c, [c] { c->d->onReadyRead(); });
@@ -671,6 +791,17 @@ void Server::close()
 void Server::setConnectHandler(ConnectHandler handler)
 {
     d->onConnect = std::move(handler);
+}
+
+void Server::setLimits(const Limits &limits)
+{
+    d->limits = limits;
+    d->restartSweep();
+}
+
+Server::Limits Server::limits() const
+{
+    return d->limits;
 }
 
 QList<ServerConnection *> Server::connections() const

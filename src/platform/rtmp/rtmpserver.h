@@ -80,7 +80,8 @@ private:
 //! A listening RTMP server on one TCP port, with live fan-out: each published stream's data,
 //! audio and video messages go to every client playing that name in the same application.
 //! A player that comes after the publisher first gets the stream's metadata and its AVC and AAC
-//! sequence headers, then video from the next key frame. Status reports follow the classic
+//! sequence headers, then the last key frame and what the publisher sent after it, so it shows a
+//! picture at once, then the live messages. Status reports follow the classic
 //! codes: NetStream.Publish.Start / BadName, NetStream.Unpublish.Success, NetStream.Play.Reset /
 //! Start / PublishNotify / UnpublishNotify, NetStream.Pause.Notify / Unpause.Notify.
 class Server : public QObject
@@ -90,6 +91,21 @@ class Server : public QObject
 public:
     using ConnectHandler = std::function<void(ServerConnection *connection)>;
 
+    //! What a client may hold of the server before it is dropped.
+    struct Limits
+    {
+        //! From the TCP connection to its connect command: the handshake and the connect.
+        int handshakeMs = 10000;
+        //! An accepted client that sends nothing this long; it is pinged at half of it.
+        int idleMs = 60000;
+        //! A message begun and not finished, with no other message finished meanwhile.
+        int unfinishedMs = 30000;
+        //! Bytes of unfinished messages one client may have the server hold.
+        qint64 unfinishedBytes = 4 * 1024 * 1024;
+        //! The last key frame and what followed it, kept per stream for players that join.
+        qint64 keptFrameBytes = 4 * 1024 * 1024;
+    };
+
     explicit Server(QObject *parent = nullptr);
     ~Server() override;
 
@@ -97,8 +113,11 @@ public:
     bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
     quint16 serverPort() const;
     void close();
-    //! Runs for each connect command. Without a handler every connect is accepted.
+    //! Runs for each connect command. Without a handler every connect is accepted. While it
+    //! decides (accept() or reject() may come later) no time limit runs on the client.
     void setConnectHandler(ConnectHandler handler);
+    void setLimits(const Limits &limits);
+    Limits limits() const;
     QList<ServerConnection *> connections() const;
     bool isPublished(const QString &app, const QString &name) const;
     //! Clients playing the name, whether or not it is published.
