@@ -167,6 +167,7 @@ bool MediaService::start(QString *error)
 {
     for (quint16 port : std::as_const(m_options.ports)) {
         auto *server = new rtmp::Server(this);
+        server->setLimits(m_options.limits);
         server->setConnectHandler([this](rtmp::ServerConnection *c) { onConnect(c); });
         if (server->listen(m_options.address, port)) {
             m_servers << server;

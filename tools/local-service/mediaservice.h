@@ -2,6 +2,7 @@
 // on the RTMP server side of the platform layer.
 #pragma once
 
+#include "platform/rtmp/rtmpserver.h"
 #include "servicestate.h"
 
 #include <QElapsedTimer>
@@ -70,6 +71,8 @@ public:
         bool hostStreams = true;
         //! Client calls kept for calls(), the newest; 0 keeps none.
         int callLog = 0;
+        //! Time and size limits of every client.
+        rtmp::Server::Limits limits;
     };
 
     MediaService(ServiceState *state, Options options, QObject *parent = nullptr);

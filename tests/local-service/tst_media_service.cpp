@@ -1,0 +1,437 @@
+// The local media server under hostile and slow clients, the host streams a player joins, and the
+// media side scripted over the script endpoint and from the command line.
+#include "localservice.h"
+#include "mediaservice.h"
+#include "platform/rtmp/chunkstream.h"
+#include "platform/rtmp/command.h"
+#include "platform/rtmp/netconnection.h"
+#include "platform/rtmp/netstream.h"
+
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using localservice::MediaService;
+
+namespace {
+
+const QString kHost = "a1001";
+
+//! A client that speaks RTMP by hand: only what the test makes it send goes out, and it answers
+//! nothing (no acknowledgements, no pings) unless pumped.
+struct RawClient
+{
+    QTcpSocket socket;
+    rtmp::ChunkStream chunks{rtmp::ChunkStream::Role::Client};
+    bool closed = false;
+
+    explicit RawClient(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.waitForConnected(5000);
+    }
+    bool handshake()
+    {
+        chunks.start();
+        socket.write(chunks.takeOutput());
+        return QTest::qWaitFor(
+            [this] {
+                pump();
+                return chunks.isHandshakeDone();
+            },
+            5000);
+    }
+    void pump()
+    {
+        chunks.feed(socket.readAll());
+        chunks.takeMessages();
+        if (chunks.hasOutput())
+            socket.write(chunks.takeOutput());
+    }
+    //! Connects as a guest of the room; true once accepted.
+    bool enter(const QString &name, const QString &connectId)
+    {
+        if (!handshake())
+            return false;
+        const QVariantMap object{{"app", QString("FCS_CHAT3/" + kHost)},
+                                 {"tcUrl", QString("rtmp://127.0.0.1/FCS_CHAT3/" + kHost)}};
+        chunks.send(3, rtmp::CommandAmf0Message, 0, 0,
+                    rtmp::encodeCommand("connect", 1, object, {name, "", "", "", connectId, "0"}));
+        socket.write(chunks.takeOutput());
+        bool accepted = false;
+        return QTest::qWaitFor(
+            [&] {
+                chunks.feed(socket.readAll());
+                for (const rtmp::Message &m : chunks.takeMessages()) {
+                    rtmp::Command c;
+                    QString error;
+                    if (m.type == rtmp::CommandAmf0Message && rtmp::decodeCommand(m, &c, &error) &&
+                        c.name == u"_result")
+                        accepted = true;
+                }
+                return accepted;
+            },
+            5000);
+    }
+    bool waitClosed(int ms)
+    {
+        return QTest::qWaitFor(
+            [this] { return closed || socket.state() == QAbstractSocket::UnconnectedState; }, ms);
+    }
+};
+
+//! A room client on the client's own connection, with what it was called and the video it got.
+struct Viewer
+{
+    rtmp::NetConnection connection;
+    rtmp::NetStream *stream = nullptr;
+    QString status;
+    QStringList statuses;
+    QList<QVariantList> stats; //!< FCS_STAT arguments
+    QStringList methods;
+    struct Video
+    {
+        quint32 timestamp;
+        bool key;
+    };
+    QList<Video> video;
+
+    Viewer()
+    {
+        connection.setClient([this](const QString &method, const QVariantList &args) -> std::optional<QVariant> {
+            methods << method;
+            if (method == u"FCS_STAT")
+                stats << args;
+            return QVariant();
+        });
+        QObject::connect(&connection, &rtmp::NetConnection::netStatus, &connection,
+                         [this](const QString &code, const QString &, const QVariantMap &) {
+                             status = code;
+                             statuses << code;
+                         });
+    }
+    ~Viewer() { delete stream; }
+    bool enter(quint16 port, const QString &name, const QString &connectId, const QString &uid = {})
+    {
+        connection.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/%2").arg(port).arg(kHost),
+                           {name, "", "", uid, connectId, "0"});
+        return QTest::qWaitFor([this] { return !status.isEmpty(); }, 5000) &&
+               status == u"NetConnection.Connect.Success";
+    }
+    void play()
+    {
+        stream = new rtmp::NetStream(&connection);
+        QObject::connect(stream, &rtmp::NetStream::videoMessage, stream, [this](quint32 ts, const QByteArray &b) {
+            if (!b.isEmpty())
+                video << Video{ts, (uchar(b[0]) >> 4) == 1};
+        });
+        stream->play(MediaService::hostStreamName(kHost));
+    }
+    int statCount(const QString &code) const
+    {
+        return int(std::count_if(stats.begin(), stats.end(), [&](const QVariantList &a) {
+            return a.value(0).toString() == code;
+        }));
+    }
+};
+
+} // namespace
+
+class TstMediaService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void slowAndSilentClientsAreDropped_data();
+    void slowAndSilentClientsAreDropped();
+    void aLiveClientStaysPastTheIdleLimit();
+    void anUnfinishedMessageIsBounded();
+    void theFirstFrameGoesOutAsTheStreamStarts();
+    void aJoiningPlayerGetsTheLastKeyFrameAtOnce();
+    void callsAreKeptOnlyWhenAsked();
+    void mediaStepsOverTheScriptEndpoint_data();
+    void mediaStepsOverTheScriptEndpoint();
+    void billedMinuteIsACommandLineSetting();
+
+private:
+    void start(MediaService::Options o);
+    quint16 port() const { return m_media->ports().first(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<localservice::LocalService> m_service;
+    std::unique_ptr<MediaService> m_media;
+};
+
+void TstMediaService::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    localservice::LocalService::Options o;
+    o.dataDir = m_dir->path();
+    o.fastHash = true;
+    m_service = std::make_unique<localservice::LocalService>(o);
+    QString error;
+    QVERIFY2(m_service->start(&error), qPrintable(error));
+}
+
+void TstMediaService::start(MediaService::Options o)
+{
+    m_media = std::make_unique<MediaService>(&m_service->state(), o);
+    QString error;
+    QVERIFY2(m_media->start(&error), qPrintable(error));
+    m_service->attachMedia(m_media.get());
+}
+
+void TstMediaService::cleanup()
+{
+    m_media.reset();
+    m_service.reset();
+    m_dir.reset();
+}
+
+void TstMediaService::slowAndSilentClientsAreDropped_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a short C1") << "short C1";
+    QTest::newRow("a handshake with no connect") << "no connect";
+    QTest::newRow("a message begun and never finished") << "unfinished";
+    QTest::newRow("accepted, then silent and deaf to pings") << "silent";
+}
+
+void TstMediaService::slowAndSilentClientsAreDropped()
+{
+    QFETCH(QString, how);
+    MediaService::Options o;
+    o.hostStreams = false;
+    o.limits.handshakeMs = 300;
+    o.limits.idleMs = 400;
+    o.limits.unfinishedMs = 300;
+    start(o);
+    RawClient raw(port());
+    if (how == u"short C1") {
+        raw.socket.write(QByteArray(1, '\x03') + QByteArray(100, 'x'));
+    } else if (how == u"no connect") {
+        QVERIFY(raw.handshake());
+    } else {
+        QVERIFY(raw.enter("raw", "RAW001"));
+        if (how == u"unfinished") {
+            // A video message of 1000 bytes on chunk stream 6, of which 10 arrive.
+            raw.socket.write(QByteArray::fromHex("06000000" "0003e8" "09" "01000000") + QByteArray(10, 'v'));
+        }
+    }
+    QVERIFY(raw.waitClosed(5000));
+}
+
+void TstMediaService::aLiveClientStaysPastTheIdleLimit()
+{
+    MediaService::Options o;
+    o.hostStreams = false;
+    o.limits.idleMs = 300;
+    start(o);
+    // The client's own connection sends nothing of itself here, but answers the server's pings.
+    Viewer v;
+    QVERIFY(v.enter(port(), "quiet", "QUIET1"));
+    QTest::qWait(1200);
+    QVERIFY(v.connection.isConnected());
+    QCOMPARE(m_media->clientCount(kHost), 1);
+}
+
+void TstMediaService::anUnfinishedMessageIsBounded()
+{
+    MediaService::Options o;
+    o.hostStreams = false;
+    o.limits.unfinishedMs = 60000; // only the size may end it
+    start(o);
+    const auto bigChunks = [](RawClient &raw) {
+        raw.chunks.setChunkSize(0x7fffffff);
+        raw.socket.write(raw.chunks.takeOutput());
+    };
+    {
+        // A whole message of 3 MiB is fine.
+        RawClient raw(port());
+        QVERIFY(raw.enter("whole", "WHOLE1"));
+        bigChunks(raw);
+        raw.chunks.send(6, rtmp::VideoMessage, 1, 0, QByteArray(3 * 1024 * 1024, 'v'));
+        raw.socket.write(raw.chunks.takeOutput());
+        QVERIFY(!raw.waitClosed(1000));
+    }
+    // 6 MiB of a message declared at 16 MiB, and no more: the server does not keep waiting with it.
+    RawClient raw(port());
+    QVERIFY(raw.enter("big", "BIG001"));
+    bigChunks(raw);
+    raw.socket.write(QByteArray::fromHex("06000000" "ffffff" "09" "01000000"));
+    raw.socket.write(QByteArray(6 * 1024 * 1024, 'v'));
+    QVERIFY(raw.waitClosed(5000));
+}
+
+void TstMediaService::theFirstFrameGoesOutAsTheStreamStarts()
+{
+    start({});
+    Viewer v;
+    QVERIFY(v.enter(port(), "first", "FIRST1"));
+    v.play();
+    QVERIFY(QTest::qWaitFor([&] { return !v.video.isEmpty(); }, 5000));
+    QVERIFY(v.video.first().key);
+    // The stream's clock starts with it: a frame drawn at once, not a tick later.
+    QVERIFY2(v.video.first().timestamp < 50, qPrintable(QString::number(v.video.first().timestamp)));
+}
+
+void TstMediaService::aJoiningPlayerGetsTheLastKeyFrameAtOnce()
+{
+    start({});
+    Viewer first;
+    QVERIFY(first.enter(port(), "first", "FIRST1"));
+    first.play();
+    // A key frame and two pictures after it have gone out.
+    const auto lastKey = [&]() -> int {
+        for (int i = int(first.video.size()) - 1; i >= 0; --i)
+            if (first.video.at(i).key)
+                return i;
+        return -1;
+    };
+    QVERIFY(QTest::qWaitFor([&] { return lastKey() >= 0 && first.video.size() - lastKey() >= 3; }, 5000));
+    const quint32 keyTs = first.video.at(lastKey()).timestamp;
+    const quint32 newest = first.video.last().timestamp;
+
+    Viewer second;
+    QVERIFY(second.enter(port(), "second", "SECOND"));
+    second.play();
+    QVERIFY(QTest::qWaitFor([&] { return second.video.size() >= 3; }, 5000));
+    // It starts from the key frame the first viewer had, and has the pictures after it, in order.
+    QVERIFY(second.video.first().key);
+    QVERIFY2(second.video.first().timestamp <= newest,
+             qPrintable(QStringLiteral("%1 > %2").arg(second.video.first().timestamp).arg(newest)));
+    QCOMPARE(second.video.first().timestamp, keyTs);
+    for (int i = 1; i < second.video.size(); ++i)
+        QVERIFY(second.video.at(i).timestamp > second.video.at(i - 1).timestamp);
+}
+
+void TstMediaService::callsAreKeptOnlyWhenAsked()
+{
+    MediaService::Options o;
+    o.hostStreams = false;
+    start(o);
+    Viewer v;
+    QVERIFY(v.enter(port(), "caller", "CALL01"));
+    const auto check = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            v.connection.call("CHECK_ONLINE", {}, {double(i)});
+    };
+    check(3);
+    int answered = 0;
+    v.connection.call("CHECK_ONLINE", [&](bool, const QVariant &) { ++answered; }, {99.0});
+    QVERIFY(QTest::qWaitFor([&] { return answered == 1; }, 5000));
+    QVERIFY(m_media->calls().isEmpty());
+    m_media->recordCalls(2);
+    check(5);
+    v.connection.call("CHECK_ONLINE", [&](bool, const QVariant &) { ++answered; }, {100.0});
+    QVERIFY(QTest::qWaitFor([&] { return answered == 2; }, 5000));
+    QCOMPARE(m_media->calls().size(), 2);
+    QCOMPARE(m_media->calls().at(0).args.value(0).toDouble(), 4.0);
+    QCOMPARE(m_media->calls().at(1).args.value(0).toDouble(), 100.0);
+}
+
+void TstMediaService::mediaStepsOverTheScriptEndpoint_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("refuse the next connect") << QByteArray(R"({"kind":"media.refuse","stat":"-99"})") << 200
+                                             << "refused -99";
+    QTest::newRow("drop every connection") << QByteArray(R"({"kind":"media.drop"})") << 200 << "dropped";
+    QTest::newRow("send a status code") << QByteArray(R"({"kind":"media.status","aid":"a1001","code":"-300"})")
+                                        << 200 << "status -300";
+    QTest::newRow("call a method") << QByteArray(R"({"kind":"media.call","aid":"a1001","method":"CHAT_STAT",)"
+                                                 R"("args":["-101","",""]})")
+                                   << 200 << "called CHAT_STAT";
+    QTest::newRow("stall the next connect") << QByteArray(R"({"kind":"media.stall"})") << 200 << "stalled";
+    QTest::newRow("unknown kind") << QByteArray(R"({"kind":"media.nothing"})") << 400 << "";
+    QTest::newRow("refusal without a code") << QByteArray(R"({"kind":"media.refuse"})") << 400 << "";
+    QTest::newRow("no such room") << QByteArray(R"({"kind":"media.status","aid":"zzz","code":"1"})") << 400 << "";
+    QTest::newRow("minute too short") << QByteArray(R"({"kind":"media.minuteMs","value":5})") << 400 << "";
+}
+
+void TstMediaService::mediaStepsOverTheScriptEndpoint()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(int, status);
+    QFETCH(QString, effect);
+    MediaService::Options o;
+    o.hostStreams = false;
+    start(o);
+    Viewer inRoom;
+    QVERIFY(inRoom.enter(port(), "inroom", "INROOM"));
+    QNetworkAccessManager nam;
+    QNetworkRequest req(QUrl(m_service->baseUrl() + "/_script"));
+    req.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply *reply = nam.post(req, json);
+    QVERIFY(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), status);
+    delete reply;
+    if (effect.isEmpty())
+        return;
+    if (effect.startsWith(u"refused") || effect == u"stalled") {
+        Viewer next;
+        next.connection.setConnectTimeout(1000);
+        next.connection.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/%2").arg(port()).arg(kHost),
+                                {"next", "", "", "", "NEXT01", "0"});
+        QVERIFY(QTest::qWaitFor([&] { return !next.status.isEmpty(); }, 5000));
+        QCOMPARE(next.statuses.first(), effect == u"stalled" ? QStringLiteral("NetConnection.Connect.Failed")
+                                                             : QStringLiteral("NetConnection.Connect.Rejected"));
+    } else if (effect == u"dropped") {
+        QVERIFY(QTest::qWaitFor([&] { return inRoom.status == u"NetConnection.Connect.Closed"; }, 5000));
+    } else if (effect.startsWith(u"status")) {
+        QVERIFY(QTest::qWaitFor([&] { return inRoom.statCount(effect.mid(7)) == 1; }, 5000));
+    } else if (effect.startsWith(u"called")) {
+        QVERIFY(QTest::qWaitFor([&] { return inRoom.methods.contains(effect.mid(7)); }, 5000));
+    }
+}
+
+void TstMediaService::billedMinuteIsACommandLineSetting()
+{
+    m_service.reset();
+    const QString exe = QStringLiteral(NOVA_BINARY_DIR "/tools/local-service/local-service");
+    {
+        QProcess bad;
+        bad.start(exe, {"--minute-ms", "5"});
+        QVERIFY(bad.waitForFinished(5000));
+        QVERIFY(bad.exitCode() != 0);
+    }
+    QProcess p;
+    p.start(exe, {"--data", m_dir->path(), "--fast-hash", "--minute-ms", "300"});
+    QVERIFY(p.waitForStarted(5000));
+    QString out;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     out += QString::fromUtf8(p.readAllStandardOutput());
+                     return out.contains(u"local-service rtmp ");
+                 },
+                 10000),
+             p.readAllStandardError().constData());
+    const auto m = QRegularExpression("local-service rtmp 127\\.0\\.0\\.1:([0-9]+)").match(out);
+    QVERIFY(m.hasMatch());
+    // The seeded demo member, number 1, asks for one-to-many and is billed each short minute.
+    Viewer member;
+    QVERIFY(member.enter(quint16(m.captured(1).toUInt()), "示範會員", "PAY001", "1"));
+    member.connection.call("UID_LOGON", {}, {"demo", "", "demo1234"});
+    QVERIFY(QTest::qWaitFor([&] { return member.statCount("1") == 1; }, 5000));
+    member.connection.call("PAY_ACTION", {}, {"", 2.0});
+    QVERIFY(QTest::qWaitFor([&] { return member.statCount("2000") == 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return member.statCount("202") >= 4; }, 5000));
+    p.terminate();
+    if (!p.waitForFinished(5000))
+        p.kill();
+    p.waitForFinished(5000);
+}
+
+QTEST_MAIN(TstMediaService)
+#include "tst_media_service.moc"
