@@ -13,7 +13,14 @@
 
 NOVA528APP_FID_4826093::NOVA528APP_FID_4826093(QObject *parent) : QObject(parent) {}
 
-NOVA528APP_FID_4826093::~NOVA528APP_FID_4826093() = default;
+NOVA528APP_FID_4826093::~NOVA528APP_FID_4826093()
+{
+    // The window goes before the controllers its bindings read.
+    delete m_engine;
+    m_engine = nullptr;
+    delete m_home;
+    m_home = nullptr;
+}
 
 namespace {
 QString s_testWeb, s_testPhoto, s_testProbe;

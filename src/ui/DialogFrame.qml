@@ -82,6 +82,8 @@ Popup {
                         color: "#FFFFFF"
                         font.pixelSize: 16
                         font.bold: true
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
                     }
                     Image {
                         objectName: "BTN_CLOSE"
@@ -94,6 +96,9 @@ Popup {
                     MouseArea {
                         anchors.fill: parent
                         onClicked: frame.controller.closeArea()
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "關閉"
+                        Accessible.onPressAction: frame.controller.closeArea()
                     }
                 }
 
@@ -118,6 +123,8 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     color: "#222222"
                     font.pixelSize: 15
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
 
                 Item { width: 1; height: 6 }
@@ -145,6 +152,8 @@ Popup {
                                 font.pixelSize: 15
                             }
                             background: HALERT_Button { control: button }
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData.label
                             onClicked: frame.controller.click(modelData.name)
                         }
                     }

@@ -1,3 +1,129 @@
 #include "UID_LOGON_FORM.h"
 
-UID_LOGON_FORM::UID_LOGON_FORM(QObject *parent) : View(QStringLiteral("UID_LOGON"), &L_TITLE, parent) {}
+#include "comps/ALERT1_MSG.h"
+#include "model/AppModel.h"
+#include "model/Comp.h"
+#include "model/UserModel.h"
+#include "model/UserModelDAO.h"
+
+UID_LOGON_FORM::UID_LOGON_FORM(QObject *parent) : View(QStringLiteral("UID_LOGON"), &L_TITLE, parent)
+{
+    setState(QStringLiteral("NOVA528"));
+    listen(Model::CON_131, &UID_LOGON_FORM::Handler_CON);
+    listen(Model::ACT_101, &UID_LOGON_FORM::HandlerUID_LOGON);
+    listen(Model::ACT_102, &UID_LOGON_FORM::HandlerUID_LOGON);
+    // A log-out leaves no password behind in the form.
+    listen(Model::CON_101, &UID_LOGON_FORM::Handler_LOGOUT);
+    connect(Comp::ALERT1(), &ALERT1_MSG::eventDispatched, this, &UID_LOGON_FORM::Handler_ALERT);
+}
+
+void UID_LOGON_FORM::setNICKNAME(const QString &text)
+{
+    if (m_nickname == text)
+        return;
+    m_nickname = text;
+    Q_EMIT inputsChanged();
+}
+
+void UID_LOGON_FORM::setPASSWORD(const QString &text)
+{
+    if (m_password == text)
+        return;
+    m_password = text;
+    Q_EMIT inputsChanged();
+}
+
+QStringList UID_LOGON_FORM::texts() const
+{
+    return {L_TITLE.GET(), L_001.GET(), L_002.GET(), L_003.GET(), L_004.GET(), L_005.GET(), L_006.GET(), L_007.GET()};
+}
+
+void UID_LOGON_FORM::Handler_CON(const QString &)
+{
+    record(Model::CON_131);
+    setState(Model::APP->VERSION == u"NOVA528" ? QStringLiteral("NOVA528") : QStringLiteral("PEARL35"));
+    if (m_nickname.isEmpty())
+        setFocusField(QStringLiteral("NICKNAME"));
+    else if (m_password.isEmpty())
+        setFocusField(QStringLiteral("PASSWORD"));
+}
+
+void UID_LOGON_FORM::UID_LOGON_BTN_CLICK()
+{
+    hook();
+    // Lengths in UTF-16 units, as typed: nothing is trimmed.
+    if (m_nickname.size() < 4 || m_nickname.size() > 24) {
+        Comp::ALERT1_MSG_OPEN(this, AS_001.GET(), QStringLiteral("NICKNAME_ERR"));
+        return;
+    }
+    if (m_password.size() < 4 || m_password.size() > 24) {
+        Comp::ALERT1_MSG_OPEN(this, AS_002.GET(), QStringLiteral("PASSWORD_ERR"));
+        return;
+    }
+    fire(Model::CON_132, QVariantList{m_nickname, m_password});
+}
+
+void UID_LOGON_FORM::FORGET_BTN_CLICK()
+{
+    hook();
+    fire(Model::CON_109);
+}
+
+void UID_LOGON_FORM::FMS_BTN_CLICK()
+{
+    hook();
+    fire(Model::CON_135);
+}
+
+void UID_LOGON_FORM::enterPressed(const QString &field)
+{
+    if (field == u"NICKNAME")
+        setFocusField(QStringLiteral("PASSWORD"));
+    else
+        clearFocus();
+}
+
+void UID_LOGON_FORM::HandlerUID_LOGON(const QString &key)
+{
+    Comp::LOADING_CLOSE();
+    if (key == Model::ACT_102) {
+        Comp::ALERT1_MSG_OPEN(this, AS_003.GET());
+        return;
+    }
+    UserModel &user = *Model::USER;
+    if (Model::DAO)
+        Model::DAO->create(user);
+    if (user.NAME.isEmpty() || (user.SEX != u"0" && user.SEX != u"1")) {
+        fire(Model::CON_142);
+        return;
+    }
+    const QString put = Model::PUT;
+    if (put == u"FMS_CHAT_FRAM") {
+        // A host no list holds any more cannot be entered again: the menu is the way on, rather
+        // than a log-in screen that may show no back button.
+        if (!returnIntoRoom())
+            fire(Model::CON_130);
+    } else if (put == u"FMS_LIST") {
+        fire(Model::CON_104);
+    } else if (put == u"A_SHOW") {
+        fire(Model::CON_240);
+    } else {
+        fire(Model::CON_130);
+    }
+}
+
+void UID_LOGON_FORM::Handler_ALERT(const QString &field)
+{
+    // Only the form on display takes the focus back.
+    if (!isShown())
+        return;
+    if (field == u"NICKNAME_ERR")
+        setFocusField(QStringLiteral("NICKNAME"));
+    else if (field == u"PASSWORD_ERR")
+        setFocusField(QStringLiteral("PASSWORD"));
+}
+
+void UID_LOGON_FORM::Handler_LOGOUT(const QString &)
+{
+    setPASSWORD(QStringLiteral(""));
+}

@@ -490,6 +490,9 @@ void NOVA528APP_HOME::logOut()
     user.LTYPE = QStringLiteral("U");
     if (Model::DAO)
         Model::DAO->reset();
+    // The bus keeps every payload; the last log-in and password change must not outlive the member.
+    Model::_value.insert(Model::CON_132, QVariant());
+    Model::_value.insert(Model::CON_118, QVariant());
     Model::REMOVEALL_FMS_TRDE_DATA();
     Model::REMOVEALL_FMS_MY_DATA();
     switchTo(QStringLiteral("FMS_MENU"));

@@ -231,7 +231,7 @@ public:
             out);
         QStringList names;
         for (auto *i : out)
-            names << i->text(QAccessible::Name);
+            names << i->text(QAccessible::Name) + u'[' + QString::number(int(i->role()), 16) + u']';
         return names;
     }
 
