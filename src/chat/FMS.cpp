@@ -69,6 +69,7 @@ FMS::FMS(UserModel *user, RoomModel *room, qint32 nu, QObject *parent)
     FMS_DATA->LOAD_CHK = 0;
 
     _FMS_TIMER = new FMS_TIMER(user, room, nu, this);
+    connect(_FMS_TIMER, &FMS_TIMER::serverLost, this, &FMS::closeLostConnection);
 
     // What an earlier object that its owner did not reset left running would otherwise keep
     // calling and reporting into this visit's record.
@@ -180,6 +181,8 @@ void FMS::HandlerFMSStatus(const QString &code, const QString &level, const QVar
         f->PORT_TP = 0;
         f->LOAD_CHK = 1;
         UID_LOGON();
+        if (_FMS_TIMER)
+            _FMS_TIMER->restart();
         if (f->CID_RECONNECT) {
             if (!m_timerAttached) {
                 connect(f->CID_RECONNECT.data(), &QTimer::timeout, _FMS_TIMER, &FMS_TIMER::RECONNECT);
@@ -211,6 +214,14 @@ void FMS::HandlerFMSStatus(const QString &code, const QString &level, const QVar
         clearConnection();
         Model::setValue(Model::NET_205, report);
     }
+}
+
+void FMS::closeLostConnection()
+{
+    // Closed from this side, the connection reports its close as when the server ends it, and
+    // the room is told by NET_204 the same way.
+    if (m_nc && m_nc->isConnected())
+        m_nc->close();
 }
 
 void FMS::HandlerIOError(const QString &)

@@ -86,6 +86,8 @@ public:
 
 private:
     void clearConnection();
+    //! The keep-alive found the server gone while the connection stays up.
+    void closeLostConnection();
     void stopCamStream();
     void stopMicStream();
     void attachCamera(rtmp::NetStream *stream);

@@ -5,6 +5,7 @@
 #include "model/Model.h"
 #include "platform/rtmp/netconnection.h"
 
+#include <QPointer>
 #include <QTimer>
 
 FMS_TIMER::FMS_TIMER(UserModel *user, RoomModel *room, qint32 nu, QObject *parent)
@@ -12,6 +13,20 @@ FMS_TIMER::FMS_TIMER(UserModel *user, RoomModel *room, qint32 nu, QObject *paren
 {
     Model::getModel();
     FMS_DATA = Model::FMS;
+}
+
+void FMS_TIMER::restart()
+{
+    m_unanswered = 0;
+    m_lost = false;
+}
+
+void FMS_TIMER::lose()
+{
+    m_lost = true;
+    if (FMS_DATA && FMS_DATA->CID_RECONNECT)
+        FMS_DATA->CID_RECONNECT->start();
+    emit serverLost();
 }
 
 void FMS_TIMER::RECONNECT()
@@ -23,13 +38,26 @@ void FMS_TIMER::RECONNECT()
     if (fms->CID_RECONNECT)
         fms->CID_RECONNECT->stop();
     // While down a tick does nothing but come round again.
-    if (fms->LOAD_CHK == 1 && fms->CLIENT_NC) {
+    if (fms->LOAD_CHK == 1 && fms->CLIENT_NC && !m_lost) {
+        rtmp::NetConnection *nc = fms->CLIENT_NC;
+        // A server that answers nothing any more would otherwise keep the room looking connected
+        // for as long as TCP stays up, with every unanswered call waiting for ever.
+        if (m_unanswered >= kUnansweredLimit) {
+            lose();
+            return;
+        }
         fms->FMS_CONNECT_LTIME = 0;
         fms->FMS_CHECK_ONLINE_LTIME += 1;
-        rtmp::NetConnection *nc = fms->CLIENT_NC;
         if (nc->isConnected()) {
+            ++m_unanswered;
+            QPointer<FMS_TIMER> self(this);
+            // The connection drops what waits for an answer when it ends or connects anew, so an
+            // answer counts only for the connection that asked.
             nc->call(QStringLiteral("CHECK_ONLINE"),
-                     [fms](bool ok, const QVariant &) {
+                     [fms, self](bool ok, const QVariant &) {
+                         // An error answer is an answer too: the server is there.
+                         if (self && self->m_unanswered > 0)
+                             --self->m_unanswered;
                          if (Model::FMS != fms)
                              return;
                          if (ok)

@@ -4,8 +4,8 @@
 
 #include "chat/REMOTING.h"
 #include "localservice.h"
-#include "model/BuildSettings.h"
 #include "model/AppModel.h"
+#include "model/BuildSettings.h"
 #include "model/FmsModel.h"
 #include "model/Model.h"
 #include "model/SayModel.h"

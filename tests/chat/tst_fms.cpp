@@ -8,8 +8,8 @@
 #include "roomprobe.h"
 
 #include <QTest>
-#include <QUrl>
 #include <QTimer>
+#include <QUrl>
 #include <memory>
 
 using namespace roomtest;
@@ -123,15 +123,23 @@ void TstFms::connectAddressOfTheHost_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("fcs"); // empty: no address to connect to
-    QTest::newRow("IPv4") << "127.0.0.1" << "rtmp://127.0.0.1:1935/";
-    QTest::newRow("name") << "localhost" << "rtmp://localhost:1935/";
-    QTest::newRow("IPv6") << "::1" << "rtmp://[::1]:1935/";
-    QTest::newRow("IPv6 bracketed") << "[::1]" << "rtmp://[::1]:1935/";
-    QTest::newRow("IPv6 written long") << "0:0:0:0:0:0:0:1" << "rtmp://[::1]:1935/";
-    QTest::newRow("IPv4 in IPv6") << "::ffff:127.0.0.1" << "rtmp://[::ffff:127.0.0.1]:1935/";
-    QTest::newRow("IPv6 with a zone") << "::1%lo" << "rtmp://[::1%25lo]:1935/";
+    QTest::newRow("IPv4") << "127.0.0.1"
+                          << "rtmp://127.0.0.1:1935/";
+    QTest::newRow("name") << "localhost"
+                          << "rtmp://localhost:1935/";
+    QTest::newRow("IPv6") << "::1"
+                          << "rtmp://[::1]:1935/";
+    QTest::newRow("IPv6 bracketed") << "[::1]"
+                                    << "rtmp://[::1]:1935/";
+    QTest::newRow("IPv6 written long") << "0:0:0:0:0:0:0:1"
+                                       << "rtmp://[::1]:1935/";
+    QTest::newRow("IPv4 in IPv6") << "::ffff:127.0.0.1"
+                                  << "rtmp://[::ffff:127.0.0.1]:1935/";
+    QTest::newRow("IPv6 with a zone") << "::1%lo"
+                                      << "rtmp://[::1%25lo]:1935/";
     // The address check takes any zone text; this one would close the brackets and name a host.
-    QTest::newRow("IPv6 zone naming a host") << "::1%x]@elsewhere.example:80/" << "";
+    QTest::newRow("IPv6 zone naming a host") << "::1%x]@elsewhere.example:80/"
+                                             << "";
 }
 
 // Every address here is on loopback, or none at all: the connects really start.

@@ -52,9 +52,8 @@ PendingCall::PendingCall(const QUrl &url, const QString &target, const QString &
     // A whole limit rather than an idle one: a server that trickles a byte now and then must not
     // hold the caller for ever either.
     m_limit->setSingleShot(true);
-    connect(m_limit, &QTimer::timeout, this, [this, timeLimitMs] {
-        finish(&PendingCall::failed, u"no whole answer within %1 ms"_s.arg(timeLimitMs));
-    });
+    connect(m_limit, &QTimer::timeout, this,
+            [this, timeLimitMs] { finish(&PendingCall::failed, u"no whole answer within %1 ms"_s.arg(timeLimitMs)); });
     m_limit->start(timeLimitMs);
 
     QNetworkRequest request(url);

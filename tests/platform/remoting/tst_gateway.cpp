@@ -3,6 +3,7 @@
 #include "platform/remoting/gateway.h"
 #include "platform/remoting/packet.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <array>
 #include <functional>
