@@ -56,6 +56,13 @@ public:
         });
     }
 
+    ~ScriptedRoom() override
+    {
+        // The sockets go with the server, after this object has begun to go.
+        for (QTcpSocket *s : m_tcp.findChildren<QTcpSocket *>())
+            s->disconnect(this);
+    }
+
     quint16 port() const { return m_tcp.serverPort(); }
     bool connected() const { return m_socket && m_socket->state() == QAbstractSocket::ConnectedState; }
 
