@@ -16,6 +16,8 @@ Item {
     property string backName: "返回"
     //! Buttons on the right of the action bar.
     property alias actions: actionRow.data
+    //! Buttons on the left of the action bar, for a screen without the back button.
+    property alias navigation: navigationRow.data
     //! The screen's own content, below the action bar.
     default property alias content: body.data
     readonly property real barHeight: hasActionBar ? 44 : 0
@@ -52,6 +54,15 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: frame.backName
             onClicked: frame.view.back()
+        }
+
+        Row {
+            id: navigationRow
+            objectName: "navigationRow"
+            visible: !frame.hasBack
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            height: parent.height
         }
 
         Text {
