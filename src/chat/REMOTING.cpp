@@ -99,6 +99,14 @@ bool isPlainHost(const QString &host)
 {
     if (host.isEmpty() || host.size() > 253)
         return false;
+    // QHostAddress takes any text after an IPv6 zone's "%", so the zone must be a plain
+    // interface name or the reply could name another host in it.
+    const qsizetype zone = host.indexOf(u'%');
+    if (zone >= 0) {
+        static const QRegularExpression iface(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+        if (!iface.match(host.mid(zone + 1)).hasMatch())
+            return false;
+    }
     if (!QHostAddress(host).isNull())
         return true;
     static const QRegularExpression name(QStringLiteral(

@@ -48,6 +48,10 @@ public:
     //! The screen's own back button: the click hook, then back (CON_280) with no payload.
     Q_INVOKABLE virtual void back();
 
+    //! Whether the device stays awake while this screen is shown (the room, the web page). The
+    //! home view asks on every switch and restores normal idle otherwise.
+    virtual bool keepsAwake() const { return false; }
+
     //! Closes what the screen itself holds open over other screens (the room's host switcher).
     virtual void closeOverlays() {}
 

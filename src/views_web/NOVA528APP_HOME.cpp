@@ -247,10 +247,6 @@ void NOVA528APP_HOME::enterState(const QString &state)
         after = makeScreen(state);
     const bool changed = m_state != state;
     m_state = state;
-    // Normal idle comes back on every switch; a screen that must keep the device awake (the
-    // room, the web page) switches it on again when it is shown.
-    if (m_keepAwake)
-        m_keepAwake->setOn(false);
     if (before && before != after)
         before->setShown(false);
     if (changed)
@@ -261,6 +257,10 @@ void NOVA528APP_HOME::enterState(const QString &state)
         m_retryTimer.stop();
     if (after)
         after->setShown(true);
+    // Normal idle comes back on every switch, unless the screen shown keeps the device awake
+    // (the room, the web page); leaving either by back no longer leaves the device awake.
+    if (m_keepAwake)
+        m_keepAwake->setOn(after && after->keepsAwake());
 }
 
 void NOVA528APP_HOME::switchTo(const QString &state)

@@ -301,6 +301,18 @@ void TstRemotingHosts::hostStateAnswerRules_data()
     withPort.insert("FMS_FCS", QVariantList{"rtmp://10.0.0.5:1935"});
     QTest::newRow("a URL in place of a host") << withPort << "NET_114"
                                               << "keep";
+    QVariantMap zoned = r4("1");
+    zoned.insert("FMS_FCS", QVariantList{"fe80::1%x@elsewhere.example:80/"});
+    QTest::newRow("an IPv6 zone that names another host") << zoned << "NET_114"
+                                                          << "keep";
+    QVariantMap plainZone = r4("1");
+    plainZone.insert("FMS_FCS", QVariantList{"fe80::1%eth0"});
+    QTest::newRow("an IPv6 address with an interface zone") << plainZone << "NET_112"
+                                                            << "fe80::1%eth0";
+    QVariantMap ipv6 = r4("1");
+    ipv6.insert("FMS_FCS", QVariantList{"::1"});
+    QTest::newRow("an IPv6 address") << ipv6 << "NET_112"
+                                     << "::1";
     QVariantMap noFcs = r4("1");
     noFcs.insert("FMS_FCS", QVariantList{""});
     QTest::newRow("no media server keeps the one set") << noFcs << "NET_112"

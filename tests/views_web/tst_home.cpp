@@ -10,6 +10,7 @@
 #include "model/HostLists.h"
 #include "model/RoomModel.h"
 #include "platform/life/applife.h"
+#include "platform/life/keepawake.h"
 #include "support/clientharness.h"
 
 #include <QDateTime>
@@ -101,6 +102,7 @@ private Q_SLOTS:
     void buyPointsPageOpensOneSecondAfterEachRequest();
     void backKeyIsSwallowed();
     void tulipaGuestBackShowsTheLogIn();
+    void keepAwakeFollowsTheScreenShown();
 };
 
 void TestHome::guestStartShowsTheMenu()
@@ -658,6 +660,19 @@ void TestHome::tulipaGuestBackShowsTheLogIn()
     QCOMPARE(Model::PUT, QStringLiteral("X"));
     Model::setValue(Model::CON_104);
     QCOMPARE(c.home()->state(), QStringLiteral("UID_LOGON"));
+}
+
+void TestHome::keepAwakeFollowsTheScreenShown()
+{
+    Client c(noWindow());
+    QVERIFY(!c.home()->keepAwake()->isOn());
+    for (const QString &state : NOVA528APP_HOME::screenStates()) {
+        c.home()->switchTo(state);
+        QCOMPARE(c.home()->keepAwake()->isOn(), c.home()->screen(state)->keepsAwake());
+    }
+    c.home()->switchTo(QStringLiteral("FMS_MENU"));
+    QVERIFY(!c.home()->keepAwake()->isOn());
+    harness::drain();
 }
 
 QTEST_MAIN(TestHome)
