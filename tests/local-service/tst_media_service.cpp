@@ -160,6 +160,7 @@ private Q_SLOTS:
     void callsAreKeptOnlyWhenAsked();
     void mediaStepsOverTheScriptEndpoint_data();
     void mediaStepsOverTheScriptEndpoint();
+    void billedMinuteIsACommandLineSetting_data();
     void billedMinuteIsACommandLineSetting();
 
 private:
@@ -396,8 +397,16 @@ void TstMediaService::mediaStepsOverTheScriptEndpoint()
     }
 }
 
+void TstMediaService::billedMinuteIsACommandLineSetting_data()
+{
+    QTest::addColumn<bool>("fromEnvironment");
+    QTest::newRow("option") << false;
+    QTest::newRow("environment, as under ./run") << true;
+}
+
 void TstMediaService::billedMinuteIsACommandLineSetting()
 {
+    QFETCH(bool, fromEnvironment);
     m_service.reset();
     const QString exe = QStringLiteral(NOVA_BINARY_DIR "/tools/local-service/local-service");
     {
@@ -407,7 +416,15 @@ void TstMediaService::billedMinuteIsACommandLineSetting()
         QVERIFY(bad.exitCode() != 0);
     }
     QProcess p;
-    p.start(exe, {"--data", m_dir->path(), "--fast-hash", "--minute-ms", "300"});
+    QStringList args{"--data", m_dir->path(), "--fast-hash"};
+    if (fromEnvironment) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LOCAL_SERVICE_MINUTE_MS", "300");
+        p.setProcessEnvironment(env);
+    } else {
+        args << "--minute-ms" << "300";
+    }
+    p.start(exe, args);
     QVERIFY(p.waitForStarted(5000));
     QString out;
     QVERIFY2(QTest::qWaitFor(

@@ -70,7 +70,8 @@ int main(int argc, char **argv)
                                          QStringLiteral("FILE"));
     const QCommandLineOption minuteOpt(
         QStringLiteral("minute-ms"),
-        QStringLiteral("Length of a billed minute of paid video, in milliseconds (100 to 3600000)."),
+        QStringLiteral("Length of a billed minute of paid video, in milliseconds (100 to 3600000; "
+                       "also LOCAL_SERVICE_MINUTE_MS)."),
         QStringLiteral("MS"), QStringLiteral("60000"));
     cli.addOptions({portOpt, runOpt, dataOpt, fastOpt, rtmpOpt, demoOpt, demoFileOpt, minuteOpt});
     cli.process(app);
@@ -87,9 +88,13 @@ int main(int argc, char **argv)
     options.fastHash = cli.isSet(fastOpt);
     if (!demoPassword(cli, demoFileOpt, demoOpt, &options.demoPassword))
         return 2;
-    const int minuteMs = cli.value(minuteOpt).toInt(&ok);
+    // The environment reaches the service under ./run, whose own arguments go to the client.
+    const QString minuteText = !cli.isSet(minuteOpt) && qEnvironmentVariableIsSet("LOCAL_SERVICE_MINUTE_MS")
+                                   ? qEnvironmentVariable("LOCAL_SERVICE_MINUTE_MS")
+                                   : cli.value(minuteOpt);
+    const int minuteMs = minuteText.toInt(&ok);
     if (!ok || minuteMs < 100 || minuteMs > 3600 * 1000) {
-        std::fprintf(stderr, "local-service: bad billed minute %s\n", qPrintable(cli.value(minuteOpt)));
+        std::fprintf(stderr, "local-service: bad billed minute %s\n", qPrintable(minuteText));
         return 2;
     }
 
