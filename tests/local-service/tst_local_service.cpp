@@ -607,12 +607,14 @@ void TstLocalService::connectionCloseIsHonouredAndKeepAliveStillWorks()
     o.fastHash = true;
     o.limits.idleMs = 60000; // only the request's own word may close it
     restart(o);
-    bool closed = false;
-    QByteArray answer =
-        raw(m_service->port(), "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 5000, &closed);
-    QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
-    QVERIFY(answer.endsWith("ok\n"));
-    QVERIFY(closed);
+    for (const QByteArray req : {QByteArray("GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
+                                 QByteArray("GET /probe HTTP/1.0\r\n\r\n")}) {
+        bool closed = false;
+        const QByteArray answer = raw(m_service->port(), req, 5000, &closed);
+        QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+        QVERIFY(answer.endsWith("ok\n"));
+        QVERIFY2(closed, req.constData());
+    }
     // Two requests on one connection, the second arriving in two pieces: both answered.
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_service->port());
@@ -712,9 +714,9 @@ void TstLocalService::anUnknownNameCostsACheckLikeAKnownOne_data()
                                    << "CHK" << "UID_LOGON";
     QTest::newRow("log-on, unknown name") << fcs << QVariantList{"nobody", "x", "", "UID_LOGON", "U", "", "", ""}
                                           << "CHK" << "UID_LOGON_ERR";
-    QTest::newRow("favourites, unknown id") << aid << QVariantList{"A_GIFT", "999999", "x", "a1001", "", "100", ""}
+    QTest::newRow("gift, unknown member id") << aid << QVariantList{"A_GIFT", "999999", "x", "a1001", "", "100", ""}
                                             << "ERR" << "PASSWORD";
-    QTest::newRow("favourites, known id") << aid << QVariantList{"A_GIFT", "1", "wrong", "a1001", "", "100", ""}
+    QTest::newRow("gift, known member id") << aid << QVariantList{"A_GIFT", "1", "wrong", "a1001", "", "100", ""}
                                           << "ERR" << "PASSWORD";
 }
 

@@ -84,8 +84,9 @@ private:
     bool headerDone()
     {
         m_bodyLeft = 0;
-        m_closeAfter = false;
         const QList<QByteArray> lines = m_header.split('\n');
+        // HTTP/1.0 closes after each answer unless it asks to keep the connection.
+        m_closeAfter = lines.first().trimmed().endsWith("HTTP/1.0");
         for (qsizetype n = 1; n < lines.size(); ++n) {
             const QByteArray line = lines.at(n).trimmed();
             const qsizetype colon = line.indexOf(':');
@@ -110,7 +111,11 @@ private:
                 refuse(411, "Length Required");
                 return false;
             } else if (name == "connection") {
-                m_closeAfter = value.toLower().contains("close");
+                const QByteArray v = value.toLower();
+                if (v.contains("close"))
+                    m_closeAfter = true;
+                else if (v.contains("keep-alive"))
+                    m_closeAfter = false;
             }
         }
         if (m_bodyLeft > 0)
