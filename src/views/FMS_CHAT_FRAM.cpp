@@ -422,7 +422,8 @@ void FMS_CHAT_FRAM::Handler_FMS_NET(const QString &key)
         if (FRAM_STAT)
             Comp::ALERT_FMS_MSG_OPEN(this, t);
     } else if (key == Model::NET_204) {
-        if (FRAM_STAT) {
+        // The close that follows a refusal is part of it: the refusal's reason stays shown.
+        if (FRAM_STAT && LAST_EVET != Model::NET_203) {
             CHECK_POPUP();
             SET_CURRENTSTATE(QStringLiteral("INIT"), T_OFFLINE.GET());
             Comp::ALERT_FMS_MSG_OPEN(this, T_OFFLINE.GET());
@@ -520,7 +521,7 @@ const QHash<QString, FMS_CHAT_FRAM::PayArm> &FMS_CHAT_FRAM::payTable()
     using R = FMS_CHAT_FRAM;
     static const QHash<QString, PayArm> table = [] {
         QHash<QString, PayArm> t;
-        auto key = [](int n) { return u"MSG_PAY_" + QString::number(n); };
+        auto key = [](int n) -> QString { return u"MSG_PAY_" + QString::number(n); };
         auto initNotice = [](R *r, const QString &s) {
             r->SET_CURRENTSTATE(QStringLiteral("INIT"), s);
             Comp::ALERT1_MSG_OPEN(r, s);
