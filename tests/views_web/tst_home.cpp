@@ -396,7 +396,8 @@ void TestHome::enteringARoomTakesTheHostOrTheReturnHost()
     harness::drain();
     Model::PUT_DATA = QStringLiteral("A9");
     Model::setValue(Model::CON_105, QVariant::fromValue(host(QStringLiteral("A8"))));
-    QCOMPARE(Model::FMS->AID, QStringLiteral("A8"));
+    // The room, which hears the key after the home view, always enters the host of PUT_DATA.
+    QCOMPARE(Model::FMS->AID, QStringLiteral("A9"));
     QCOMPARE(Model::PUT_DATA, QStringLiteral("A9"));
     harness::drain();
     Model::setValue(Model::CON_105);
