@@ -114,7 +114,6 @@ void NetConnection::connect(const QString &url, const QVariantList &args)
     d->app = path;
 
     d->socket = new QTcpSocket(this);
-    d->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QObject::connect(d->socket, &QTcpSocket::connected, this, [this] { d->onConnected(); });
     QObject::connect(d->socket, &QTcpSocket::readyRead, this, [this] { d->onReadyRead(); });
     QObject::connect(d->socket, &QTcpSocket::disconnected, this, [this] { d->onSocketGone(); });
@@ -184,6 +183,9 @@ void NetConnection::Private::flush()
 
 void NetConnection::Private::onConnected()
 {
+    // Only now: the option is dropped when set before the socket exists. Without it a command
+    // written right after another waits for the server's delayed ACK, 40 ms on Linux.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     chunks.start();
     flush();
 }

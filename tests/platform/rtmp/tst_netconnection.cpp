@@ -266,6 +266,21 @@ private Q_SLOTS:
         QCOMPARE(w.codes().size(), 2);
     }
 
+    // Commands are small and often follow one another: with Nagle on, the second waits for the
+    // server's delayed ACK (a chat line's round trip went from 0.3 ms to 40 ms).
+    void socketSendsWithoutDelay()
+    {
+        Server server;
+        QVERIFY(server.listen());
+        NetConnection nc;
+        Watch w(&nc);
+        nc.connect(url(server.serverPort()));
+        QVERIFY(w.waitFor(QStringLiteral("NetConnection.Connect.Success")));
+        auto *socket = nc.findChild<QTcpSocket *>();
+        QVERIFY(socket);
+        QCOMPARE(socket->socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    }
+
     void serverGoingAwayReportsClosed()
     {
         auto *server = new Server;
