@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cstring>
 
 namespace rtmp {
 
@@ -79,8 +80,10 @@ void ChunkStream::fail(const QString &why)
     m_error = why;
     m_in.clear();
     m_pos = 0;
+    m_space = 0;
     m_inStreams.clear();
     m_buffered = 0;
+    m_ahead = 0;
 }
 
 void ChunkStream::makeRandom()
@@ -159,18 +162,44 @@ bool ChunkStream::feedHandshake()
 
 bool ChunkStream::feed(QByteArrayView bytes)
 {
-    if (m_state == State::Broken)
+    if (!bytes.isEmpty())
+        std::memcpy(inputSpace(bytes.size()), bytes.data(), size_t(bytes.size()));
+    return feedWritten(bytes.size());
+}
+
+char *ChunkStream::inputSpace(qsizetype size)
+{
+    // Handed out before and not taken: given up.
+    m_in.resize(m_in.size() - m_space);
+    m_space = 0;
+    if (m_pos > 0 && m_pos >= m_in.size() / 2) {
+        // Moved down by hand: QByteArray::remove() at the front only moves its start, and the
+        // array is then reallocated when it grows at the end.
+        const qsizetype rest = m_in.size() - m_pos;
+        std::memmove(m_in.data(), m_in.constData() + m_pos, size_t(rest));
+        m_in.resize(rest);
+        m_pos = 0;
+    }
+    const qsizetype old = m_in.size();
+    m_in.resize(old + size);
+    m_space = size;
+    return m_in.data() + old;
+}
+
+bool ChunkStream::feedWritten(qsizetype n)
+{
+    n = std::clamp<qsizetype>(n, 0, m_space);
+    m_in.resize(m_in.size() - (m_space - n));
+    m_space = 0;
+    if (m_state == State::Broken) {
+        m_in.resize(m_in.size() - n);
         return false;
+    }
     if (m_state == State::Idle) {
         fail(QStringLiteral("bytes arrived before the handshake started"));
         return false;
     }
-    if (m_pos > 0 && m_pos >= m_in.size() / 2) {
-        m_in.remove(0, m_pos);
-        m_pos = 0;
-    }
-    m_in.append(bytes);
-    qsizetype fresh = bytes.size();
+    qsizetype fresh = n;
     if (m_state != State::Open) {
         if (!feedHandshake())
             return false;
@@ -313,6 +342,20 @@ int ChunkStream::parseChunk()
         break;
     }
     st->inMessage = true;
+    if (starting && payload < st->length) {
+        // The whole message at once, not regrown chunk by chunk; bounded like the bytes themselves,
+        // since a declared length costs the peer nothing.
+        const qint64 extra = qint64(st->length) - payload;
+        if (m_buffered + m_ahead + payload + extra <= MaxBuffered) {
+            st->partial.reserve(st->length);
+            st->ahead = extra;
+            m_ahead += extra;
+        }
+    } else if (st->ahead > 0) {
+        const qint64 used = std::min<qint64>(st->ahead, payload);
+        st->ahead -= used;
+        m_ahead -= used;
+    }
     st->partial.append(reinterpret_cast<const char *>(p + n), payload);
     m_buffered += payload;
     m_pos += n + payload;
@@ -333,6 +376,8 @@ bool ChunkStream::deliver(InStream &st, quint32 csid)
     m.body = std::move(st.partial);
     st.partial = QByteArray();
     st.inMessage = false;
+    m_ahead -= st.ahead;
+    st.ahead = 0;
     m_buffered -= m.body.size();
     switch (m.type) {
     case SetChunkSizeMessage:
@@ -359,6 +404,15 @@ bool ChunkStream::deliver(InStream &st, quint32 csid)
     return true;
 }
 
+void ChunkStream::dropPartial(InStream &st)
+{
+    m_buffered -= st.partial.size();
+    m_ahead -= st.ahead;
+    st.ahead = 0;
+    st.partial = QByteArray();
+    st.inMessage = false;
+}
+
 bool ChunkStream::handleControl(const Message &m)
 {
     if (m.body.size() < 4) {
@@ -375,11 +429,8 @@ bool ChunkStream::handleControl(const Message &m)
         m_inChunkSize = v;
         break;
     case AbortMessage:
-        if (auto it = m_inStreams.find(v); it != m_inStreams.end() && it->second.inMessage) {
-            m_buffered -= it->second.partial.size();
-            it->second.partial = QByteArray();
-            it->second.inMessage = false;
-        }
+        if (auto it = m_inStreams.find(v); it != m_inStreams.end() && it->second.inMessage)
+            dropPartial(it->second);
         break;
     case AcknowledgementMessage:
         m_peerAcked = v;

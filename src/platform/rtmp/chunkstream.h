@@ -82,6 +82,11 @@ public:
     void start();
     //! false once broken, now or before.
     bool feed(QByteArrayView bytes);
+    //! Room for up to size more input bytes, for a reader that writes them straight in (a socket's
+    //! read), saving the copy feed() makes; feedWritten(n) then takes the first n of them exactly as
+    //! feed() would. The pointer is valid until the next call on this object.
+    char *inputSpace(qsizetype size);
+    bool feedWritten(qsizetype n);
     bool isHandshakeDone() const { return m_state == State::Open; }
     bool isBroken() const { return m_state == State::Broken; }
     QString error() const { return m_error; }
@@ -149,6 +154,8 @@ private:
         bool extended = false;
         quint32 extendedValue = 0;
         QByteArray partial;
+        //! Room reserved in partial beyond what has arrived, counted in m_ahead.
+        qint64 ahead = 0;
         bool inMessage = false;
     };
     struct OutStream
@@ -168,6 +175,7 @@ private:
     //! 1: a chunk was consumed, 0: more bytes needed, -1: broken.
     int parseChunk();
     bool deliver(InStream &st, quint32 csid);
+    void dropPartial(InStream &st);
     bool handleControl(const Message &m);
     void writeBasicHeader(quint8 fmt, quint32 csid);
 
@@ -185,6 +193,9 @@ private:
     std::unordered_map<quint32, InStream> m_inStreams;
     std::unordered_map<quint32, OutStream> m_outStreams;
     qint64 m_buffered = 0;
+    qint64 m_ahead = 0;
+    //! Input bytes handed out by inputSpace() and not yet taken by feedWritten().
+    qsizetype m_space = 0;
     quint32 m_inChunkSize = 128;
     quint32 m_outChunkSize = 128;
     quint32 m_ackWindow = 0;

@@ -240,9 +240,12 @@ void NetConnection::Private::onReadyRead()
         ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
     }
 #endif
-    const QByteArray data = socket->readAll();
+    // Straight into the chunk layer's input: at 20 Mbit/s a fresh array per read cost more than
+    // the parsing.
+    const qint64 avail = socket->bytesAvailable();
+    const qint64 got = socket->read(chunks.inputSpace(avail), avail);
     const bool wasOpen = chunks.isHandshakeDone();
-    if (!chunks.feed(data)) {
+    if (!chunks.feedWritten(std::max<qint64>(got, 0))) {
         shutdown(chunks.error());
         return;
     }

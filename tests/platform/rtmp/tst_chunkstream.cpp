@@ -2,6 +2,7 @@
 #include "platform/rtmp/chunkstream.h"
 
 #include <QTest>
+#include <cstring>
 
 using rtmp::ChunkStream;
 using rtmp::Message;
@@ -107,23 +108,26 @@ private Q_SLOTS:
         QTest::addColumn<quint32>("csid");
         QTest::addColumn<QList<int>>("sizes");
         QTest::addColumn<QList<quint32>>("timestamps");
-        QTest::addColumn<bool>("dribble");
+        // 0: all at once, 1: byte by byte, 2: read straight in, in pieces smaller than asked for
+        QTest::addColumn<int>("feeding");
         const QList<int> sizes{0, 1, 127, 128, 129, 300, 70000, 300, 300, 300};
         const QList<quint32> rising{0, 40, 80, 120, 160, 200, 240, 280, 320, 360};
         QList<quint32> extended;
         for (int i = 0; i < 10; ++i)
             extended << 16777215u + 20000u + quint32(i) * 33u;
         const QList<quint32> across{16777000, 16777215, 16777300, 16777400, 0xFFFFFFF0u, 0x10, 0x40, 0x70, 0xa0, 0xd0};
-        QTest::newRow("default chunks") << 128u << 3u << sizes << rising << false;
-        QTest::newRow("chunk size 1") << 1u << 4u << QList<int>{0, 1, 5, 300} << QList<quint32>{0, 1, 2, 3} << false;
-        QTest::newRow("chunk size max") << 0x7fffffffu << 6u << sizes << rising << false;
-        QTest::newRow("extended timestamps") << 128u << 7u << sizes << extended << false;
-        QTest::newRow("across 24 bits and the 2^32 wrap") << 128u << 63u << sizes << across << false;
-        QTest::newRow("two-byte chunk stream id") << 4096u << 64u << sizes << rising << false;
-        QTest::newRow("two-byte id, top") << 4096u << 319u << sizes << extended << false;
-        QTest::newRow("three-byte chunk stream id") << 128u << 320u << sizes << rising << false;
-        QTest::newRow("three-byte id, top") << 128u << 65599u << sizes << extended << false;
-        QTest::newRow("byte by byte") << 128u << 3u << sizes << extended << true;
+        QTest::newRow("default chunks") << 128u << 3u << sizes << rising << 0;
+        QTest::newRow("chunk size 1") << 1u << 4u << QList<int>{0, 1, 5, 300} << QList<quint32>{0, 1, 2, 3} << 0;
+        QTest::newRow("chunk size max") << 0x7fffffffu << 6u << sizes << rising << 0;
+        QTest::newRow("extended timestamps") << 128u << 7u << sizes << extended << 0;
+        QTest::newRow("across 24 bits and the 2^32 wrap") << 128u << 63u << sizes << across << 0;
+        QTest::newRow("two-byte chunk stream id") << 4096u << 64u << sizes << rising << 0;
+        QTest::newRow("two-byte id, top") << 4096u << 319u << sizes << extended << 0;
+        QTest::newRow("three-byte chunk stream id") << 128u << 320u << sizes << rising << 0;
+        QTest::newRow("three-byte id, top") << 128u << 65599u << sizes << extended << 0;
+        QTest::newRow("byte by byte") << 128u << 3u << sizes << extended << 1;
+        QTest::newRow("read straight in") << 128u << 3u << sizes << extended << 2;
+        QTest::newRow("read straight in, large chunks") << 0x7fffffffu << 5u << sizes << rising << 2;
     }
     void messagesRoundTrip()
     {
@@ -131,15 +135,25 @@ private Q_SLOTS:
         QFETCH(quint32, csid);
         QFETCH(QList<int>, sizes);
         QFETCH(QList<quint32>, timestamps);
-        QFETCH(bool, dribble);
+        QFETCH(int, feeding);
         Pair p;
         p.server.setChunkSize(chunkSize);
         for (int i = 0; i < sizes.size(); ++i)
             p.server.send(csid, rtmp::VideoMessage, 1, timestamps[i], pattern(sizes[i] + i).left(sizes[i]));
         const QByteArray wire = p.server.takeOutput();
-        if (dribble) {
+        if (feeding == 1) {
             for (char b : wire)
                 QVERIFY(p.client.feed(QByteArrayView(&b, 1)));
+        } else if (feeding == 2) {
+            // As a socket read does it: room for more than arrives, and sometimes asked for twice.
+            for (qsizetype at = 0, i = 0; at < wire.size(); ++i) {
+                if (i % 3 == 0)
+                    p.client.inputSpace(64);
+                const qsizetype n = std::min<qsizetype>(wire.size() - at, 1000 + i % 7);
+                std::memcpy(p.client.inputSpace(4096), wire.constData() + at, size_t(n));
+                QVERIFY2(p.client.feedWritten(n), qPrintable(p.client.error()));
+                at += n;
+            }
         } else {
             QVERIFY2(p.client.feed(wire), qPrintable(p.client.error()));
         }
