@@ -1,17 +1,24 @@
 #!/usr/bin/env bash
 # Times our RTMP client against ffprobe and ffmpeg on the same live streams from nginx-rtmp.
-#   bench/rtmp-bench.sh [runs]     (runs of the start-up measurement, default 10)
-# 1. Start-up: wall time from launch (so from TCP connect) to the first video message, for
-#    bench/rtmp-probe --first-video and for ffprobe reading one video packet; medians.
-# 2. Throughput: a 20 Mbit/s stream received for 30 s; CPU seconds (user+system) of
-#    rtmp-probe and of `ffmpeg -i rtmp://... -c copy -f null -`, and their ratio.
+#   bench/rtmp-bench.sh [start-up runs (default 10)] [throughput runs (default 3)]
+# 1. Start-up: wall time from launch (so from TCP connect) to the first video frame that decodes,
+#    for bench/rtmp-probe-decode and for ffprobe as installed and tuned for a fast start
+#    (-analyzeduration 0 -probesize 32 -fflags nobuffer); medians and both ratios. Aim <= 0.5.
+# 2. Throughput: a 20 Mbit/s stream received for 30 s, side by side; CPU seconds (user+system) of
+#    rtmp-probe and of `ffmpeg -i rtmp://... -c copy -f null -`, and their ratio, in every run.
+#    Aim <= 0.5 in every run (0.3 hoped for).
+# Exits non-zero when a set-up step fails (nginx not listening, a publisher gone, a stream that
+# never arrives) or when a peer or our probe crashes; a missed aim is only reported.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-10}
+tp_runs=${2:-3}
+limit_s=15 # the longest any single wait may take
 scripts/install-deps
 cmake --preset release >/dev/null
-cmake --build --preset release -j8 --target rtmp-probe >/dev/null
+cmake --build --preset release -j5 --target rtmp-probe rtmp-probe-decode >/dev/null
 probe=build/release/bench/rtmp-probe
+probe_decode=build/release/bench/rtmp-probe-decode
 
 work=$(mktemp -d)
 pids=()
@@ -21,6 +28,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+die() {
+  echo "rtmp-bench: $*" >&2
+  for f in "$work"/*.log; do [ -s "$f" ] && { echo "--- $f" >&2; tail -5 "$f" >&2; }; done
+  exit 1
+}
+# A background peer that is gone has crashed or given up: nothing measured after that is valid.
+alive() { kill -0 "$1" 2>/dev/null || die "$2 is not running any more"; }
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 cat > "$work/nginx.conf" <<CONF
@@ -28,7 +42,7 @@ load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;
 daemon off;
 master_process off;
 worker_processes 1;
-error_log $work/error.log warn;
+error_log $work/nginx.log warn;
 pid $work/nginx.pid;
 events { worker_connections 256; }
 rtmp {
@@ -38,44 +52,125 @@ rtmp {
   }
 }
 CONF
-nginx -c "$work/nginx.conf" -p "$work" -e "$work/error.log" &
-pids+=($!)
-for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
+nginx -c "$work/nginx.conf" -p "$work" -e "$work/nginx.log" &
+nginx_pid=$!
+pids+=($nginx_pid)
+up=0
+for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && { up=1; break; }; sleep 0.1; done
+[ $up = 1 ] || die "nginx does not listen on port $port"
+alive $nginx_pid nginx
 url=rtmp://127.0.0.1:$port/FCS_CHAT3/123
 
 ms() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+verdict() { awk -v v="$1" -v aim="$2" 'BEGIN { print (v <= aim ? "aim holds" : "aim MISSED") }'; }
+
+# Waits for a stream to carry video, so no measurement starts on a stream that is not there.
+await_stream() {
+  "$probe" "$url" "$1" --seconds 1 --limit $((limit_s * 1000)) >"$work/await.out" 2>"$work/await.log" ||
+    die "stream $1 never carried video (rtmp-probe exit $?)"
+}
+
+# ffprobe's wall time to its first decoded video frame, in µs, or "none" when it printed none within
+# the limit. Any other end of ffprobe (an error, a crash) stops the benchmark.
+ffprobe_first_frame() {
+  local t0 t1=none line rc=0
+  t0=$(ms)
+  coproc FP { exec timeout $limit_s stdbuf -oL ffprobe -v error "$@" -show_entries frame=media_type -of compact \
+    "$url/live" 2>>"$work/ffprobe.log"; }
+  local fp_pid=$FP_PID fd
+  # A copy: bash drops FP once the coprocess ends, and a read from it would then read stdin.
+  exec {fd}<&"${FP[0]}"
+  while IFS= read -r line <&$fd; do
+    if [[ $line == *media_type=video* ]]; then t1=$(ms); break; fi
+  done
+  exec {fd}<&-
+  kill "$fp_pid" 2>/dev/null || true
+  wait "$fp_pid" || rc=$?
+  # 143: stopped here after its frame; 124: the time limit.
+  case $rc in
+    143 | 124) ;;
+    *) [ "$t1" != none ] || die "ffprobe $* ended with status $rc before any video frame" ;;
+  esac
+  if [ "$t1" = none ]; then echo none; else echo $(( (t1 - t0) / 1000 )); fi
+}
 
 # --- 1. start-up -------------------------------------------------------------------------------
 ffmpeg -hide_banner -loglevel error -nostdin -re -f lavfi -i testsrc=size=640x360:rate=25 \
   -f lavfi -i sine=frequency=440:sample_rate=44100 -c:v libx264 -preset ultrafast -g 25 -c:a aac \
   -f flv "$url/live" 2>"$work/publish-live.log" &
-pids+=($!)
-sleep 3
-: > "$work/ours"; : > "$work/theirs"
+live_pid=$!
+pids+=($live_pid)
+await_stream live
+tuned=(-analyzeduration 0 -probesize 32 -fflags nobuffer)
+: > "$work/ours"; : > "$work/installed"; : > "$work/tuned"
+tuned_none=0
 for _ in $(seq "$runs"); do
-  t0=$(ms); "$probe" "$url" live --first-video >/dev/null; t1=$(ms)
-  echo $(( (t1 - t0) / 1000 )) >> "$work/ours"
+  alive $live_pid "the live publisher"
   t0=$(ms)
-  ffprobe -v error -select_streams v -show_entries packet=pts -read_intervals '%+#1' "$url/live" >/dev/null
+  "$probe_decode" "$url" live --first-frame --limit $((limit_s * 1000)) >"$work/first.out" 2>"$work/first.log" ||
+    die "rtmp-probe-decode found no picture (exit $?)"
   t1=$(ms)
-  echo $(( (t1 - t0) / 1000 )) >> "$work/theirs"
+  echo $(( (t1 - t0) / 1000 )) >> "$work/ours"
+  ffprobe_first_frame | grep -v none >> "$work/installed" || die "ffprobe as installed decoded no video frame in $limit_s s"
+  # With 32 bytes to probe, ffprobe opens only the streams it has met by then; once it has shown
+  # it never decodes video, the further runs would only wait out the limit again.
+  if [ $tuned_none = 0 ]; then
+    f=$(ffprobe_first_frame "${tuned[@]}")
+    if [ "$f" = none ]; then tuned_none=1; else echo "$f" >> "$work/tuned"; fi
+  fi
 done
 ours=$(median < "$work/ours")
-theirs=$(median < "$work/theirs")
-awk -v o="$ours" -v t="$theirs" -v n="$runs" \
-  'BEGIN { printf "start-up to first video (median of %d, ms): ours %.1f ffprobe %.1f ratio %.3f\n", n, o/1000, t/1000, o/t }'
+installed=$(median < "$work/installed")
+awk -v o="$ours" -v t="$installed" -v n="$runs" -v aim=0.5 'BEGIN {
+  r = o / t; printf "start-up to the first decoded frame (median of %d): ours %.1f ms, ffprobe as installed %.1f ms, ratio %.3f (aim <= %.1f: %s)\n",
+    n, o / 1000, t / 1000, r, aim, (r <= aim ? "aim holds" : "aim MISSED") }'
+if [ -s "$work/tuned" ]; then
+  tuned_ms=$(median < "$work/tuned")
+  awk -v o="$ours" -v t="$tuned_ms" -v n="$(wc -l < "$work/tuned")" -v aim=0.5 'BEGIN {
+    r = o / t; printf "  against ffprobe tuned (%s): %.1f ms (median of %d), ratio %.3f (aim <= %.1f: %s)\n",
+      "-analyzeduration 0 -probesize 32 -fflags nobuffer", t / 1000, n, r, aim, (r <= aim ? "aim holds" : "aim MISSED") }'
+fi
+if [ $tuned_none = 1 ]; then
+  echo "  against ffprobe tuned (${tuned[*]}): no video frame within $limit_s s, so no ratio;" \
+    "with 32 bytes to probe it opens only the audio stream"
+fi
 
 # --- 2. throughput -----------------------------------------------------------------------------
 ffmpeg -hide_banner -loglevel error -nostdin -f lavfi -i testsrc2=size=1280x720:rate=30 \
   -f lavfi -i sine=frequency=440:sample_rate=44100 -t 40 -c:v libx264 -preset ultrafast -g 60 \
-  -b:v 20M -minrate 20M -maxrate 20M -bufsize 4M -x264-params nal-hrd=cbr:filler=1 -c:a aac -f flv "$work/20m.flv"
+  -b:v 20M -minrate 20M -maxrate 20M -bufsize 4M -x264-params nal-hrd=cbr:filler=1 -c:a aac -f flv "$work/20m.flv" \
+  2>"$work/encode.log" || die "could not make the 20 Mbit/s file"
 ffmpeg -hide_banner -loglevel error -nostdin -re -stream_loop -1 -i "$work/20m.flv" -c copy -f flv "$url/fast" 2>"$work/publish-fast.log" &
-pids+=($!)
-sleep 2
-cpu() { /usr/bin/time -f '%U %S' -o "$work/time" "$@" >"$work/out" 2>"$work/err" || true; awk '{print $1+$2}' "$work/time" | tail -1; }
-ours_cpu=$(cpu "$probe" "$url" fast --seconds 30)
-ours_bytes=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' "$work/out")
-theirs_cpu=$(cpu ffmpeg -hide_banner -loglevel error -nostdin -i "$url/fast" -t 30 -c copy -f null -)
-awk -v o="$ours_cpu" -v t="$theirs_cpu" -v b="$ours_bytes" \
-  'BEGIN { printf "throughput, 30 s of a 20 Mbit/s stream (ours received %.1f Mbit/s): CPU s ours %.2f ffmpeg %.2f ratio %.3f\n", b*8/30/1e6, o, t, o/t }'
+fast_pid=$!
+pids+=($fast_pid)
+await_stream fast
+# Runs one measured process; its CPU seconds go to $1.time. A non-zero exit (a crash, a refused
+# connection, a stream that stopped) stops the benchmark.
+cpu() {
+  local name=$1; shift
+  /usr/bin/time -f '%U %S' -o "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.log" ||
+    die "$name ended with status $? ($*)"
+}
+all_hold=1
+for run in $(seq "$tp_runs"); do
+  alive $fast_pid "the 20 Mbit/s publisher"
+  cpu ours "$probe" "$url" fast --seconds 30 --limit $((limit_s * 1000)) &
+  p_ours=$!
+  cpu ffmpeg timeout $((30 + 2 * limit_s)) ffmpeg -hide_banner -loglevel error -nostdin -i "$url/fast" -t 30 -c copy -f null - &
+  p_ff=$!
+  wait $p_ours || exit 1
+  wait $p_ff || exit 1
+  alive $nginx_pid nginx
+  ours_cpu=$(awk '{print $1 + $2}' "$work/ours.time" | tail -1)
+  theirs_cpu=$(awk '{print $1 + $2}' "$work/ffmpeg.time" | tail -1)
+  ours_bytes=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' "$work/ours.out")
+  mbit=$(awk -v b="$ours_bytes" 'BEGIN { printf "%.1f", b * 8 / 30 / 1e6 }')
+  # A stream that did not flow would make any CPU figure look good.
+  awk -v m="$mbit" 'BEGIN { exit !(m >= 15) }' || die "ours received only $mbit Mbit/s of the 20"
+  ratio=$(awk -v o="$ours_cpu" -v t="$theirs_cpu" 'BEGIN { printf "%.3f", o / t }')
+  v=$(verdict "$ratio" 0.5)
+  [ "$v" = "aim holds" ] || all_hold=0
+  echo "throughput run $run, 30 s of 20 Mbit/s (ours received $mbit Mbit/s): CPU s ours $ours_cpu, ffmpeg -c copy $theirs_cpu, ratio $ratio (aim <= 0.5, hoped 0.3: $v)"
+done
+if [ $all_hold = 1 ]; then echo "throughput: the aim holds in all $tp_runs runs"; else echo "throughput: the aim is MISSED in at least one of $tp_runs runs"; fi

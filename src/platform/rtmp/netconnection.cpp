@@ -119,7 +119,8 @@ void NetConnection::connect(const QString &url, const QVariantList &args)
     QObject::connect(d->socket, &QTcpSocket::disconnected, this, [this] { d->onSocketGone(); });
     QObject::connect(d->socket, &QTcpSocket::errorOccurred, this, [this] { d->onSocketGone(); });
     d->timer.start(d->connectTimeoutMs);
-    d->socket->connectToHost(u.host(), quint16(u.port(1935)));
+    // Unbuffered: reads go from the kernel straight into the chunk layer, not through Qt's buffer.
+    d->socket->connectToHost(u.host(), quint16(u.port(1935)), QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
 void NetConnection::call(const QString &command, Responder responder, const QVariantList &args)
@@ -242,25 +243,32 @@ void NetConnection::Private::onReadyRead()
 #endif
     // Straight into the chunk layer's input: at 20 Mbit/s a fresh array per read cost more than
     // the parsing.
-    const qint64 avail = socket->bytesAvailable();
+    const qint64 avail = std::max<qint64>(socket->bytesAvailable(), 4096);
     const qint64 got = socket->read(chunks.inputSpace(avail), avail);
     const bool wasOpen = chunks.isHandshakeDone();
     if (!chunks.feedWritten(std::max<qint64>(got, 0))) {
         shutdown(chunks.error());
         return;
     }
-    if (!wasOpen && chunks.isHandshakeDone()) {
+    // An unbuffered socket reports the peer's close only by this read failing; what came before
+    // it is handled first.
+    const bool gone = got < 0;
+    if (!gone && !wasOpen && chunks.isHandshakeDone()) {
         flush();
         sendConnect();
     }
-    flush();
+    if (!gone)
+        flush();
     const quint64 gen = generation;
     QPointer<NetConnection> guard(q);
     for (const Message &m : chunks.takeMessages()) {
         if (!handle(m) || !guard || gen != generation)
             return;
     }
-    flush();
+    if (gone)
+        onSocketGone();
+    else
+        flush();
 }
 
 void NetConnection::Private::onSocketGone()
