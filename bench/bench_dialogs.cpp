@@ -1,10 +1,12 @@
 // What scrolling a host list costs per row: the cache look-up of a held photo and the row's hand-over.
+#include "benchsupport.h"
 #include "comps/HListItemRenderer.h"
 #include "platform/net/imagecache.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -12,9 +14,6 @@ namespace {
 // 300 pictures held (loaded from disk so no network is needed), then looked up in rotation.
 void BM_CacheHit(benchmark::State &state)
 {
-    int argc = 0;
-    static auto *app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, nullptr);
-    Q_UNUSED(app);
     QTemporaryDir dir;
     QImage img(16, 16, QImage::Format_RGB32);
     img.fill(Qt::green);
@@ -26,8 +25,17 @@ void BM_CacheHit(benchmark::State &state)
         urls.append(QStringLiteral("file://") + path);
         cache.request(urls.last());
     }
-    while (cache.state(urls.last()) != nova::net::ImageCache::State::Ready)
-        QCoreApplication::processEvents();
+    const bool loaded = bench::waitFor(
+        [&] {
+            return std::all_of(urls.begin(), urls.end(), [&](const QString &u) {
+                return cache.state(u) == nova::net::ImageCache::State::Ready;
+            });
+        },
+        10000);
+    if (!loaded) {
+        bench::fail(state, "the 300 pictures did not all load within 10 s");
+        return;
+    }
     int i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(cache.request(urls.at(i)));
@@ -62,4 +70,8 @@ BENCHMARK(BM_HostRowHandOver);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::runAll(argc, argv);
+}

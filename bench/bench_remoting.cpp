@@ -1,5 +1,6 @@
 // The online-list load of n hosts end to end: the remoting call to the local service in process,
 // the reply's rows built and stored, until NET_107 fires.
+#include "benchsupport.h"
 #include "chat/REMOTING.h"
 #include "localservice.h"
 #include "model/AppModel.h"
@@ -7,9 +8,7 @@
 #include "model/Model.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -46,7 +45,7 @@ void BM_ListLoad(benchmark::State &state)
     o.fastHash = true;
     localservice::LocalService service(o);
     if (!service.start()) {
-        state.SkipWithError("local service did not start");
+        bench::fail(state, "the local service did not start");
         return;
     }
     Model::APP->PHP_URL = service.baseUrl();
@@ -59,14 +58,10 @@ void BM_ListLoad(benchmark::State &state)
         service.scriptNext({localservice::Scripted::Reply, 200, reply});
         loaded = false;
         client.FMS_LIST_ALL_UPDATE();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (loaded)
-                loop.quit();
-        });
-        poll.start(0);
-        loop.exec();
+        if (!bench::waitFor([&] { return loaded; }, 10000)) {
+            bench::fail(state, "the host list did not load within 10 s");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * n);
     Model::resetForTest();
@@ -79,8 +74,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The room connection's client object under the server's calls, and a chat line's round trip
 // from the room connection through the local media server and back.
+#include "benchsupport.h"
 #include "chat/FMS.h"
 #include "chat/FMS_CLIENT.h"
 #include "mediaservice.h"
@@ -57,7 +58,8 @@ void BM_ChatLine(benchmark::State &state)
 }
 BENCHMARK(BM_ChatLine);
 
-// A line sent with ACT_115 until it comes back as ACT_240, over loopback RTMP.
+// A line sent with ACT_115 until it comes back as ACT_240, over loopback RTMP. Aim: at most 2 ms
+// wall; the label says whether it holds.
 void BM_ChatRoundTrip(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -65,11 +67,17 @@ void BM_ChatRoundTrip(benchmark::State &state)
     so.dataDir = dir.path();
     so.fastHash = true;
     localservice::ServiceState service(so);
-    service.open();
+    if (!service.open()) {
+        bench::fail(state, "the local service's store did not open");
+        return;
+    }
     localservice::MediaService::Options mo;
     mo.hostStreams = false;
     localservice::MediaService media(&service, mo);
-    media.start();
+    if (!media.start() || media.ports().isEmpty()) {
+        bench::fail(state, "the local media service did not start");
+        return;
+    }
     Model::resetForTest();
     Model::getModel();
     FmsModel *f = Model::FMS;
@@ -79,27 +87,43 @@ void BM_ChatRoundTrip(benchmark::State &state)
     f->CONNECT_ID = QStringLiteral("BENCH1");
     Model::USER->NAME = QStringLiteral("bench");
     FMS fms(Model::USER, Model::ROOM);
-    QEventLoop loop;
-    Model::getModel()->addEventListener(Model::ACT_240, &loop, "quit", [&loop](const QString &) { loop.quit(); });
+    int heard = 0;
+    Model::getModel()->addEventListener(Model::ACT_240, &heard, "bench", [&heard](const QString &) { ++heard; });
+    auto end = [&] {
+        Model::getModel()->removeEventListener(Model::ACT_240, &heard, "bench");
+        Model::FMS->RESET();
+        fms.RESET();
+    };
     fms.DOCONNECT();
-    QElapsedTimer wait;
-    wait.start();
-    while (fms.CHECK_FMS() != 1 && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!bench::waitFor([&] { return fms.CHECK_FMS() == 1; }, 5000)) {
+        bench::fail(state, "the room connection was not made within 5 s");
+        end();
+        return;
+    }
     auto say = SayPtr::create();
     say->SAY = QStringLiteral("hello");
+    double wallUs = 0;
     for (auto _ : state) {
+        const int before = heard;
+        QElapsedTimer wall;
+        wall.start();
         Model::setValue(Model::ACT_115, QVariant::fromValue(say));
-        loop.exec();
+        const bool back = bench::waitFor([&] { return heard > before; }, 2000);
+        wallUs += wall.nsecsElapsed() / 1e3;
+        if (!back) {
+            bench::fail(state, "a chat line did not come back within 2 s");
+            break;
+        }
         // Untimed: the server takes one line a second from a user.
         state.PauseTiming();
-        QTimer::singleShot(1010, &loop, &QEventLoop::quit);
-        loop.exec();
+        bench::waitFor([] { return false; }, 1010);
         state.ResumeTiming();
     }
-    Model::getModel()->removeEventListener(Model::ACT_240, &loop, "quit");
-    Model::FMS->RESET();
-    fms.RESET();
+    if (state.iterations() > 0) {
+        const double meanMs = wallUs / 1e3 / double(state.iterations());
+        state.SetLabel(meanMs <= 2.0 ? "aim <= 2 ms wall: holds" : "aim <= 2 ms wall: MISSED");
+    }
+    end();
 }
 BENCHMARK(BM_ChatRoundTrip)->Iterations(5)->Unit(benchmark::kMicrosecond);
 
@@ -109,8 +133,5 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAll(argc, argv);
 }
