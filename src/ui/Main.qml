@@ -34,25 +34,26 @@ ApplicationWindow {
     }
 
     // The dialog layer: one pop-up per dialog of the facade, shown while its controller is open and
-    // stacked in the order opened.
+    // stacked in the order opened;
+    // each is made the first time it opens.
     Item {
         id: dialogLayer
         objectName: "dialogLayer"
-        MobileLoading {}
-        ALERT1_MSG {}
-        ALERT2_MSG {}
-        ALERT4_MSG {}
-        ALERT_OPTION_MSG {}
-        ALERT_GIFT_CONFORM_MSG {}
-        ALERT_PAY_MSG {}
-        ALERT_PAY2_MSG {}
-        ALERT_PAY3_MSG {}
-        ALERT_PAY2_CONFORM_MSG {}
-        ALERT_PAY3_CONFORM_MSG {}
-        ALERT_FMS_MSG {}
-        ALERT_FMS_LIST_MSG {}
-        ALERT_UPDATE_MSG {}
-        ALERT_RECONNECT_MSG {}
-        ALERT_HTML_MSG {}
+        DialogSlot { file: "MobileLoading"; controller: Dialogs.ML }
+        DialogSlot { file: "ALERT1_MSG"; controller: Dialogs.ALERT1 }
+        DialogSlot { file: "ALERT2_MSG"; controller: Dialogs.ALERT2 }
+        DialogSlot { file: "ALERT4_MSG"; controller: Dialogs.ALERT4 }
+        DialogSlot { file: "ALERT_OPTION_MSG"; controller: Dialogs.ALERT_OPTION }
+        DialogSlot { file: "ALERT_GIFT_CONFORM_MSG"; controller: Dialogs.ALERT_GIFT_CONFORM }
+        DialogSlot { file: "ALERT_PAY_MSG"; controller: Dialogs.ALERT_PAY }
+        DialogSlot { file: "ALERT_PAY2_MSG"; controller: Dialogs.ALERT_PAY2 }
+        DialogSlot { file: "ALERT_PAY3_MSG"; controller: Dialogs.ALERT_PAY3 }
+        DialogSlot { file: "ALERT_PAY2_CONFORM_MSG"; controller: Dialogs.ALERT_PAY2_CONFORM }
+        DialogSlot { file: "ALERT_PAY3_CONFORM_MSG"; controller: Dialogs.ALERT_PAY3_CONFORM }
+        DialogSlot { file: "ALERT_FMS_MSG"; controller: Dialogs.ALERT_FMS }
+        DialogSlot { file: "ALERT_FMS_LIST_MSG"; controller: Dialogs.ALERT_FMS_LIST }
+        DialogSlot { file: "ALERT_UPDATE_MSG"; controller: Dialogs.ALERT_UPDATE }
+        DialogSlot { file: "ALERT_RECONNECT_MSG"; controller: Dialogs.ALERT_RECONNECT }
+        DialogSlot { file: "ALERT_HTML_MSG"; controller: Dialogs.ALERT_HTML }
     }
 }

@@ -1,5 +1,6 @@
-// One screen's place in the window: its QML is loaded once its controller exists and kept for the
-// run; it is on display while the home view's state names it.
+// One screen's place in the window. Its QML is made the first time the home view shows it (the
+// controller may exist long before, listening on the bus) and kept for the run; it is on display
+// while the home view's state names it.
 import QtQuick
 import Nova
 
@@ -10,15 +11,16 @@ Loader {
     //! The screen's QML file, without ".qml".
     property string file
     property QtObject controller: null
+    readonly property bool wanted: controller !== null && Home.state === screenState
 
     anchors.fill: parent
     active: false
     visible: status === Loader.Ready && Home.state === screenState
-    onControllerChanged: load()
+    onWantedChanged: load()
     Component.onCompleted: load()
 
     function load() {
-        if (controller && !active) {
+        if (wanted && !active) {
             setSource("qrc:/Nova/" + file + ".qml", { "controller": controller })
             active = true
         }

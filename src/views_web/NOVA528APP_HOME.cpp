@@ -302,7 +302,9 @@ void NOVA528APP_HOME::Handler_ACT(const QString &key)
         if (!Model::APP->SERVER_CAMERA) {
             auto *camera = new FMS_CAMERA(this);
             Model::APP->SERVER_CAMERA = camera;
-            camera->AV_CONNECT();
+            // The devices answer later anyway; asking once the first screen is up keeps the
+            // media framework's start off the way to the first frame.
+            QTimer::singleShot(0, camera, &FMS_CAMERA::AV_CONNECT);
         }
         return;
     }
