@@ -12,6 +12,13 @@ bool readFlv(const QByteArray &file, QList<FlvTag> *tags, QString *error)
         return false;
     }
     const quint32 headerSize = quint32(p[5]) << 24 | quint32(p[6]) << 16 | quint32(p[7]) << 8 | p[8];
+    // The header is 9 bytes in every FLV version there is; a size below that would read the tags
+    // out of the header itself, and a far larger one is no FLV file (the same bound as
+    // media::flv::FileReader's).
+    if (headerSize < 9 || headerSize > 1024) {
+        *error = QStringLiteral("bad FLV header size %1").arg(headerSize);
+        return false;
+    }
     qsizetype pos = qsizetype(headerSize) + 4; // the first back pointer
     while (pos < size) {
         if (size - pos < 11) {

@@ -53,6 +53,11 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << 0;
         QTest::newRow("tag header cut") << good + tag(8, 1, "xy").left(6) << 1;
         QTest::newRow("tag body cut") << good + tag(8, 1, "xyz").left(12) << 1;
+        // A header that claims to end inside itself, or far past any real one, would have the
+        // tags read from the wrong bytes.
+        QTest::newRow("header size inside the header")
+            << QByteArray::fromHex("464c5601050000000000000000") + QByteArray(36, 0) << 0;
+        QTest::newRow("header size past a kilobyte") << QByteArray::fromHex("464c5601050000040100000000") + good << 0;
         QTest::newRow("huge declared length") << good + QByteArray::fromHex("08ffffff0000000000000061") << 1;
     }
     void refusesWhatIsBroken()
