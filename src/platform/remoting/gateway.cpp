@@ -121,7 +121,9 @@ void PendingCall::onReadyRead()
 {
     if (m_done || !m_reply)
         return;
-    m_body += m_reply->read(kMaxReplyBytes + 1 - m_body.size());
+    // Only what has arrived: read(n) sets n bytes aside before it reads, and n here is the whole
+    // limit, 64 MiB, for every few bytes of a trickling reply.
+    m_body += m_reply->read(qMin(m_reply->bytesAvailable(), kMaxReplyBytes + 1 - m_body.size()));
     if (m_body.size() > kMaxReplyBytes)
         finish(&PendingCall::failed, u"the reply is larger than the %1 bytes accepted"_s.arg(kMaxReplyBytes));
 }
