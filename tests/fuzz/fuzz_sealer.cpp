@@ -1,0 +1,9 @@
+// libFuzzer target: Sealer::open on a stored value.
+#include "sealer_fuzz.h"
+
+#include "fuzz_target.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    return fuzztarget::check(sealerfuzz::runOne(data, size));
+}
