@@ -71,6 +71,9 @@ Item {
             width: parent.width - 2 * 88
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
+            // A long title on a narrow screen gets smaller before it is cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 12
             text: frame.view ? frame.view.title : ""
             textFormat: Text.PlainText
             color: "#FFFFFF"

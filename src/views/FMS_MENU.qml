@@ -1,4 +1,4 @@
-// The main menu.
+// The main menu: title and version label, the online-list button, and the menu rows.
 import QtQuick
 import QtQuick.Controls
 import Nova
@@ -8,4 +8,81 @@ ScreenFrame {
     objectName: "FMS_MENU"
     required property FMS_MENUController controller
     view: controller
+    hasBack: false
+
+    navigation: Item {
+        objectName: "TITLE2"
+        width: version.implicitWidth + 20
+        height: 44
+        Accessible.role: Accessible.Button
+        Accessible.name: screen.controller.versionLabel + " " + screen.controller.versionTitle
+        Accessible.onPressAction: screen.controller.LIVE_UPDATE()
+        Text {
+            id: version
+            anchors.centerIn: parent
+            text: screen.controller.versionTitle
+            textFormat: Text.PlainText
+            color: "#CCCCCC"
+            font.pixelSize: 12
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: screen.controller.LIVE_UPDATE()
+        }
+    }
+
+    actions: ToolButton {
+        objectName: "BTN_LIST"
+        height: 44
+        text: screen.controller.listButtonLabel
+        font.pixelSize: 13
+        palette.buttonText: "#FFFFFF"
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: screen.controller.BTN_LIST()
+        onClicked: screen.controller.BTN_LIST()
+    }
+
+    ListView {
+        id: menu
+        objectName: "MAIN_MENU"
+        anchors.fill: parent
+        clip: true
+        model: screen.controller.list
+        currentIndex: screen.controller.selectedIndex
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: Item {
+            id: cell
+            required property int index
+            required property var model
+            width: menu.width
+            height: row.implicitHeight
+            HMENU {
+                id: row
+                width: parent.width
+                record: cell.model.record
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: "#E0E0E0"
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: "#3D7CC9"
+                opacity: cell.index === screen.controller.selectedIndex ? 0.25 : 0
+            }
+            MouseArea {
+                anchors.fill: parent
+                Accessible.role: cell.model.EVENT !== "" ? Accessible.Button : Accessible.StaticText
+                Accessible.name: cell.model.TITLE
+                Accessible.description: cell.model.DESC
+                Accessible.onPressAction: screen.controller.selectionChangingHandler(cell.index)
+                onClicked: screen.controller.selectionChangingHandler(cell.index)
+            }
+        }
+    }
 }

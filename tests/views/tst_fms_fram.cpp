@@ -1,5 +1,5 @@
 // The host lists with no window: sub-states, results, refresh and its timer, sorts, taps, guests.
-#include "support/clientharness.h"
+#include "lobbytest.h"
 
 #include "comps/ALERT1_MSG.h"
 #include "comps/ALERT2_MSG.h"
@@ -13,32 +13,11 @@
 #include <QTest>
 
 using clientharness::Client;
+using lobbytest::KeySpy;
+using lobbytest::logInDemo;
+using lobbytest::noWindow;
 
 namespace {
-
-Client::Options noWindow()
-{
-    Client::Options o;
-    o.withWindow = false;
-    return o;
-}
-
-//! Records the keys fired on the bus, in order.
-struct KeySpy
-{
-    explicit KeySpy(const QStringList &keys)
-    {
-        for (const QString &k : keys)
-            Model::getModel()->addEventListener(k, this, "spy", [this](const QString &key) { fired << key; });
-    }
-    QStringList fired;
-};
-
-void logInDemo()
-{
-    Model::setValue(Model::CON_132, QVariantList{QStringLiteral("demo"), QStringLiteral("demo1234")});
-    QTRY_COMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
-}
 
 RoomPtr host(const QString &aid, const QString &name, const QString &r4, quint32 pay5)
 {

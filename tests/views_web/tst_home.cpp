@@ -337,12 +337,15 @@ void TestHome::back()
     harness::Recorder rec;
     Model::getModel()->addEventListener(fired, this, "seen", [&](const QString &) { seenPutData = Model::PUT_DATA; });
     Model::setValue(Model::CON_280);
-    const QStringList keys = rec.heard.filter(QStringLiteral("CON_"));
+    QStringList keys = rec.heard.filter(QStringLiteral("CON_"));
+    // The menu reloads a member's account on each entry (CON_120, nested in CON_130).
+    keys.removeIf([](const QString &k) { return k.startsWith(Model::CON_120); });
     // The bus records a nested key before the one that fired it.
     QVERIFY2(keys.size() >= 2 && keys.at(0).startsWith(fired) && keys.contains(Model::CON_280),
              qPrintable(keys.join(u' ')));
     // The fired key's screens still see the return fields; they are cleared after.
-    QCOMPARE(seenPutData, QStringLiteral("A1"));
+    // (The menu writes a member's return address itself as it is entered.)
+    QCOMPARE(seenPutData, fired == Model::CON_130 ? QString() : QStringLiteral("A1"));
     QCOMPARE(Model::PUT, QString());
     QCOMPARE(Model::PUT_DATA, QString());
     QCOMPARE(Model::PUT_LEFT, QString());

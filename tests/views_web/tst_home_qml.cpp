@@ -41,7 +41,7 @@ void TestHomeQml::startsOnTheMainMenuAsAGuest()
     QVERIFY(c.started);
     QVERIFY(c.window());
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
-    QVERIFY2(c.waitFor(QStringLiteral("主選單")), qPrintable(c.shownNames().join(u", ")));
+    QVERIFY2(c.waitFor(QStringLiteral("主目錄")), qPrintable(c.shownNames().join(u", ")));
     c.screenshot(QStringLiteral("home_start_320x480"));
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
