@@ -332,7 +332,8 @@ void TestMemberForms::hubBack()
     harness::Recorder rec;
     c.home()->UID_SETUP_screen()->BACK_BTN_CLICK();
     QCOMPARE(returnKey(rec), fired);
-    QCOMPARE(Model::PUT, put); // the hub never clears the return
+    // The hub never clears the return; the menu, entered by a member, writes its own.
+    QCOMPARE(Model::PUT, fired == Model::CON_130 ? QStringLiteral("FMS_MENU") : put);
     harness::drain();
 }
 
