@@ -3,14 +3,96 @@
 
 #include "views/View.h"
 
+#include <QHash>
+#include <QStringList>
+#include <QVariantList>
+
 class A_SHOW_FORM : public View
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(A_SHOW_FORMController)
     QML_UNCREATABLE("made by the home view")
+    //! The text blocks of the scroller in their order: {id, markup, text} maps, where markup is
+    //! rich text of ours with every record value escaped and text the same words plain, for the
+    //! screen reader.
+    Q_PROPERTY(QVariantList blocks READ blocks NOTIFY contentChanged)
+    //! Photo slots 0 to 5: an address to load, or empty for a hidden picture.
+    Q_PROPERTY(QStringList photos READ photos NOTIFY contentChanged)
+    Q_PROPERTY(QString favouriteLabel READ favouriteLabel CONSTANT)
+    Q_PROPERTY(QString giftLabel READ giftLabel CONSTANT)
+    Q_PROPERTY(QString roomLabel READ roomLabel CONSTANT)
 
 public:
     explicit A_SHOW_FORM(QObject *parent = nullptr);
 
-    static inline const LANGModel L_TITLE = LANGModel(QStringLiteral("主持人資料"), QStringLiteral("主持人资料"));
+    QVariantList blocks() const { return m_blocks; }
+    QStringList photos() const { return m_photos; }
+    //! The markup and the plain words of one block by its id ("A_SHOW_DATA", ...).
+    QString markup(const QString &id) const;
+    QString plainText(const QString &id) const;
+    //! The host the three buttons act on: the one whose profile is on display.
+    QString shownAid() const { return m_shownAid; }
+
+    QString favouriteLabel() const { return L_FAV.GET(); }
+    QString giftLabel() const { return L_GIFT.GET(); }
+    QString roomLabel() const { return L_GO.GET(); }
+
+    //! Each of the three buttons gets the whole part of a third of the screen width.
+    Q_INVOKABLE static int buttonWidth(qreal screenWidth);
+
+    //! The region and blood-type names of a code; empty for a code the table lacks.
+    QString regionName(const QString &code) const { return m_regions.value(code); }
+    QString bloodTypeName(const QString &code) const { return m_bloodTypes.value(code); }
+    //! The gift's name by its points, compared as text; empty for any other value.
+    static QString giftName(const QString &points);
+
+    void Handler_A_SHOW(const QString &key);
+    Q_INVOKABLE void A_MY_BTN_EVENT();
+    Q_INVOKABLE void A_GIFT_BTN_EVENT();
+    Q_INVOKABLE void CHAT_BTN_EVENT();
+    //! Back: the click hook, then CON_280.
+    void BACK_BTN_CLICK() { back(); }
+
+    static inline const LANGModel L_TITLE = LANGModel(QStringLiteral("詳細資料"), QStringLiteral("详细资料"));
+    static inline const LANGModel L_FAV = LANGModel(QStringLiteral("加入最愛"), QStringLiteral("加入最爱"));
+    static inline const LANGModel L_GIFT = LANGModel(QStringLiteral("贈送禮物"), QStringLiteral("赠送礼物"));
+    static inline const LANGModel L_GO = LANGModel(QStringLiteral("進入包廂"), QStringLiteral("进入包厢"));
+
+    static inline const LANGModel AS_001 = LANGModel(QStringLiteral("歲, "), QStringLiteral("岁, "));
+    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("目前上線狀態 : "), QStringLiteral("目前上线状态 : "));
+    static inline const LANGModel AS_003 = LANGModel(QStringLiteral("在線"), QStringLiteral("在线"));
+    static inline const LANGModel AS_004 = LANGModel(QStringLiteral("離線"), QStringLiteral("脱机"));
+    static inline const LANGModel AS_005 = LANGModel(QStringLiteral("最後上線時間 : "), QStringLiteral("最后上线时间 : "));
+    static inline const LANGModel AS_006 = LANGModel(QStringLiteral("個人資料"), QStringLiteral("个人资料"));
+    static inline const LANGModel AS_007 = LANGModel(QStringLiteral("自我介紹"), QStringLiteral("自我介绍"));
+    static inline const LANGModel AS_008 = LANGModel(QStringLiteral("網名:"), QStringLiteral("网名:"));
+    static inline const LANGModel AS_009 = LANGModel(QStringLiteral(" 送 "), QStringLiteral(" 送 "));
+    static inline const LANGModel AS_010 = LANGModel(QStringLiteral("巧克力"), QStringLiteral("巧克力"));
+    static inline const LANGModel AS_011 = LANGModel(QStringLiteral("鮮花"), QStringLiteral("鲜花"));
+    static inline const LANGModel AS_019 = LANGModel(QStringLiteral("項鍊"), QStringLiteral("项链"));
+    static inline const LANGModel AS_012 = LANGModel(QStringLiteral("香水"), QStringLiteral("香水"));
+    static inline const LANGModel AS_013 = LANGModel(QStringLiteral("手錶"), QStringLiteral("手表"));
+    static inline const LANGModel AS_014 = LANGModel(QStringLiteral("鑽石"), QStringLiteral("钻石"));
+    static inline const LANGModel AS_015 = LANGModel(QStringLiteral("禮物"), QStringLiteral("礼物"));
+    static inline const LANGModel AS_016 = LANGModel(QStringLiteral("資料錯誤"), QStringLiteral("数据错误"));
+    static inline const LANGModel AS_017 =
+        LANGModel(QStringLiteral("請先登入會員才能使用[我的最愛]"), QStringLiteral("请先登入会员才能使用[我的最爱]"));
+    static inline const LANGModel AS_018 =
+        LANGModel(QStringLiteral("請先登入會員才能使用[送禮]"), QStringLiteral("请先登入会员才能使用[送礼]"));
+
+Q_SIGNALS:
+    void contentChanged();
+    //! The scroller goes back to the top (a new profile is shown).
+    void scrollToTop();
+
+private:
+    void render();
+    void setReturn();
+    void addBlock(const QString &id, const QString &markup, const QString &text);
+
+    QHash<QString, QString> m_regions;
+    QHash<QString, QString> m_bloodTypes;
+    QVariantList m_blocks;
+    QStringList m_photos;
+    QString m_shownAid;
 };

@@ -84,3 +84,20 @@ bool View::returnIntoRoom()
     fire(Model::CON_105, QVariant::fromValue(room));
     return true;
 }
+
+QString View::markupText(const QString &value)
+{
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'&': out += u"&amp;"; break;
+        case u'<': out += u"&lt;"; break;
+        case u'>': out += u"&gt;"; break;
+        case u'"': out += u"&quot;"; break;
+        case u'\'': out += u"&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}

@@ -64,6 +64,9 @@ public:
     //! Every screen made so far, in the order made.
     static const QList<View *> &instances();
 
+    //! A value placed into markup of ours as text: every character the markup reads is escaped.
+    static QString markupText(const QString &value);
+
 Q_SIGNALS:
     void stateChanged();
     void shownChanged();
