@@ -266,6 +266,9 @@ void TestAShow::failureGoesBackOnlyWhileShown()
     QFETCH(QString, stateAfter);
     KeySpy spy({Model::ACT_251, Model::CON_280});
     m_client->service->scriptNext(Scripted{Scripted::Fault, 0, {}});
+    // The room asks for its host at once, and either call may reach the service first.
+    if (leaveBy == u"CON_105")
+        m_client->service->scriptNext(Scripted{Scripted::Fault, 0, {}});
     open(QStringLiteral("a1003"));
     if (!leaveBy.isEmpty())
         Model::setValue(leaveBy);
@@ -315,7 +318,10 @@ void TestAShow::buttons()
         QVERIFY(!spy.payloadOf(fired).isValid() || spy.payloadOf(fired).isNull());
     }
     // The return fields name the profile shown, whatever the button led to.
-    if (!fired.isEmpty())
+    // The room writes its own return address on entering; the host stays the one shown.
+    if (fired == u"CON_105")
+        QVERIFY(spy.returns.value(0).endsWith(QStringLiteral("|a1004")));
+    else if (!fired.isEmpty())
         QCOMPARE(spy.returns.value(0), QStringLiteral("A_SHOW|a1004"));
     else
         QCOMPARE(Model::PUT + u'|' + Model::PUT_DATA, QStringLiteral("A_SHOW|a1004"));
