@@ -1,11 +1,21 @@
 // What the lobby screens' tests share: the client's options, a spy on bus keys, the demo member.
 #pragma once
 
+#include "chat/REMOTING.h"
 #include "support/clientharness.h"
 
 #include <QTest>
 
 namespace lobbytest {
+
+//! The client, which lets the calls it placed come back before it goes: an answer that outlives
+//! the client is still written into the records, and those go with it.
+class Client : public clientharness::Client
+{
+public:
+    using clientharness::Client::Client;
+    ~Client() { QTest::qWaitFor([] { return REMOTING::callsInFlight() == 0; }, 5000); }
+};
 
 inline clientharness::Client::Options noWindow()
 {

@@ -12,7 +12,7 @@
 
 #include <QTest>
 
-using clientharness::Client;
+using lobbytest::Client;
 using lobbytest::KeySpy;
 using lobbytest::logInDemo;
 using lobbytest::noWindow;
@@ -124,7 +124,6 @@ void TestFmsFram::listKeys()
     logInDemo();
     waitForOnlineList(c);
     // The loads answer later; what the key leaves is seen before they do.
-    c.service->scriptNext({localservice::Scripted::Stall});
     FMS_FRAM *s = lists(c);
     Model::setValue(key);
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));

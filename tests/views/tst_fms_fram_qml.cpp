@@ -13,7 +13,7 @@
 #include <QTest>
 #include <algorithm>
 
-using clientharness::Client;
+using lobbytest::Client;
 using lobbytest::sized;
 using lobbytest::sizeName;
 using lobbytest::logInDemo;

@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <QTest>
 
-using clientharness::Client;
+using lobbytest::Client;
 using lobbytest::KeySpy;
 using lobbytest::logInDemo;
 using lobbytest::noWindow;
@@ -220,7 +220,6 @@ void TestFmsMenu::memberHeaderIcon()
     logInDemo();
     Model::USER->SEX = sex;
     Model::USER->NAME = QStringLiteral("");
-    c.service->scriptNext({localservice::Scripted::Stall});
     Model::setValue(Model::CON_130);
     const MenuPtr header = rowOf(shown(c), QStringLiteral("USER"));
     QCOMPARE(header->ICON, icon);

@@ -8,7 +8,7 @@
 
 #include <QTest>
 
-using clientharness::Client;
+using lobbytest::Client;
 using lobbytest::sized;
 using lobbytest::sizeName;
 
