@@ -243,8 +243,10 @@ void NetConnection::Private::onReadyRead()
 #endif
     // Straight into the chunk layer's input: at 20 Mbit/s a fresh array per read cost more than
     // the parsing.
-    const qint64 avail = std::max<qint64>(socket->bytesAvailable(), 4096);
-    const qint64 got = socket->read(chunks.inputSpace(avail), avail);
+    // Room for a few video frames of a fast stream, without asking the kernel first how much
+    // is there (one system call fewer per read); more than this is read on the next turn.
+    constexpr qint64 room = 256 * 1024;
+    const qint64 got = socket->read(chunks.inputSpace(room), room);
     const bool wasOpen = chunks.isHandshakeDone();
     if (!chunks.feedWritten(std::max<qint64>(got, 0))) {
         shutdown(chunks.error());
