@@ -7,6 +7,7 @@
 #include "platform/rtmp/command.h"
 
 #include <QString>
+#include <cstring>
 
 namespace chunksfuzz {
 
@@ -41,9 +42,16 @@ inline QString runOne(const quint8 *data, size_t size)
     const size_t step = 1 + (data[0] & 0x7f) % 64;
     const auto *p = reinterpret_cast<const char *>(data + 1);
     size_t left = size - 1;
+    bool straight = false;
     while (left > 0 && !client.isBroken()) {
         const size_t n = left < step ? left : step;
-        client.feed(QByteArrayView(p, qsizetype(n)));
+        // Every other read as a socket read does it: into room larger than what arrives.
+        if ((straight = !straight)) {
+            std::memcpy(client.inputSpace(qsizetype(2 * n)), p, n);
+            client.feedWritten(qsizetype(n));
+        } else {
+            client.feed(QByteArrayView(p, qsizetype(n)));
+        }
         p += n;
         left -= n;
         for (const rtmp::Message &m : client.takeMessages()) {

@@ -14,6 +14,8 @@ constexpr quint32 NoTimestamp = 0xFFFFFF;
 // Partial messages of all chunk streams together; each one is at most MaxMessageSize, so this only
 // bounds a peer that opens many chunk streams and finishes none.
 constexpr qint64 MaxBuffered = 64 * 1024 * 1024;
+// Room reserved for a message before its bytes arrive: a key frame of a fast stream fits.
+constexpr qint64 MaxReservedAhead = 1024 * 1024;
 
 quint32 be24(const uchar *p)
 {
@@ -343,11 +345,12 @@ int ChunkStream::parseChunk()
     }
     st->inMessage = true;
     if (starting && payload < st->length) {
-        // The whole message at once, not regrown chunk by chunk; bounded like the bytes themselves,
-        // since a declared length costs the peer nothing.
-        const qint64 extra = qint64(st->length) - payload;
-        if (m_buffered + m_ahead + payload + extra <= MaxBuffered) {
-            st->partial.reserve(st->length);
+        // The whole message at once, not regrown chunk by chunk. A declared length costs the peer
+        // nothing, so what is reserved ahead is bounded per message and, with the bytes that
+        // arrived, in all; a longer message grows as it arrives.
+        const qint64 extra = std::min<qint64>(st->length, MaxReservedAhead) - payload;
+        if (extra > 0 && m_buffered + m_ahead + payload + extra <= MaxBuffered) {
+            st->partial.reserve(payload + extra);
             st->ahead = extra;
             m_ahead += extra;
         }
