@@ -145,11 +145,17 @@ ffmpeg -hide_banner -loglevel error -nostdin -re -stream_loop -1 -i "$work/20m.f
 fast_pid=$!
 pids+=($fast_pid)
 await_stream fast
-# Runs one measured process; its CPU seconds go to $1.time. A non-zero exit (a crash, a refused
+# Runs one measured process; its CPU seconds (user + system, to the microsecond: /usr/bin/time
+# gives hundredths, too coarse for 0.1 s) go to $1.time. A non-zero exit (a crash, a refused
 # connection, a stream that stopped) stops the benchmark.
 cpu() {
   local name=$1; shift
-  /usr/bin/time -f '%U %S' -o "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.log" ||
+  python3 -c '
+import resource, subprocess, sys
+rc = subprocess.run(sys.argv[2:]).returncode
+u = resource.getrusage(resource.RUSAGE_CHILDREN)
+open(sys.argv[1], "w").write("%.4f\n" % (u.ru_utime + u.ru_stime))
+sys.exit(rc if rc >= 0 else 128 - rc)' "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.log" ||
     die "$name ended with status $? ($*)"
 }
 all_hold=1
@@ -162,8 +168,8 @@ for run in $(seq "$tp_runs"); do
   wait $p_ours || exit 1
   wait $p_ff || exit 1
   alive $nginx_pid nginx
-  ours_cpu=$(awk '{print $1 + $2}' "$work/ours.time" | tail -1)
-  theirs_cpu=$(awk '{print $1 + $2}' "$work/ffmpeg.time" | tail -1)
+  ours_cpu=$(cat "$work/ours.time")
+  theirs_cpu=$(cat "$work/ffmpeg.time")
   ours_bytes=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' "$work/ours.out")
   mbit=$(awk -v b="$ours_bytes" 'BEGIN { printf "%.1f", b * 8 / 30 / 1e6 }')
   # A stream that did not flow would make any CPU figure look good.
