@@ -145,18 +145,16 @@ ffmpeg -hide_banner -loglevel error -nostdin -re -stream_loop -1 -i "$work/20m.f
 fast_pid=$!
 pids+=($fast_pid)
 await_stream fast
-# Runs one measured process; its CPU seconds (user + system, to the microsecond: /usr/bin/time
-# gives hundredths, too coarse for 0.1 s) go to $1.time. A non-zero exit (a crash, a refused
-# connection, a stream that stopped) stops the benchmark.
+# Runs one measured process; its CPU seconds (user + system of it and its children, from perf's
+# task clock: /usr/bin/time gives hundredths, too coarse for 0.1 s) go to $1.cpu. perf stat
+# reports a workload killed by a signal as a success, so /usr/bin/time inside it gives the status.
+# A non-zero exit (a crash, a refused connection, a stream that stopped) stops the benchmark.
 cpu() {
   local name=$1; shift
-  python3 -c '
-import resource, subprocess, sys
-rc = subprocess.run(sys.argv[2:]).returncode
-u = resource.getrusage(resource.RUSAGE_CHILDREN)
-open(sys.argv[1], "w").write("%.4f\n" % (u.ru_utime + u.ru_stime))
-sys.exit(rc if rc >= 0 else 128 - rc)' "$work/$name.time" "$@" >"$work/$name.out" 2>"$work/$name.log" ||
-    die "$name ended with status $? ($*)"
+  perf stat -x, -e task-clock -o "$work/$name.perf" -- /usr/bin/time -o "$work/$name.time" "$@" \
+    >"$work/$name.out" 2>"$work/$name.log" || die "$name ended with status $? ($*)"
+  awk -F, '$3 == "task-clock" { printf "%.4f\n", $1 / 1000 }' "$work/$name.perf" > "$work/$name.cpu"
+  [ -s "$work/$name.cpu" ] || die "perf gave no task clock for $name"
 }
 all_hold=1
 for run in $(seq "$tp_runs"); do
@@ -168,8 +166,8 @@ for run in $(seq "$tp_runs"); do
   wait $p_ours || exit 1
   wait $p_ff || exit 1
   alive $nginx_pid nginx
-  ours_cpu=$(cat "$work/ours.time")
-  theirs_cpu=$(cat "$work/ffmpeg.time")
+  ours_cpu=$(cat "$work/ours.cpu")
+  theirs_cpu=$(cat "$work/ffmpeg.cpu")
   ours_bytes=$(sed -n 's/.*bytes=\([0-9]*\).*/\1/p' "$work/ours.out")
   mbit=$(awk -v b="$ours_bytes" 'BEGIN { printf "%.1f", b * 8 / 30 / 1e6 }')
   # A stream that did not flow would make any CPU figure look good.
