@@ -8,4 +8,21 @@ ScreenFrame {
     objectName: "APP_HTML"
     required property APP_HTMLController controller
     view: controller
+
+    Binding {
+        target: screen.controller
+        property: "areaHeight"
+        value: screen.height - screen.barHeight
+    }
+
+    // The engine's view is made with the first page, never at start: it is costly to make.
+    Loader {
+        id: page
+        objectName: "PAGE"
+        anchors.fill: parent
+        active: screen.controller.web.created
+        visible: screen.controller.pageState === "shown"
+        source: "qrc:/Nova/APP_HTML_PAGE.qml"
+        onLoaded: item.web = screen.controller.web
+    }
 }

@@ -1,0 +1,119 @@
+// The web page screen through the real QML with the web engine, offscreen, against the local
+// service's pages: the buy-points page opened and loaded, a "Location:" link, network lost and
+// back on the page, and back.
+#include "tst_a_show_support.h"
+
+#include "comps/ALERT_RECONNECT_MSG.h"
+#include "platform/life/keepawake.h"
+#include "platform/web/browser.h"
+#include "platform/web/webview.h"
+#include "views/APP_HTML.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <unistd.h>
+
+using clientharness::Client;
+using namespace profiletest;
+
+class TestAppHtmlQml : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buyPointsPageLoadsAndSurvivesANetworkLoss();
+};
+
+namespace {
+
+//! Runs script in the page, as a tap in it would.
+bool runInPage(Client &c, const QString &script)
+{
+    QQuickItem *view = item(c, QStringLiteral("WEB_VIEW"));
+    return view && QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
+}
+
+} // namespace
+
+void TestAppHtmlQml::buyPointsPageLoadsAndSurvivesANetworkLoss()
+{
+    clientharness::WarningCatcher catcher;
+    QList<QUrl> opened;
+    web::SystemBrowser::setOpenerForTest([&](const QUrl &u) { opened << u; });
+    Client c(options(true));
+    QVERIFY(settled(c));
+    APP_HTML *page = c.home()->APP_HTML_screen();
+    // No engine view at start.
+    QVERIFY(!item(c, QStringLiteral("WEB_VIEW")));
+
+    const QString pay = c.home()->payAddress();
+    QVERIFY(pay.contains(QStringLiteral("/APK/APP/pay.phtml?FID=4826093")));
+    Model::setValue(Model::CON_271, QVariantList{pay, QStringLiteral("購買點數")});
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("APP_HTML"));
+    QVERIFY(c.waitFor(QStringLiteral("資料載入中請稍後..")));
+    shoot(c, QStringLiteral("APP_HTML"), QStringLiteral("loading"));
+    // Loaded: the title from the request, and the page on display.
+    QVERIFY2(c.waitFor(QStringLiteral("購買點數"), 20000, QAccessible::Heading), qPrintable(c.shownNames().join(u", ")));
+    QCOMPARE(page->pageState(), QStringLiteral("shown"));
+    QQuickItem *view = item(c, QStringLiteral("WEB_VIEW"));
+    QVERIFY(view);
+    QVERIFY(view->isVisible());
+    QTRY_COMPARE(view->property("title").toString(), QStringLiteral("購買點數"));
+    QVERIFY(c.home()->keepAwake()->isOn());
+    shoot(c, QStringLiteral("APP_HTML"), QStringLiteral("shown"));
+
+    // A link of the page to "Location:" and an address goes to the system browser.
+    QVERIFY(runInPage(c, QStringLiteral("var a = document.createElement('a');"
+                                        "a.href = 'Location:https://pay.example/buy'; document.body.appendChild(a);"
+                                        "a.click();")));
+    QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{QUrl(QStringLiteral("https://pay.example/buy"))}, 10000);
+    QVERIFY(runInPage(c, QStringLiteral("var b = document.createElement('a');"
+                                        "b.href = 'Location:file:///etc/passwd'; document.body.appendChild(b);"
+                                        "b.click();")));
+    c.settle(500);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(page->title(), QStringLiteral("購買點數"));
+
+    // Network lost on the page: the page goes before the network-lost screen shows.
+    c.home()->NET_STATUS(false);
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("APP_DISCONNECT"));
+    QCOMPARE(page->pageState(), QStringLiteral("hidden"));
+    QCOMPARE(page->web()->url(), web::WebView::blank());
+    c.settle(300);
+    shoot(c, QStringLiteral("APP_HTML"), QStringLiteral("network_lost"));
+    c.home()->NET_STATUS(true);
+    QVERIFY(tap(c, QStringLiteral("確認")));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("APP_HTML"));
+    QTRY_COMPARE_WITH_TIMEOUT(page->pageState(), QStringLiteral("shown"), 20000);
+    QCOMPARE(page->web()->url(), QUrl(pay));
+    QVERIFY(c.waitFor(QStringLiteral("購買點數"), 5000, QAccessible::Heading));
+    shoot(c, QStringLiteral("APP_HTML"), QStringLiteral("reconnected"));
+
+    // Back: the blank page, the view off the display, and the main menu.
+    QVERIFY(tap(c, QStringLiteral("返回")));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    QCOMPARE(page->pageState(), QStringLiteral("hidden"));
+    QVERIFY(!c.home()->keepAwake()->isOn());
+    web::SystemBrowser::setOpenerForTest({});
+    // Qt WebEngine 6.4 registers a few of its value types in a way its own QML engine warns about,
+    // and finds no GPU under offscreen; neither is about the client.
+    catcher.warnings.removeIf([](const QString &w) {
+        return w.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible"))
+               || w.contains(QLatin1String("No suitable graphics backend found"));
+    });
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+int main(int argc, char **argv)
+{
+    // The engine runs as root only without its sandbox, as ./run starts it.
+    if (geteuid() == 0 && !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --no-sandbox");
+    QtWebEngineQuick::initialize();
+    QGuiApplication app(argc, argv);
+    TestAppHtmlQml test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_app_html_qml.moc"
