@@ -72,6 +72,17 @@ void TestAShowQml::guestOpensAProfileFromTheOnlineList()
     QTest::mouseClick(c.window(), Qt::LeftButton, Qt::NoModifier,
                       cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
     QTRY_VERIFY(!Comp::ML()->isOpen());
+
+    // A profile that fails tells so and goes back to the list, the notice over it.
+    QVERIFY(tap(c, QStringLiteral("返回")));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    c.service->clearScript();
+    c.service->scriptNext(localservice::Scripted{localservice::Scripted::Fault, 0, {}});
+    QVERIFY(tap(c, QStringLiteral("美美")));
+    QVERIFY(tap(c, QStringLiteral("詳細資料")));
+    QVERIFY(c.waitFor(QStringLiteral("資料錯誤")));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    shoot(c, QStringLiteral("A_SHOW_FORM"), QStringLiteral("failed"));
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
 

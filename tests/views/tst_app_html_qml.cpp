@@ -10,6 +10,7 @@
 #include "views/APP_HTML.h"
 
 #include <QGuiApplication>
+#include <QTcpServer>
 #include <QTest>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <unistd.h>
@@ -47,12 +48,22 @@ void TestAppHtmlQml::buyPointsPageLoadsAndSurvivesANetworkLoss()
     // No engine view at start.
     QVERIFY(!item(c, QStringLiteral("WEB_VIEW")));
 
+    // A page that never answers shows the loading title and nothing of the page.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    Model::setValue(Model::CON_271, QVariantList{QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()),
+                                                 QStringLiteral("無回應")});
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("APP_HTML"));
+    QTRY_VERIFY(item(c, QStringLiteral("WEB_VIEW")));
+    QVERIFY(c.waitFor(QStringLiteral("資料載入中請稍後.."), 5000, QAccessible::Heading));
+    QCOMPARE(page->pageState(), QStringLiteral("loading"));
+    QVERIFY(!item(c, QStringLiteral("PAGE"))->isVisible());
+    shoot(c, QStringLiteral("APP_HTML"), QStringLiteral("loading"));
+    QCOMPARE(page->pageState(), QStringLiteral("loading"));
+
     const QString pay = c.home()->payAddress();
     QVERIFY(pay.contains(QStringLiteral("/APK/APP/pay.phtml?FID=4826093")));
     Model::setValue(Model::CON_271, QVariantList{pay, QStringLiteral("購買點數")});
-    QTRY_COMPARE(c.home()->state(), QStringLiteral("APP_HTML"));
-    QVERIFY(c.waitFor(QStringLiteral("資料載入中請稍後..")));
-    shoot(c, QStringLiteral("APP_HTML"), QStringLiteral("loading"));
     // Loaded: the title from the request, and the page on display.
     QVERIFY2(c.waitFor(QStringLiteral("購買點數"), 20000, QAccessible::Heading), qPrintable(c.shownNames().join(u", ")));
     QCOMPARE(page->pageState(), QStringLiteral("shown"));
