@@ -303,7 +303,7 @@ void FMS_CHAT_FRAM::DISCONNECT()
     FRAM_STAT = false;
     Q_EMIT openChanged();
     VIDEO_PHOTO_STAT_LOAD = 0;
-    m_photoSource.clear();
+    setPhotoSource(QString());
     FMS_DATA->RESET();
     if (Model::FMS_DATA.size() > 1) {
         if (m_fms) {
@@ -1152,12 +1152,20 @@ void FMS_CHAT_FRAM::VIDEO_PHOTO_OPEN()
     m_hostVideoVisible = false;
     const QString base = Model::APP ? Model::APP->A_PH_URL : QString();
     // The AID is a server's word: it goes into the address as one escaped path segment.
-    m_photoSource = base + u"/A_PH/" + QString::fromLatin1(QUrl::toPercentEncoding(FMS_DATA->AID)) +
-                    u"/1-200x200.jpg";
+    setPhotoSource(base + u"/A_PH/" + QString::fromLatin1(QUrl::toPercentEncoding(FMS_DATA->AID)) +
+                   u"/1-200x200.jpg");
     m_photoVisible = VIDEO_PHOTO_STAT_LOAD == 1;
     m_photoLoading = !m_photoVisible;
     VIDEO_PHOTO_STAT = 1;
     Q_EMIT displayChanged();
+}
+
+void FMS_CHAT_FRAM::setPhotoSource(const QString &source)
+{
+    if (m_photoSource == source)
+        return;
+    m_photoSource = source;
+    Q_EMIT photoSourceChanged();
 }
 
 void FMS_CHAT_FRAM::VIDEO_PHOTO_CLOSE()

@@ -42,7 +42,7 @@ class FMS_CHAT_FRAM : public View
     Q_PROPERTY(bool captionVisible READ captionVisible NOTIFY displayChanged)
     Q_PROPERTY(QString overlayText READ overlayText NOTIFY displayChanged)
     Q_PROPERTY(bool overlayVisible READ overlayVisible NOTIFY displayChanged)
-    Q_PROPERTY(QString photoSource READ photoSource NOTIFY displayChanged)
+    Q_PROPERTY(QString photoSource READ photoSource NOTIFY photoSourceChanged)
     Q_PROPERTY(bool photoVisible READ photoVisible NOTIFY displayChanged)
     Q_PROPERTY(bool photoLoading READ photoLoading NOTIFY displayChanged)
     Q_PROPERTY(bool hostVideoVisible READ hostVideoVisible NOTIFY displayChanged)
@@ -179,6 +179,7 @@ public:
 
 Q_SIGNALS:
     void displayChanged();
+    void photoSourceChanged();
     void layoutChanged();
     void sayTextChanged();
     void devicesChanged();
@@ -211,6 +212,7 @@ private:
     void setFlag(bool &flag, bool value);
     void applyBands();
     void setInitMsg(const QString &text);
+    void setPhotoSource(const QString &source);
     QString rejectionText(const QVariant &payload) const;
 
     using PayArm = std::function<void(FMS_CHAT_FRAM *, const QVariant &)>;

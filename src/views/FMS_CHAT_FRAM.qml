@@ -37,8 +37,8 @@ ScreenFrame {
         id: rb
         property color tint: "#2E3A4F"
         height: 36
-        padding: 2
-        font.pixelSize: 13
+        padding: 1
+        font.pixelSize: width < 66 ? 12 : 13
         contentItem: Text {
             text: rb.text
             textFormat: Text.PlainText
@@ -383,14 +383,15 @@ ScreenFrame {
             clip: true
             Rectangle {
                 width: parent.width
-                height: visible ? topText.implicitHeight + 6 : 0
+                height: visible ? topText.height + 6 : 0
                 visible: screen.controller.topMsg !== ""
                 color: "#FFF6D8"
                 Text {
                     id: topText
                     objectName: "TOP_MSG"
-                    anchors.fill: parent
-                    anchors.margins: 3
+                    x: 3
+                    y: 3
+                    width: parent.width - 6
                     text: screen.controller.topMsg
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
