@@ -17,8 +17,8 @@ ScreenFrame {
     readonly property bool isPaid: st === "PAY2" || st === "PAY3"
     readonly property bool isCheck: st === "PAY2_CHECK" || st === "PAY3_CHECK"
 
-    onWidthChanged: controller.viewResized(width, height)
-    onHeightChanged: controller.viewResized(width, height)
+    onWidthChanged: if (controller) controller.viewResized(width, height)
+    onHeightChanged: if (controller) controller.viewResized(width, height)
     Component.onCompleted: controller.viewResized(width, height)
 
     Connections {

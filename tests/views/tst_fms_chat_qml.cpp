@@ -90,9 +90,9 @@ void TestFmsChatQml::cleanup()
         room()->DISCONNECT();
     m_client.reset();
     m_media.reset();
-    if (m_catcher)
-        QVERIFY2(m_catcher->warnings.isEmpty(), qPrintable(m_catcher->warnings.join(u'\n')));
+    const QStringList warnings = m_catcher ? m_catcher->warnings : QStringList();
     m_catcher.reset();
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
 void TestFmsChatQml::start(QSize size)
