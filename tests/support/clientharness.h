@@ -4,6 +4,7 @@
 
 #include "NOVA528APP_FID_4826093.h"
 #include "localservice.h"
+#include "chat/REMOTING.h"
 #include "model/Comp.h"
 #include "model/Model.h"
 #include "model/AppModel.h"
@@ -153,7 +154,11 @@ public:
     {
         app.reset();
         NOVA528APP_FID_4826093::setServiceForTest({}, {}, {});
+        // Calls still out fail once the service is gone; they end, writing into the records,
+        // before the records go.
         service.reset();
+        if (!QTest::qWaitFor([] { return REMOTING::callsInFlight() == 0; }, 10000))
+            qFatal("calls still in flight after the service stopped");
         Comp::resetForTest();
         Model::resetForTest();
         UserModelDAO::setDefaultsForTest({}, nullptr);
