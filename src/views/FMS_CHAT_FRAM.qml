@@ -56,6 +56,11 @@ ScreenFrame {
         Accessible.name: text
     }
 
+    CALLOUT_CONTENT {
+        parent: Overlay.overlay
+        callout: screen.controller.callout
+    }
+
     Column {
         anchors.fill: parent
 
