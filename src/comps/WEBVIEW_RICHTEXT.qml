@@ -15,7 +15,9 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
     Accessible.role: Accessible.List
-    Accessible.name: "聊天內容"
+    //! What the screen reader calls the log.
+    property string accessibleName
+    Accessible.name: accessibleName
 
     onContentYChanged: log.moved(contentY - originY, height, contentHeight, dragging)
     onDraggingChanged: log.moved(contentY - originY, height, contentHeight, dragging)

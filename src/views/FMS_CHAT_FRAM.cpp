@@ -1231,6 +1231,35 @@ void FMS_CHAT_FRAM::Handler_TIMER_RESIZE()
     WEBVIEW->UPDATE();
 }
 
+QString FMS_CHAT_FRAM::label(const QString &part) const
+{
+    static const QHash<QString, L> labels{
+        {QStringLiteral("BTN_FMS_LIST"), L(QStringLiteral("主持人列表"), QStringLiteral("主持人列表"))},
+        {QStringLiteral("BTN_PAY2"), L(QStringLiteral("一對多"), QStringLiteral("一对多"))},
+        {QStringLiteral("BTN_PAY3"), L(QStringLiteral("一對一"), QStringLiteral("一对一"))},
+        {QStringLiteral("INIT_MSG"), L(QStringLiteral("系統載入中.."), QStringLiteral("系统加载中.."))},
+        {QStringLiteral("DEFAULT_BUSY_MSG"), L(QStringLiteral("一對一忙線中.."), QStringLiteral("一对一忙线中.."))},
+        {QStringLiteral("BTN_FAV"), L(QStringLiteral("我的最愛"), QStringLiteral("我的最爱"))},
+        {QStringLiteral("BTN_OPTION"), L(QStringLiteral("其他功能"), QStringLiteral("其他功能"))},
+        {QStringLiteral("BTN_PAY2_CLOSE"), L(QStringLiteral("停止一對多"), QStringLiteral("停止一对多"))},
+        {QStringLiteral("BTN_PAY3_CLOSE"), L(QStringLiteral("停止一對一"), QStringLiteral("停止一对一"))},
+        {QStringLiteral("TOTAL_PAY"), L(QStringLiteral("消費點數:0點"), QStringLiteral("消费点数:0点"))},
+        {QStringLiteral("UP2_AC"), L(QStringLiteral("剩餘點數:0點"), QStringLiteral("剩余点数:0点"))},
+        {QStringLiteral("LOADING_MSG"), L(QStringLiteral("系統連線中請稍後...."), QStringLiteral("系统联机中请稍后...."))},
+        {QStringLiteral("SAY_BTN"), L(QStringLiteral("發言"), QStringLiteral("发言"))},
+        // Names the screen reader gives the parts that carry no text of their own.
+        {QStringLiteral("WEBVIEW"), L(QStringLiteral("聊天內容"), QStringLiteral("聊天内容"))},
+        {QStringLiteral("SAY"), L(QStringLiteral("發言內容"), QStringLiteral("发言内容"))},
+        {QStringLiteral("CAM_ON"), L(QStringLiteral("關閉視訊"), QStringLiteral("关闭视讯"))},
+        {QStringLiteral("CAM_OFF"), L(QStringLiteral("開啟視訊"), QStringLiteral("开启视讯"))},
+        {QStringLiteral("MIC_ON"), L(QStringLiteral("關閉聲音"), QStringLiteral("关闭声音"))},
+        {QStringLiteral("MIC_OFF"), L(QStringLiteral("開啟聲音"), QStringLiteral("开启声音"))},
+        {QStringLiteral("BTN_TURN"), L(QStringLiteral("切換鏡頭"), QStringLiteral("切换镜头"))},
+    };
+    const auto it = labels.constFind(part);
+    return it == labels.constEnd() ? QString() : it->GET();
+}
+
 void FMS_CHAT_FRAM::setOutputSink(QVideoSink *sink)
 {
     m_outputSink = sink;

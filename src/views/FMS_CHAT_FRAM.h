@@ -140,6 +140,9 @@ public:
 
     void closeOverlays() override;
 
+    //! A control's label in the device language ("BTN_FMS_LIST", "BTN_PAY2", ... "SAY_BTN").
+    Q_INVOKABLE QString label(const QString &part) const;
+
     // --- the operations the room's parts share ---------------------------------------------------
     void DISCONNECT();
     void SET_CURRENTSTATE(const QString &state, const QString &text = QString());

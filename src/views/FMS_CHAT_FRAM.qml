@@ -81,7 +81,7 @@ ScreenFrame {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: 96
-                text: "停止一對多"
+                text: screen.controller.label("BTN_PAY2_CLOSE")
                 tint: "#8B1E1E"
                 onClicked: screen.controller.PAY2_CLOSE()
             }
@@ -91,7 +91,7 @@ ScreenFrame {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 width: 96
-                text: "停止一對一"
+                text: screen.controller.label("BTN_PAY3_CLOSE")
                 tint: "#8B1E1E"
                 onClicked: screen.controller.PAY3_CLOSE()
             }
@@ -146,7 +146,7 @@ ScreenFrame {
                 icon.source: "qrc:/Nova/icons/chat/ICON_CHAT_MORE_21.svg"
                 icon.color: "#FFFFFF"
                 Accessible.role: Accessible.Button
-                Accessible.name: "其他功能"
+                Accessible.name: screen.controller.label("BTN_OPTION")
                 onClicked: screen.controller.OTHER_OPTION()
             }
         }
@@ -163,7 +163,7 @@ ScreenFrame {
                 RoomButton {
                     objectName: "BTN_FMS_LIST"
                     width: screen.controller.buttonWidth
-                    text: "主持人列表"
+                    text: screen.controller.label("BTN_FMS_LIST")
                     onClicked: screen.controller.FMS_LIST_ALL_UPDATE_BTN_CLICK()
                 }
                 // The INIT row group.
@@ -184,28 +184,28 @@ ScreenFrame {
                     objectName: "BTN_PAY2"
                     visible: screen.st === "DEFAULT" || screen.st === "DEFAULT_3" || screen.st === "DEFAULT_4"
                     width: screen.controller.buttonWidth
-                    text: "一對多"
+                    text: screen.controller.label("BTN_PAY2")
                     onClicked: screen.controller.PAY2_START()
                 }
                 RoomButton {
                     objectName: "BTN_PAY3"
                     visible: screen.st === "DEFAULT" || screen.st === "DEFAULT_2" || screen.st === "DEFAULT_3"
                     width: screen.controller.buttonWidth
-                    text: "一對一"
+                    text: screen.controller.label("BTN_PAY3")
                     onClicked: screen.controller.PAY3_START()
                 }
                 RoomButton {
                     objectName: "BTN_FAV"
                     visible: screen.isDefault
                     width: screen.controller.buttonWidth
-                    text: "我的最愛"
+                    text: screen.controller.label("BTN_FAV")
                     onClicked: screen.controller.CALLOUT_OPEN()
                 }
                 RoomButton {
                     objectName: "BTN_OPTION"
                     visible: screen.isDefault
                     width: screen.controller.buttonWidth
-                    text: "其他功能"
+                    text: screen.controller.label("BTN_OPTION")
                     onClicked: screen.controller.OTHER_OPTION()
                 }
                 // The busy row group.
@@ -216,7 +216,7 @@ ScreenFrame {
                     RoomButton {
                         objectName: "DEFAULT_BUSY_MSG"
                         width: buttonRow.width - screen.controller.buttonWidth - 32
-                        text: "一對一忙線中.."
+                        text: screen.controller.label("DEFAULT_BUSY_MSG")
                         tint: "#294A6D"
                     }
                 }
@@ -227,7 +227,7 @@ ScreenFrame {
                     RoomButton {
                         objectName: "CANCEL_PAY_CHECK"
                         width: buttonRow.width - screen.controller.buttonWidth - 32
-                        text: screen.st === "PAY2_CHECK" ? "停止一對多" : "停止一對一"
+                        text: screen.controller.label(screen.st === "PAY2_CHECK" ? "BTN_PAY2_CLOSE" : "BTN_PAY3_CLOSE")
                         tint: "#8B1E1E"
                         onClicked: screen.st === "PAY2_CHECK" ? screen.controller.CANCEL_PAY2_CHECK()
                                                               : screen.controller.CANCEL_PAY3_CHECK()
@@ -342,11 +342,11 @@ ScreenFrame {
                 spacing: 6
                 Repeater {
                     model: [
-                        { name: "BTN_CAM", label: screen.controller.camOn ? "關閉視訊" : "開啟視訊",
+                        { name: "BTN_CAM", label: screen.controller.label(screen.controller.camOn ? "CAM_ON" : "CAM_OFF"),
                           icon: screen.controller.camOn ? "ICON_CHAT_CAM2" : "ICON_CHAT_CAM", tap: 0 },
-                        { name: "BTN_MIC", label: screen.controller.micOn ? "關閉聲音" : "開啟聲音",
+                        { name: "BTN_MIC", label: screen.controller.label(screen.controller.micOn ? "MIC_ON" : "MIC_OFF"),
                           icon: screen.controller.micOn ? "ICON_CHAT_MIC2" : "ICON_CHAT_MIC", tap: 1 },
-                        { name: "BTN_TURN", label: "切換鏡頭",
+                        { name: "BTN_TURN", label: screen.controller.label("BTN_TURN"),
                           icon: screen.controller.turnDown ? "ICON_CHAT_TURN2" : "ICON_CHAT_TURN", tap: 2 }
                     ]
                     delegate: Rectangle {
@@ -365,7 +365,9 @@ ScreenFrame {
                         }
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.label
-                        Accessible.onPressAction: tapArea.clicked(null)
+                        Accessible.onPressAction: modelData.tap === 0 ? screen.controller.CLICK_CAM()
+                                                 : modelData.tap === 1 ? screen.controller.CLICK_MIC()
+                                                                              : screen.controller.CLICK_CAM_NU()
                         MouseArea {
                             id: tapArea
                             anchors.fill: parent
@@ -410,6 +412,7 @@ ScreenFrame {
                 width: parent.width
                 height: parent.height - y
                 log: screen.controller.log
+                accessibleName: screen.controller.label("WEBVIEW")
                 onTapped: screen.controller.CLICK_WEBVIEW()
             }
         }
@@ -430,10 +433,10 @@ ScreenFrame {
                     width: parent.width - sayButton.width - 4
                     height: 36
                     text: screen.controller.sayText
-                    placeholderText: "發言"
+                    placeholderText: screen.controller.label("SAY_BTN")
                     font.pixelSize: 14
                     Accessible.role: Accessible.EditableText
-                    Accessible.name: "發言內容"
+                    Accessible.name: screen.controller.label("SAY")
                     onTextEdited: screen.controller.sayText = text
                     onAccepted: screen.controller.SAY_ENTER()
                     onActiveFocusChanged: activeFocus ? screen.controller.KEYBOARD_ACTIVATE()
@@ -443,7 +446,7 @@ ScreenFrame {
                     id: sayButton
                     objectName: "SAY_BTN"
                     width: 64
-                    text: "發言"
+                    text: screen.controller.label("SAY_BTN")
                     onClicked: screen.controller.DOSEND()
                 }
             }

@@ -6,6 +6,7 @@
 #include "chat/FMS.h"
 #include "chat/REMOTING.h"
 #include "comps/ALERT1_MSG.h"
+#include "comps/CALLOUT_CONTENT.h"
 #include "comps/ALERT2_MSG.h"
 #include "comps/ALERT_FMS_MSG.h"
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
@@ -129,6 +130,8 @@ private Q_SLOTS:
     void refitsComeTogether();
     void cameraToggle();
     void previewMatrices();
+    void switcherIsForMembers();
+    void switcherMovesToAnotherHost();
 
 private:
     FMS_CHAT_FRAM *room() const { return m_client ? m_client->home()->FMS_CHAT_screen() : nullptr; }
@@ -873,6 +876,74 @@ void TestFmsChat::previewMatrices()
     const media::Preview *p = r->previewB();
     QCOMPARE((QList<qreal>{p->a(), p->b(), p->c(), p->d(), p->tx(), p->ty()}),
              (QList<qreal>{0, -1, -1, 0, 90, 120}));
+}
+
+void TestFmsChat::switcherIsForMembers()
+{
+    enterAndJoin();
+    room()->CALLOUT_OPEN();
+    QCOMPARE(openDialogs(), QStringList{QStringLiteral("members:請先登入會員才能使用[我的最愛]")});
+    QVERIFY(!room()->callout()->isOpen());
+    QVERIFY(!room()->callout()->list());
+}
+
+void TestFmsChat::switcherMovesToAnotherHost()
+{
+    logInAsDemo();
+    enterAndJoin();
+    FMS_CHAT_FRAM *r = room();
+    int favouriteLoads = 0;
+    Model::getModel()->addEventListener(Model::ACT_265, this, "spy", [&favouriteLoads](const QString &) {
+        ++favouriteLoads;
+    });
+    Model::PUT_LEFT = QStringLiteral("FMS_LIST");
+    r->viewResized(320, 480);
+    r->CALLOUT_OPEN();
+    CALLOUT_CONTENT *callout = r->callout();
+    QVERIFY(callout->isOpen());
+    QCOMPARE(callout->GROUP_W, 305);
+    CALL_FMS_FRAM *list = callout->list();
+    QVERIFY(list);
+    QCOMPARE(list->state(), QStringLiteral("CALL_MY"));
+    QCOMPARE(list->STAT, QStringLiteral("CALL_MY"));
+    QVERIFY(favouriteLoads >= 1);
+    // The demo member's favourites: 小雨 (a1001) and 琪琪 (a1005).
+    QTRY_COMPARE_WITH_TIMEOUT(Model::FMS_MY_DATA().length(), 2, 5000);
+    // Closing and opening again rebuilds and reloads nothing.
+    const int loads = favouriteLoads;
+    callout->close();
+    r->CALLOUT_OPEN();
+    QCOMPARE(callout->list(), list);
+    QCOMPARE(favouriteLoads, loads);
+    Model::getModel()->removeEventListener(Model::ACT_265, this, "spy");
+
+    const int row = Model::FMS_MY_DATA().indexOf(QStringLiteral("a1005"));
+    QVERIFY(row >= 0);
+    list->rowTapped(row, 42);
+    QVERIFY(!callout->isOpen());
+    QCOMPARE(Model::PUT_DATA, QStringLiteral("a1005"));
+    QCOMPARE(Model::FMS->AID, QStringLiteral("a1005"));
+    QCOMPARE(Model::FMS_MY_DATA_POSITION, 42);
+    QCOMPARE(Model::PUT_LEFT, QStringLiteral("FMS_LIST"));
+    QCOMPARE(Model::currentEVENT, QStringLiteral("CON_105"));
+    QCOMPARE(r->state(), QStringLiteral("INIT"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kFree), 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(r->state().startsWith(u"DEFAULT"), 5000);
+    QCOMPARE(m_media->clientCount(QStringLiteral("a1005")), 1);
+
+    // The online tab reloads and marks the available sub-tab; the busy sub-tab only switches.
+    callout->open(320, 480);
+    list->BTN_FMS_BUSY();
+    callout->BTNBAR_CHANGE(0);
+    QCOMPARE(list->state(), QStringLiteral("CALL_LIST"));
+    QCOMPARE(list->STAT, QStringLiteral("CALL_LIST"));
+    QVERIFY(list->freeSelected());
+    list->BTN_FMS_BUSY();
+    QCOMPARE(list->state(), QStringLiteral("CALL_BUSY"));
+    QCOMPARE(list->STAT, QStringLiteral("CALL_LIST"));
+    // Going to the background closes it before the room is left.
+    r->closeOverlays();
+    QVERIFY(!callout->isOpen());
 }
 
 QTEST_MAIN(TestFmsChat)
