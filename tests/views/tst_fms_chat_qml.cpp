@@ -213,6 +213,22 @@ void TestFmsChatQml::everyStateOnScreen()
     QVERIFY2(c.waitFor(QStringLiteral("一對多"), 8000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
     QCOMPARE(room()->state(), QStringLiteral("DEFAULT_3"));
     shot(QStringLiteral("DEFAULT_3"));
+    // The host switcher, as the demo member sees it.
+    const auto demo = m_client->service->state().memberByNickname(QStringLiteral("demo"));
+    QVERIFY(demo);
+    Model::USER->NICKNAME = QStringLiteral("demo");
+    Model::USER->UIDPASSWORD = QStringLiteral("demo1234");
+    Model::USER->U_ID = demo->uid;
+    Model::USER->LTYPE = QStringLiteral("UU");
+    QVERIFY(c.click(QStringLiteral("我的最愛"), QAccessible::Button));
+    QVERIFY(room()->callout()->isOpen());
+    QVERIFY2(c.waitFor(QStringLiteral("琪琪"), 5000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
+    shot(QStringLiteral("CALLOUT_CONTENT"));
+    QVERIFY(c.click(QStringLiteral("關閉"), QAccessible::Button));
+    QVERIFY(!room()->callout()->isOpen());
+    Model::USER->LTYPE = QStringLiteral("U");
+    Model::USER->NICKNAME.clear();
+    Model::USER->UIDPASSWORD.clear();
     for (const auto &[mode, state] : {std::pair{2.0, "DEFAULT_2"}, std::pair{4.0, "DEFAULT_4"}, std::pair{1.0, "DEFAULT"}}) {
         Model::FMS->PAY5 = mode;
         Model::setValue(Model::CON_218);
