@@ -95,8 +95,10 @@ void BM_ChatRoundTrip(benchmark::State &state)
         fms.RESET();
     };
     fms.DOCONNECT();
-    if (!bench::waitFor([&] { return fms.CHECK_FMS() == 1; }, 5000)) {
-        bench::fail(state, "the room connection was not made within 5 s");
+    // In the room once the server announces our own entrance (its first line): a line sent
+    // before that is dropped, and the entrance would be taken for the first line's echo.
+    if (!bench::waitFor([&] { return fms.CHECK_FMS() == 1 && heard > 0; }, 5000)) {
+        bench::fail(state, "the room was not entered within 5 s");
         end();
         return;
     }

@@ -30,6 +30,9 @@ bool waitFor(Done done, int limitMs)
     bool expired = false;
     QTimer limit;
     limit.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, and some waits are themselves what is measured
+    // against (the server takes one chat line a second).
+    limit.setTimerType(Qt::PreciseTimer);
     QObject::connect(&limit, &QTimer::timeout, [&expired] { expired = true; });
     limit.start(limitMs);
     while (!done() && !expired)
