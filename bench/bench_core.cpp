@@ -1,4 +1,4 @@
-// Loading the online host list and sorting it once, and firing a key heard by three listeners.
+// Loading, sorting and reloading the online host list, and firing a key heard by three listeners.
 #include "model/HostLists.h"
 #include "model/Model.h"
 
@@ -24,14 +24,18 @@ QList<RoomPtr> hosts(int n)
     return out;
 }
 
-// The steps of one run: a fresh online list gets n hosts with SET_FMS_LIST_DATA, is sorted once by
-// name, and then gets every host again with a changed room mode (the refresh of a sorted list).
-// Each benchmark times some of the steps and runs the others untimed.
+// The steps of one run, each handing a whole reply to the store as the remoting client does: a
+// fresh online list gets n hosts, is sorted once by host state (the list screens' first kind), and
+// then gets every host again with its state changed, so that every host changes its sorted place
+// (the refresh of a sorted list). SortFirst sorts the empty list before the load, as a list screen
+// that is shown before its first reply does. Each benchmark times some steps and runs the others
+// untimed.
 enum Step : unsigned
 {
     Load = 1,
     Sort = 2,
-    Reload = 4
+    Reload = 4,
+    SortFirst = 8
 };
 
 void run(benchmark::State &state, unsigned timed, unsigned steps)
@@ -41,7 +45,7 @@ void run(benchmark::State &state, unsigned timed, unsigned steps)
     if (steps & Reload) {
         for (const RoomPtr &r : rooms) {
             auto copy = RoomPtr::create(*r);
-            copy->PAY5 = (r->PAY5 + 1) % 4;
+            copy->R4 = QString::number(r->R4.toInt() % 3 + 1);
             again.append(copy);
         }
     }
@@ -54,21 +58,19 @@ void run(benchmark::State &state, unsigned timed, unsigned steps)
         if (!(timed & which))
             state.ResumeTiming();
     };
+    const auto sort = [] { Model::FMS_LIST_DATA().sortBy(QStringLiteral("R4"), true); };
     for (auto _ : state) {
         state.PauseTiming();
         Model::resetForTest();
         state.ResumeTiming();
-        step(Load, [&] {
-            for (const RoomPtr &r : rooms)
-                Model::SET_FMS_LIST_DATA(r);
-        });
-        step(Sort, [] { Model::FMS_LIST_DATA().sortBy(QStringLiteral("NAME"), true); });
-        step(Reload, [&] {
-            for (const RoomPtr &r : again)
-                Model::SET_FMS_LIST_DATA(r);
-        });
+        step(SortFirst, sort);
+        step(Load, [&] { Model::SET_FMS_LIST_DATA(rooms); });
+        step(Sort, sort);
+        step(Reload, [&] { Model::SET_FMS_LIST_DATA(again); });
         benchmark::DoNotOptimize(Model::FMS_LIST_DATA().length());
     }
+    if (Model::FMS_LIST_DATA().length() != int(state.range(0)))
+        state.SkipWithError("the list does not hold every host");
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -85,17 +87,28 @@ void BM_SortOnly(benchmark::State &state)
 {
     run(state, Sort, Load | Sort);
 }
+void BM_LoadIntoSortedList(benchmark::State &state)
+{
+    run(state, Load, SortFirst | Load);
+}
 void BM_ReloadSortedList(benchmark::State &state)
 {
     run(state, Reload, Load | Sort | Reload);
 }
 
-#define NOVA_SIZES(bm) BENCHMARK(bm)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-NOVA_SIZES(BM_LoadThenSort)->Complexity(benchmark::oNLogN);
-NOVA_SIZES(BM_LoadOnly)->Complexity();
-NOVA_SIZES(BM_SortOnly)->Complexity(benchmark::oNLogN);
-NOVA_SIZES(BM_ReloadSortedList)->Complexity();
-#undef NOVA_SIZES
+// 1k to 100k hosts. The fit is left to the library: a curve named in advance is always the one
+// reported.
+void hostCounts(benchmark::internal::Benchmark *b)
+{
+    for (int n : {1000, 3000, 10000, 30000, 100000})
+        b->Arg(n);
+    b->Unit(benchmark::kMillisecond)->Complexity();
+}
+BENCHMARK(BM_LoadThenSort)->Apply(hostCounts);
+BENCHMARK(BM_LoadOnly)->Apply(hostCounts);
+BENCHMARK(BM_SortOnly)->Apply(hostCounts);
+BENCHMARK(BM_LoadIntoSortedList)->Apply(hostCounts);
+BENCHMARK(BM_ReloadSortedList)->Apply(hostCounts);
 
 void BM_SetValueThreeListeners(benchmark::State &state)
 {

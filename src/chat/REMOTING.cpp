@@ -516,9 +516,12 @@ void REMOTING::FMS_LIST_ALL_UPDATE()
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
+            QList<RoomPtr> reply;
+            reply.reserve(rows.size());
             for (qsizetype i = 0; i < rows.size(); ++i)
                 if (rows.usable(i))
-                    Model::SET_FMS_LIST_DATA(rows.row(i, app->A_PH_URL));
+                    reply.append(rows.row(i, app->A_PH_URL));
+            Model::SET_FMS_LIST_DATA(reply);
         }
         Model::CHECK_FMS_LIST_DATA();
         fire(Model::NET_107);
@@ -591,9 +594,12 @@ void REMOTING::A_GIFT_SHOW()
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
+            QList<RoomPtr> reply;
+            reply.reserve(rows.size());
             for (qsizetype i = 0; i < rows.size(); ++i)
                 if (rows.usable(i))
-                    Model::SET_FMS_LIST_DATA(rows.row(i, app->A_PH_URL));
+                    reply.append(rows.row(i, app->A_PH_URL));
+            Model::SET_FMS_LIST_DATA(reply);
         }
         fire(Model::NET_107);
     };

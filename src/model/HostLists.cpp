@@ -43,13 +43,26 @@ MenuList &Model::MAIN_MENU_MEMBER_DATA()
     return *list;
 }
 
+namespace {
+
+// A host already listed is replaced whatever its state; a new one needs a known state.
+bool knownState(const RoomModel &room)
+{
+    return room.R4 == u"1" || room.R4 == u"2" || room.R4 == u"3";
+}
+
+} // namespace
+
 void Model::SET_FMS_LIST_DATA(const RoomPtr &room)
 {
     if (!room)
         return;
-    // A host already listed is replaced whatever its state; a new one needs a known state.
-    const bool known = room->R4 == u"1" || room->R4 == u"2" || room->R4 == u"3";
-    FMS_LIST_DATA().upsert(room, known);
+    FMS_LIST_DATA().upsert(room, knownState(*room));
+}
+
+void Model::SET_FMS_LIST_DATA(const QList<RoomPtr> &rooms)
+{
+    FMS_LIST_DATA().upsertAll(rooms, knownState);
 }
 
 void Model::CHECK_FMS_LIST_DATA()

@@ -135,6 +135,8 @@ public:
     static inline qint32 FMS_TRADE_SORT_PAY5_STAT = 0;
 
     static void SET_FMS_LIST_DATA(const RoomPtr &room);
+    //! The same for a whole reply, in its order, with one sort of the list at the end.
+    static void SET_FMS_LIST_DATA(const QList<RoomPtr> &rooms);
     static void CHECK_FMS_LIST_DATA();
     static void SET_FMS_MY_DATA(const RoomPtr &room);
     static void REMOVE_FMS_MY_DATA(const QString &aid);

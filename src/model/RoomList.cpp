@@ -39,13 +39,16 @@ std::function<bool(const RoomModel &, const RoomModel &)> lessFor(const QString 
 }
 
 // The first eight UTF-16 units of a text, packed so that comparing the packs orders texts as
-// QString::compare does whenever the packs differ. A large list is sorted on these inline keys,
-// so most comparisons never leave the sort's own array for the strings on the heap.
+// QString::compare does whenever the packs differ, and its length, which decides between equal
+// packs when either text is no longer than the pack. A large list is sorted on these inline keys,
+// so most comparisons never leave the sort's own array for the strings on the heap: host states
+// and room modes tie by the thousand and are a unit or two long.
 struct Prefix
 {
     quint64 hi = 0;
     quint64 lo = 0;
-    explicit Prefix(const QString &t)
+    qsizetype size = 0;
+    explicit Prefix(const QString &t) : size(t.size())
     {
         const qsizetype n = std::min<qsizetype>(t.size(), 8);
         for (qsizetype i = 0; i < 8; ++i) {
@@ -75,6 +78,9 @@ int textCmp(const Prefix &pa, const QString &a, const Prefix &pb, const QString 
 {
     if (const int c = pa.cmp(pb))
         return c;
+    // Equal packs: a text that fits in its pack is then the start of the other one.
+    if (std::min(pa.size, pb.size) <= 8)
+        return numCmp(pa.size, pb.size);
     return textCmp(a, b);
 }
 
@@ -207,6 +213,21 @@ int RoomList::sortedInsertPos(const RoomModel &r) const
     return int(it - m_rows.cbegin());
 }
 
+int RoomList::sortedPosWithout(int i, const RoomModel &r) const
+{
+    // r does not fit at i, so its place is wholly before i or wholly after it.
+    const auto before = [this](const RoomModel &a, const RoomPtr &b) { return m_less(a, *b); };
+    if (i > 0 && m_less(r, *m_rows.at(i - 1)))
+        return int(std::upper_bound(m_rows.cbegin(), m_rows.cbegin() + i, r, before) - m_rows.cbegin());
+    return int(std::upper_bound(m_rows.cbegin() + i + 1, m_rows.cend(), r, before) - m_rows.cbegin()) - 1;
+}
+
+void RoomList::reindex(int from, int to) const
+{
+    for (int k = from; k <= to && k < m_validBelow; ++k)
+        m_index.insert(m_rows.at(k)->AID, k);
+}
+
 bool RoomList::fitsAt(int i, const RoomModel &r) const
 {
     if (i > 0 && m_less(r, *m_rows.at(i - 1)))
@@ -247,14 +268,16 @@ int RoomList::replaceAt(int i, const RoomPtr &room)
         Q_EMIT dataChanged(idx, idx);
         return i;
     }
-    // The new values no longer fit this place: move the row to its sorted place.
-    m_rows.removeAt(i);
-    const int to = sortedInsertPos(*room);
-    m_rows.insert(i, old);
+    // The new values no longer fit this place: move the row to its sorted place, shifting only the
+    // rows between the two places.
+    const int to = sortedPosWithout(i, *room);
     beginMoveRows({}, i, i, {}, to > i ? to + 1 : to);
-    m_rows.removeAt(i);
-    m_rows.insert(to, room);
-    touchIndexFrom(std::min(i, to));
+    if (to > i)
+        std::rotate(m_rows.begin() + i, m_rows.begin() + i + 1, m_rows.begin() + to + 1);
+    else
+        std::rotate(m_rows.begin() + to, m_rows.begin() + i, m_rows.begin() + i + 1);
+    m_rows[to] = room;
+    reindex(std::min(i, to), std::max(i, to));
     endMoveRows();
     const QModelIndex idx = index(to);
     Q_EMIT dataChanged(idx, idx);
@@ -297,12 +320,60 @@ void RoomList::clear()
     Q_EMIT countChanged();
 }
 
+int RoomList::upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(const RoomModel &)> &appendNew)
+{
+    ensureIndex();
+    const int size = int(m_rows.size());
+    int stored = 0;
+    bool keysChanged = false;
+    // New hosts are indexed at the place they get at the end, so a host that comes twice finds
+    // its first arrival.
+    QList<RoomPtr> added;
+    m_index.reserve(size + rooms.size());
+    for (const RoomPtr &room : rooms) {
+        if (!room)
+            continue;
+        const int i = m_index.value(room->AID, -1);
+        if (i >= size) {
+            added[i - size] = room;
+        } else if (i >= 0) {
+            const RoomPtr old = m_rows.at(i);
+            if (m_less && (m_less(*old, *room) || m_less(*room, *old)))
+                keysChanged = true;
+            m_rows[i] = room;
+            const QModelIndex idx = index(i);
+            Q_EMIT dataChanged(idx, idx);
+        } else if (!appendNew || appendNew(*room)) {
+            m_index.insert(room->AID, size + int(added.size()));
+            added.append(room);
+        } else {
+            continue;
+        }
+        ++stored;
+    }
+    if (!added.isEmpty()) {
+        beginInsertRows({}, size, size + int(added.size()) - 1);
+        m_rows.append(added);
+        m_validBelow = int(m_rows.size());
+        endInsertRows();
+        Q_EMIT countChanged();
+    }
+    if (m_less && (keysChanged || !added.isEmpty()))
+        resort();
+    return stored;
+}
+
 void RoomList::sortBy(const QString &field, bool ascending)
 {
     m_sortField = canonicalKind(field);
     m_ascending = ascending;
     m_less = lessFor(m_sortField, ascending);
+    resort();
+    Q_EMIT sortChanged();
+}
 
+void RoomList::resort()
+{
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
     std::vector<SortItem> items;
@@ -311,7 +382,7 @@ void RoomList::sortBy(const QString &field, bool ascending)
         const RoomModel &r = *m_rows.at(i);
         items.push_back({Prefix(r.AID), Prefix(r.NAME), Prefix(r.R4), r.PAY5, &r, i});
     }
-    std::stable_sort(items.begin(), items.end(), preparedLessFor(m_sortField, ascending));
+    std::stable_sort(items.begin(), items.end(), preparedLessFor(m_sortField, m_ascending));
     QList<RoomPtr> sorted;
     sorted.reserve(m_rows.size());
     std::vector<int> newPos(size_t(m_rows.size()));
@@ -327,7 +398,6 @@ void RoomList::sortBy(const QString &field, bool ascending)
     changePersistentIndexList(persistent, to);
     m_validBelow = 0;
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    Q_EMIT sortChanged();
 }
 
 void RoomList::clearSort()

@@ -63,6 +63,12 @@ public:
     //! Puts room in the place of the entry with its AID, or, when appendNew, appends it (at its
     //! sorted place). Returns the position it ends at, or -1 when nothing was stored.
     int upsert(const RoomPtr &room, bool appendNew = true);
+    //! A whole reload: every room in order as upsert() takes it (a later one of the same AID
+    //! replaces an earlier one), a room with no entry appended only when appendNew (if given)
+    //! accepts it. A sorted list is sorted once at the end, so n hosts cost O(n log n) instead of
+    //! a shift of the array per moved host; rows that tie keep the order they had, new ones after
+    //! them in the order given. Null rooms are skipped. Returns how many rooms were stored.
+    int upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(const RoomModel &)> &appendNew = {});
     void removeAt(int i);
     void clear();
 
@@ -86,6 +92,11 @@ Q_SIGNALS:
 private:
     using Less = std::function<bool(const RoomModel &, const RoomModel &)>;
     int sortedInsertPos(const RoomModel &r) const;
+    //! The sorted place of r with the row at i taken out, when r does not fit at i.
+    int sortedPosWithout(int i, const RoomModel &r) const;
+    //! Puts the positions from..to (inclusive) of the valid part back into the index.
+    void reindex(int from, int to) const;
+    void resort();
     bool fitsAt(int i, const RoomModel &r) const;
     void insertAt(int i, const RoomPtr &room);
     int replaceAt(int i, const RoomPtr &room);

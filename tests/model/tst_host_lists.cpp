@@ -68,6 +68,8 @@ private Q_SLOTS:
     void longTextsSortByTheirWholeText();
     void sortedListPlacesAppendsAndMovesReplacements();
     void sortedListSurvivesTheBusyMove();
+    void reloadAsOneBatch_data();
+    void reloadAsOneBatch();
     void giftsAreListedTwice();
     void guestMenuKeepsRowObject();
     void memberMenuReplacesRowObject();
@@ -349,7 +351,19 @@ void TstHostLists::longTextsSortByTheirWholeText()
 {
     // Texts that agree in their first eight units and differ after them.
     RoomList &l = Model::FMS_MY_DATA();
-    const QStringList names = {"abcdefgh2", "abcdefgh10", "abcdefgh", "abcdefgh1", "abcdefgi", "abcdefghé"};
+    // Short texts that agree in their pack too: a unit 0 pads the pack as the end of a text does.
+    const QChar nul(0);
+    const QStringList names = {"abcdefgh2",
+                               "abcdefgh10",
+                               "abcdefgh",
+                               "abcdefgh1",
+                               "abcdefgi",
+                               "abcdefghé",
+                               QStringLiteral("abc") + nul,
+                               QStringLiteral("abc"),
+                               QStringLiteral("abc") + nul + u'x',
+                               QString(),
+                               QStringLiteral("abcdefg") + nul + nul};
     for (int i = 0; i < names.size(); ++i)
         l.upsert(room(QString::number(1000000000 + i) + QStringLiteral("x"), QStringLiteral("1"), 0, names[i]));
     l.sortBy(QStringLiteral("NAME"), true);
@@ -361,8 +375,8 @@ void TstHostLists::longTextsSortByTheirWholeText()
               [](const QString &a, const QString &b) { return QString::compare(a, b) < 0; });
     QCOMPARE(got, expect);
     l.sortBy(QStringLiteral("AID"), false);
-    QCOMPARE(l.at(0)->AID, QStringLiteral("1000000005x"));
-    QCOMPARE(l.at(5)->AID, QStringLiteral("1000000000x"));
+    QCOMPARE(l.at(0)->AID, QStringLiteral("1000000010x"));
+    QCOMPARE(l.at(10)->AID, QStringLiteral("1000000000x"));
 }
 
 void TstHostLists::sortKinds()
@@ -423,6 +437,93 @@ void TstHostLists::sortedListSurvivesTheBusyMove()
     QCOMPARE(aids(Model::FMS_LIST_DATA()), QStringList({"K"}));
     QCOMPARE(aids(Model::FMS_BUSY_DATA()), QStringList({"A", "B", "C", "D", "E"}));
     QCOMPARE(Model::FMS_LIST_DATA().indexOf(QStringLiteral("K")), 0);
+}
+
+namespace {
+
+// "AID:NAME:R4" words; R4 "1" when left out.
+QList<RoomPtr> rooms(const QString &spec)
+{
+    QList<RoomPtr> out;
+    for (const QString &word : spec.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList f = word.split(u':');
+        out << room(f.value(0), f.size() > 2 ? f.at(2) : QStringLiteral("1"), 0, f.value(1));
+    }
+    return out;
+}
+
+QString aidsAndNames(const RoomList &l)
+{
+    QStringList out;
+    for (const RoomPtr &r : l.rows())
+        out << r->AID + u':' + r->NAME;
+    return out.join(u' ');
+}
+
+} // namespace
+
+void TstHostLists::reloadAsOneBatch_data()
+{
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<bool>("ascending");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("layouts");
+    QTest::newRow("unsorted: in place, new appended, unknown state dropped") << "" << true << "A:a B:b C:c"
+                                                                             << "B:q D:d E:e:0 A:r:0"
+                                                                             << "A:r B:q C:c D:d" << 0;
+    QTest::newRow("sorted: changed keys and new hosts take their places") << "NAME" << true << "A:a B:b C:c"
+                                                                          << "A:z D:bb"
+                                                                          << "B:b D:bb C:c A:z" << 1;
+    QTest::newRow("sorted: ties keep their order, new ones after them") << "NAME" << true << "A:m B:m C:m"
+                                                                        << "D:m B:m A:n"
+                                                                        << "B:m C:m D:m A:n" << 1;
+    QTest::newRow("sorted descending") << "NAME" << false << "A:a B:b"
+                                       << "C:c A:d"
+                                       << "A:d C:c B:b" << 1;
+    QTest::newRow("a host twice: the later one wins, whatever its state") << "" << true << ""
+                                                                          << "A:a A:b:0 B:x:0 B:y"
+                                                                          << "A:b B:y" << 0;
+    QTest::newRow("sorted, no key changed: no new layout") << "NAME" << true << "A:a B:b"
+                                                           << "B:b:2 A:a:3"
+                                                           << "A:a B:b" << 0;
+    QTest::newRow("empty reply") << "NAME" << true << "A:a"
+                                 << ""
+                                 << "A:a" << 0;
+}
+
+void TstHostLists::reloadAsOneBatch()
+{
+    QFETCH(QString, sort);
+    QFETCH(bool, ascending);
+    QFETCH(QString, before);
+    QFETCH(QString, reply);
+    QFETCH(QString, after);
+    QFETCH(int, layouts);
+    RoomList &l = Model::FMS_LIST_DATA();
+    for (const RoomPtr &r : rooms(before))
+        Model::SET_FMS_LIST_DATA(r);
+    if (!sort.isEmpty())
+        l.sortBy(sort, ascending);
+    QSignalSpy layout(&l, &QAbstractItemModel::layoutChanged);
+    QSignalSpy moved(&l, &QAbstractItemModel::rowsMoved);
+    QList<RoomPtr> batch = rooms(reply);
+    batch.insert(batch.size() / 2, RoomPtr()); // skipped
+    Model::SET_FMS_LIST_DATA(batch);
+    QCOMPARE(aidsAndNames(l), after);
+    QCOMPARE(layout.count(), layouts);
+    QCOMPARE(moved.count(), 0);
+    for (int i = 0; i < l.length(); ++i)
+        QCOMPARE(l.indexOf(l.at(i)->AID), i);
+    // What is stored is the reply's own object, the last one given for its host.
+    QHash<QString, RoomPtr> last;
+    for (const RoomPtr &r : std::as_const(batch))
+        if (r)
+            last.insert(r->AID, r);
+    for (auto it = last.cbegin(); it != last.cend(); ++it)
+        if (const RoomPtr stored = l.find(it.key()))
+            QCOMPARE(stored, it.value());
 }
 
 void TstHostLists::giftsAreListedTwice()
