@@ -14,16 +14,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-//! A three-language text from its slots; the English slot is often empty.
-inline LANGModel langText(const QString &zhTW, const QString &zhCN, const QString &enUS = QString())
-{
-    LANGModel t;
-    t.zh_TW = zhTW;
-    t.zh_CN = zhCN;
-    t.en_US = enUS.isNull() ? QStringLiteral("") : enUS;
-    return t;
-}
-
 //! The controller of one dialog: the QML frame binds to it and calls click() and closeArea().
 //!
 //! A button runs the click hook, reads what its effects need, closes the dialog and only then

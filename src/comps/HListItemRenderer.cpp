@@ -3,22 +3,14 @@
 
 #include "ui/CachedImage.h"
 
-LANGModel HListItemRenderer::text(const char16_t *tw, const char16_t *cn)
-{
-    LANGModel t;
-    t.zh_TW = QString::fromUtf16(tw);
-    t.zh_CN = QString::fromUtf16(cn);
-    return t;
-}
-
-const LANGModel HListItemRenderer::AS_001 = HListItemRenderer::text(u"免費聊天", u"免费聊天");
-const LANGModel HListItemRenderer::AS_002 = HListItemRenderer::text(u"一對一", u"一对一");
-const LANGModel HListItemRenderer::AS_003 = HListItemRenderer::text(u"免費視訊", u"免费视讯");
-const LANGModel HListItemRenderer::AS_004 = HListItemRenderer::text(u"一對多", u"一对多");
-const LANGModel HListItemRenderer::AS_005 = HListItemRenderer::text(u"空閒中", u"空闲中");
-const LANGModel HListItemRenderer::AS_007 = HListItemRenderer::text(u"一對多聊天中", u"一对多聊天中");
-const LANGModel HListItemRenderer::AS_008 = HListItemRenderer::text(u"一對一忙線中", u"一对一忙线中");
-const LANGModel HListItemRenderer::AS_009 = HListItemRenderer::text(u"不在線上", u"不在在线");
+const LANGModel HListItemRenderer::AS_001 = langText(QStringLiteral("免費聊天"), QStringLiteral("免费聊天"));
+const LANGModel HListItemRenderer::AS_002 = langText(QStringLiteral("一對一"), QStringLiteral("一对一"));
+const LANGModel HListItemRenderer::AS_003 = langText(QStringLiteral("免費視訊"), QStringLiteral("免费视讯"));
+const LANGModel HListItemRenderer::AS_004 = langText(QStringLiteral("一對多"), QStringLiteral("一对多"));
+const LANGModel HListItemRenderer::AS_005 = langText(QStringLiteral("空閒中"), QStringLiteral("空闲中"));
+const LANGModel HListItemRenderer::AS_007 = langText(QStringLiteral("一對多聊天中"), QStringLiteral("一对多聊天中"));
+const LANGModel HListItemRenderer::AS_008 = langText(QStringLiteral("一對一忙線中"), QStringLiteral("一对一忙线中"));
+const LANGModel HListItemRenderer::AS_009 = langText(QStringLiteral("不在線上"), QStringLiteral("不在在线"));
 
 HListItemRenderer::HListItemRenderer(QObject *parent) : QObject(parent) {}
 

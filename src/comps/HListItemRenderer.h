@@ -61,8 +61,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    static LANGModel text(const char16_t *tw, const char16_t *cn);
-
     QString m_iconField;
     QString m_iconPlaceholder;
     QString m_L1, m_L2, m_AC1, m_AC2, m_R3, m_AR4, m_LSTAT;

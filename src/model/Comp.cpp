@@ -237,26 +237,3 @@ NOVA_COMP_CLOSE(ALERT_FMS_LIST_MSG_CLOSE, ALERT_FMS_LIST)
 NOVA_COMP_CLOSE(ALERT_UPDATE_MSG_CLOSE, ALERT_UPDATE)
 NOVA_COMP_CLOSE(ALERT_RECONNECT_MSG_CLOSE, ALERT_RECONNECT)
 #undef NOVA_COMP_CLOSE
-
-#define NOVA_COMP_QML(name)                                                                                            \
-    AlertDialog *CompDialogs::name() const                                                                             \
-    {                                                                                                                  \
-        return Comp::name();                                                                                           \
-    }
-NOVA_COMP_QML(ML)
-NOVA_COMP_QML(ALERT1)
-NOVA_COMP_QML(ALERT2)
-NOVA_COMP_QML(ALERT4)
-NOVA_COMP_QML(ALERT_OPTION)
-NOVA_COMP_QML(ALERT_GIFT_CONFORM)
-NOVA_COMP_QML(ALERT_PAY)
-NOVA_COMP_QML(ALERT_PAY2)
-NOVA_COMP_QML(ALERT_PAY3)
-NOVA_COMP_QML(ALERT_PAY2_CONFORM)
-NOVA_COMP_QML(ALERT_PAY3_CONFORM)
-NOVA_COMP_QML(ALERT_FMS)
-NOVA_COMP_QML(ALERT_FMS_LIST)
-NOVA_COMP_QML(ALERT_UPDATE)
-NOVA_COMP_QML(ALERT_RECONNECT)
-NOVA_COMP_QML(ALERT_HTML)
-#undef NOVA_COMP_QML

@@ -30,3 +30,10 @@ public:
     QString GET(const QString &language) const;
 };
 Q_DECLARE_METATYPE(LANGModel)
+
+//! A three-language text from its slots, as the dialogs, rows and screens declare their texts; the
+//! English slot is often empty.
+inline LANGModel langText(const QString &zhTW, const QString &zhCN, const QString &enUS = QString())
+{
+    return LANGModel(zhTW, zhCN, enUS.isNull() ? QStringLiteral("") : enUS);
+}
