@@ -9,6 +9,7 @@
 #include "model/FmsModel.h"
 #include "model/MY_CLASS.h"
 #include "model/Model.h"
+#include "model/PhotoAddress.h"
 #include "model/RoomModel.h"
 #include "model/SayModel.h"
 #include "model/UserModel.h"
@@ -166,9 +167,7 @@ struct HostRows
             room->NUMBER = Convert::toUint32(number.value(i));
         room->SEX = sex;
         room->LTYPE = QStringLiteral("AA");
-        // The AID goes into a path of the photo host: escaped, so no reply can point it elsewhere.
-        room->PHOTO =
-            photoHost + u"/A_PH/" + QString::fromLatin1(QUrl::toPercentEncoding(room->AID)) + u"/1-135x135.jpg";
+        room->PHOTO = PhotoAddress::of(photoHost, room->AID, PhotoAddress::Size::ListRow);
         room->LDATE = qint32(MY_CLASS::RETURN_SEC());
         return room;
     }

@@ -1,8 +1,7 @@
 // The pay prompts' shared buttons.
 #include "comps/ALERT_PAY_MSG.h"
 
-#include <QLocale>
-#include <cmath>
+#include "model/Convert.h"
 
 ALERT_PAY_MSG::ALERT_PAY_MSG(QObject *parent) : AlertDialog(&L_001, 1, true, parent)
 {
@@ -14,11 +13,7 @@ ALERT_PAY_MSG::ALERT_PAY_MSG(QObject *parent) : AlertDialog(&L_001, 1, true, par
 
 QString ALERT_PAY_MSG::priceText(double points)
 {
-    if (points == 0)
-        return QStringLiteral("0"); // also -0
-    if (std::isnan(points))
-        return QStringLiteral("NaN");
-    return QString::number(points, 'g', QLocale::FloatingPointShortest);
+    return Convert::numberInFull(points);
 }
 
 void ALERT_PAY_MSG::PAY_BTN_CLICK()

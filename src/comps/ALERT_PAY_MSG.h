@@ -18,7 +18,8 @@ public:
     //! "等一下再決定".
     void CLOSE_CLICK();
 
-    //! A price in its shortest decimal form: 30 gives "30", a price not yet received "0".
+    //! A price as the prompts show it, written in full: 30 gives "30", 100000 "100000", a price not
+    //! yet received "0".
     static QString priceText(double points);
 
 private:

@@ -1,6 +1,7 @@
 // Colours, marks, band and price lines of a host row.
 #include "comps/HListItemRenderer.h"
 
+#include "model/Convert.h"
 #include "ui/CachedImage.h"
 
 const LANGModel HListItemRenderer::AS_001 = langText(QStringLiteral("免費聊天"), QStringLiteral("免费聊天"));
@@ -32,8 +33,8 @@ void HListItemRenderer::setRoom(const RoomModel &room)
     m_L1 = room.NAME;
     m_L2 = room.AID;
 
-    m_AC1 = room.PAY5 == 2 ? QStringLiteral("") : u"一對多: " + QString::number(room.PAY6) + u" 點/分";
-    m_AC2 = room.PAY5 == 4 ? QStringLiteral("") : u"一對一: " + QString::number(room.PAY7) + u" 點/分";
+    m_AC1 = room.PAY5 == 2 ? QStringLiteral("") : u"一對多: " + Convert::numberInFull(room.PAY6) + u" 點/分";
+    m_AC2 = room.PAY5 == 4 ? QStringLiteral("") : u"一對一: " + Convert::numberInFull(room.PAY7) + u" 點/分";
 
     m_R3 = room.R3 == u"1" ? QStringLiteral("麥") : QStringLiteral("");
     m_R3Color = QStringLiteral("#FF00FF");

@@ -19,6 +19,7 @@
 #include "comps/MobileLoading.h"
 #include "model/AppModel.h"
 #include "model/Model.h"
+#include "model/PhotoAddress.h"
 #include "model/RoomModel.h"
 
 #include <QQmlEngine>
@@ -144,7 +145,7 @@ void Comp::ALERT4_MSG_OPEN(QObject *owner, const QString &text, const QString &)
     d->open(owner);
     Model::getModel();
     const QString aid = Model::PUT_DATA;
-    d->setA_PH(Model::APP->A_PH_URL + u"/A_PH/" + aid + u"/1-200x200.jpg");
+    d->setA_PH(PhotoAddress::of(Model::APP->A_PH_URL, aid, PhotoAddress::Size::HostActions));
     // A host without a named record gets no title rather than the name of the host shown before.
     const RoomPtr host = Model::GETRoomModel(aid);
     d->setTITLE(host && !host->NAME.isEmpty() ? host->NAME : QStringLiteral(""));

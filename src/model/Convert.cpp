@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-
 #include <cmath>
 #include <limits>
 
@@ -95,6 +94,17 @@ QString numberToText(double d)
     if (std::trunc(d) == d && std::fabs(d) < 1e21)
         return QString::number(d, 'f', 0);
     return QString::number(d, 'g', QLocale::FloatingPointShortest);
+}
+
+QString numberInFull(double d)
+{
+    if (!std::isfinite(d))
+        return numberToText(d);
+    if (d == 0)
+        return QStringLiteral("0");
+    if (std::trunc(d) == d)
+        return QString::number(d, 'f', 0);
+    return QString::number(d, 'f', QLocale::FloatingPointShortest);
 }
 
 QString toText(const QVariant &v)

@@ -19,6 +19,10 @@ qint32 toInt32(const QVariant &v);
 QString toText(const QVariant &v);
 //! Shortest decimal form of a number as the classic runtime writes it (1e21 and over in exponent form).
 QString numberToText(double d);
+//! A number as the user reads it: every digit written out, never an exponent, no ".0" on a whole
+//! number and no "-" on zero (100000 gives "100000", 1e-7 "0.0000001", 12.5 "12.5"). Not a
+//! number and the infinities as numberToText() writes them.
+QString numberInFull(double d);
 //! True for a value the service's replies count as given: present and not null, false, 0 or "".
 bool given(const QVariant &v);
 

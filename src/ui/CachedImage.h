@@ -8,9 +8,10 @@
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
-//! Paints the picture at `source` once the shared cache holds it. Until then, and when the load
-//! fails, `showPlaceholder` is true and the QML around it shows its placeholder. An empty source
-//! shows nothing. A failed picture is asked for again the next time the item is shown.
+//! Paints the picture at `source` once the shared cache holds it. Only http and https addresses
+//! are loaded (ImageCache::isLoadable); any other address fails and shows the placeholder. Until then, and when the
+//! load fails, `showPlaceholder` is true and the QML around it shows its placeholder. An empty source shows nothing. A
+//! failed picture is asked for again the next time the item is shown.
 class CachedImage : public QQuickPaintedItem
 {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "model/Comp.h"
 #include "model/Convert.h"
 #include "model/FmsModel.h"
+#include "model/PhotoAddress.h"
 #include "model/UserModel.h"
 #include "platform/capture/camera.h"
 #include "platform/life/keepawake.h"
@@ -143,7 +144,7 @@ constexpr int kSmallScreen = 508;
 
 QString num(double v)
 {
-    return Convert::toText(QVariant(v));
+    return Convert::numberInFull(v);
 }
 
 QString text(const QVariant &v)
@@ -1151,9 +1152,7 @@ void FMS_CHAT_FRAM::VIDEO_PHOTO_OPEN()
 {
     m_hostVideoVisible = false;
     const QString base = Model::APP ? Model::APP->A_PH_URL : QString();
-    // The AID is a server's word: it goes into the address as one escaped path segment.
-    setPhotoSource(base + u"/A_PH/" + QString::fromLatin1(QUrl::toPercentEncoding(FMS_DATA->AID)) +
-                   u"/1-200x200.jpg");
+    setPhotoSource(PhotoAddress::of(base, FMS_DATA->AID, PhotoAddress::Size::HostActions));
     m_photoVisible = VIDEO_PHOTO_STAT_LOAD == 1;
     m_photoLoading = !m_photoVisible;
     VIDEO_PHOTO_STAT = 1;

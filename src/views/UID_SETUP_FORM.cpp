@@ -32,7 +32,7 @@ void UID_SETUP_FORM::copyValues()
     const UserModel &u = *Model::USER;
     m_name = u.NAME;
     // Points in full: a balance of 100000 is not "1e+05".
-    m_point = Convert::numberToText(u.UP2_AC);
+    m_point = Convert::numberInFull(u.UP2_AC);
     m_sex = A_SEX_DATA.value(u.SEX);
     m_tel = u.TEL;
     m_email = u.EMAIL;

@@ -785,6 +785,8 @@ void TstDialogs::priceText_data()
     QTest::newRow("integral") << 30.0 << "30";
     QTest::newRow("fraction") << 2.5 << "2.5";
     QTest::newRow("large integral") << 1234567.0 << "1234567";
+    QTest::newRow("100000, once 1e+05") << 100000.0 << "100000";
+    QTest::newRow("1e7") << 1e7 << "10000000";
 }
 
 void TstDialogs::priceText()

@@ -12,6 +12,7 @@
 #include "model/FmsModel.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "support/photoserver.h"
 #include "ui/CachedImage.h"
 
 #include <QDir>
@@ -131,14 +132,14 @@ private:
 
     QQmlApplicationEngine *m_engine = nullptr;
     QTemporaryDir m_tmp;
-    QString m_photo;
+    std::unique_ptr<testsupport::PhotoServer> m_photos;
 };
 
 void TstDialogsQml::initTestCase()
 {
     g_previous = qInstallMessageHandler(collectWarnings);
     QVERIFY(m_tmp.isValid());
-    // A host photo on disk, loaded through the shared cache like a downloaded one.
+    // A host photo served on loopback, loaded through the shared cache.
     QImage photo(135, 135, QImage::Format_RGB32);
     photo.fill(QColor(0xE8, 0x9A, 0xB0));
     {
@@ -148,13 +149,14 @@ void TstDialogsQml::initTestCase()
         p.drawEllipse(QPoint(67, 52), 26, 26);
         p.drawEllipse(QRect(22, 88, 91, 90));
     }
-    m_photo = m_tmp.filePath(QStringLiteral("host.jpg"));
-    QVERIFY(photo.save(m_photo));
+    QVERIFY(photo.save(m_tmp.filePath(QStringLiteral("host.jpg"))));
+    m_photos = std::make_unique<testsupport::PhotoServer>(testsupport::PhotoServer::folder(m_tmp.path()));
+    QVERIFY(m_photos->isListening());
 
     Model::resetForTest();
     Model::getModel();
     Model::APP->VERSION = QStringLiteral("NOVA528");
-    Model::APP->A_PH_URL = QUrl::fromLocalFile(m_tmp.path()).toString();
+    Model::APP->A_PH_URL = m_photos->url();
     ALERT_UPDATE_MSG::setBrowser([](const QUrl &) {});
     m_engine = new QQmlApplicationEngine(this);
     m_engine->addImportPath(QStringLiteral("qrc:/"));
@@ -287,7 +289,7 @@ void TstDialogsQml::dialog()
             QVERIFY(!findItem(window->contentItem(), QStringLiteral("L")));
             auto *photo = window->contentItem()->findChild<CachedImage *>();
             QVERIFY(photo);
-            QTRY_COMPARE(photo->status(), CachedImage::Error); // no such photo on disk: placeholder
+            QTRY_COMPARE(photo->status(), CachedImage::Error); // no such photo on the server: placeholder
         }
         // Texts that may come from a server are never read as markup.
         for (const QString &label : {QStringLiteral("POP_MSG"), QStringLiteral("L"), QStringLiteral("TITLE")}) {
@@ -374,8 +376,8 @@ void TstDialogsQml::mainWindowHoldsEveryDialog()
 
 void TstDialogsQml::hostRows()
 {
-    const QString photo = QUrl::fromLocalFile(m_photo).toString();
-    const QString missing = QUrl::fromLocalFile(m_tmp.filePath(QStringLiteral("none.jpg"))).toString();
+    const QString photo = m_photos->url(QStringLiteral("/host.jpg"));
+    const QString missing = m_photos->url(QStringLiteral("/none.jpg"));
     const QVariantList rooms = {
         QVariant::fromValue(room(QStringLiteral("A1001"), QStringLiteral("小美 <b>Amy</b>"), QStringLiteral("1"), 0, 20,
                                  40, QStringLiteral("1"), QStringLiteral("0"), photo)),

@@ -3,6 +3,7 @@
 #include "comps/HMENU.h"
 #include "comps/HTextInputSkinChat.h"
 #include "model/Model.h"
+#include "support/photoserver.h"
 #include "ui/CachedImage.h"
 
 #include <QImage>
@@ -361,7 +362,9 @@ void TstRows::photoDelayAndRetry()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("p.png"));
-    const QString url = QUrl::fromLocalFile(path).toString();
+    testsupport::PhotoServer server(testsupport::PhotoServer::folder(dir.path()));
+    QVERIFY(server.isListening());
+    const QString url = server.url(QStringLiteral("/p.png"));
     nova::net::ImageCache &cache = CachedImage::sharedCache();
 
     // A delayed load waits; a row taken out of its layout meanwhile asks for nothing.
@@ -376,7 +379,7 @@ void TstRows::photoDelayAndRetry()
     QTest::qWait(100);
     QCOMPARE(cache.loadsStarted(), before);
 
-    // A row that stays loads after the delay; the missing file fails and shows the placeholder.
+    // A row that stays loads after the delay; the missing photo fails and shows the placeholder.
     CachedImage stays(&layout);
     stays.setDelay(40);
     stays.setSource(url);

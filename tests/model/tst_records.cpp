@@ -25,6 +25,8 @@ private Q_SLOTS:
 
     void toNumber_data();
     void toNumber();
+    void numberInFull_data();
+    void numberInFull();
     void uint32Wraps_data();
     void uint32Wraps();
     void nullAndEmptyTextStayApart();
@@ -65,6 +67,32 @@ void TstRecords::toNumber()
         QVERIFY(std::isnan(got));
     else
         QCOMPARE(got, out);
+}
+
+void TstRecords::numberInFull_data()
+{
+    QTest::addColumn<double>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("one") << 1.0 << "1";
+    QTest::newRow("100000, once 1e+05") << 100000.0 << "100000";
+    QTest::newRow("1e7") << 1e7 << "10000000";
+    QTest::newRow("1e21, past the classic exponent limit") << 1e21 << "1000000000000000000000";
+    QTest::newRow("fraction") << 12.5 << "12.5";
+    QTest::newRow("no float noise") << 0.1 << "0.1";
+    QTest::newRow("small fraction") << 1e-7 << "0.0000001";
+    QTest::newRow("negative whole") << -250.0 << "-250";
+    QTest::newRow("negative fraction") << -0.5 << "-0.5";
+    QTest::newRow("NaN") << qQNaN() << "NaN";
+    QTest::newRow("infinity") << qInf() << "Infinity";
+}
+
+void TstRecords::numberInFull()
+{
+    QFETCH(double, in);
+    QFETCH(QString, out);
+    QCOMPARE(Convert::numberInFull(in), out);
 }
 
 void TstRecords::uint32Wraps_data()

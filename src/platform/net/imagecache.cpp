@@ -1,7 +1,6 @@
-// Picture loading for the photo cache: HTTP through QNetworkAccessManager, packaged and local files read directly.
+// Picture loading for the photo cache: http and https through QNetworkAccessManager, nothing else.
 #include "platform/net/imagecache.h"
 
-#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -93,52 +92,47 @@ ImageCache::State ImageCache::request(const QString &url)
     return state(url);
 }
 
+bool ImageCache::isLoadable(const QString &url)
+{
+    // The text itself, not only what QUrl makes of it: QUrl lowercases the scheme and mends what
+    // it can.
+    const QString scheme = url.section(u':', 0, 0).toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return false;
+    const QUrl u(url, QUrl::StrictMode);
+    return u.isValid() && !u.host().isEmpty();
+}
+
 void ImageCache::startLoad(const QString &url)
 {
-    ++m_loadsStarted;
-    const QUrl u(url);
-    const QString scheme = u.scheme().toLower();
-    if (scheme == u"http" || scheme == u"https") {
-        QNetworkRequest req(u);
-        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply *reply = nam()->get(req);
-        m_entries[url].reply = reply;
-        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-            if (received > maxBodyBytes)
-                reply->abort();
-        });
-        connect(reply, &QNetworkReply::finished, this, [this, url, reply] {
-            reply->deleteLater();
+    if (!isLoadable(url)) {
+        // Refused: it fails on the next turn, so callers see the same order of events as for a
+        // download.
+        QTimer::singleShot(0, this, [this, url] {
             const auto it = m_entries.find(url);
-            if (it == m_entries.end() || it->reply != reply)
-                return; // evicted, or superseded by a newer load
-            it->reply = nullptr;
-            QImage img;
-            if (reply->error() == QNetworkReply::NoError)
-                img.loadFromData(reply->read(maxBodyBytes));
-            finishLoad(url, img);
+            if (it != m_entries.end() && it->state == State::Loading)
+                finishLoad(url, QImage());
         });
         return;
     }
-    // Packaged and local pictures: read on the next turn so callers see the same order of events
-    // as for a download.
-    QString path;
-    if (scheme == u"qrc")
-        path = u':' + u.path();
-    else if (scheme == u"file")
-        path = u.toLocalFile();
-    else if (url.startsWith(u':'))
-        path = url;
-    QTimer::singleShot(0, this, [this, url, path] {
+    ++m_loadsStarted;
+    QNetworkRequest req{QUrl(url, QUrl::StrictMode)};
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = nam()->get(req);
+    m_entries[url].reply = reply;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > maxBodyBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, url, reply] {
+        reply->deleteLater();
         const auto it = m_entries.find(url);
-        if (it == m_entries.end() || it->state != State::Loading)
-            return;
+        if (it == m_entries.end() || it->reply != reply)
+            return; // evicted, or superseded by a newer load
+        it->reply = nullptr;
         QImage img;
-        if (!path.isEmpty()) {
-            QFile f(path);
-            if (f.open(QIODevice::ReadOnly) && f.size() <= maxBodyBytes)
-                img.loadFromData(f.readAll());
-        }
+        if (reply->error() == QNetworkReply::NoError)
+            img.loadFromData(reply->read(maxBodyBytes));
         finishLoad(url, img);
     });
 }

@@ -35,6 +35,11 @@ public:
     //! buffer without bound.
     static constexpr qint64 maxBodyBytes = 8 * 1024 * 1024;
 
+    //! Whether a picture at url is ever loaded: an absolute http or https address with a host.
+    //! Photo addresses come from the service's replies, so nothing else is read, in particular no
+    //! file of the device (file:, a path) and no packaged resource (qrc:, ":/").
+    static bool isLoadable(const QString &url);
+
     explicit ImageCache(int capacity = 300, QObject *parent = nullptr);
     ~ImageCache() override;
 
@@ -47,7 +52,7 @@ public:
     bool contains(const QString &url) const { return m_entries.contains(url); }
     int size() const { return int(m_entries.size()); }
     int capacity() const { return m_capacity; }
-    //! How many loads have been started, for tests and benchmarks.
+    //! How many downloads have been started, for tests and benchmarks; a refused address starts none.
     int loadsStarted() const { return m_loadsStarted; }
 
     void setNetworkAccessManager(QNetworkAccessManager *nam);

@@ -1,5 +1,7 @@
-// The photo cache against a real HTTP server on loopback: one load per address, LRU eviction, retry after failure.
+// The photo cache against a real HTTP server on loopback: one load per address, LRU eviction, retry after
+// failure, and only http and https addresses loaded.
 #include "platform/net/imagecache.h"
+#include "support/photoserver.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,57 +14,18 @@ using nova::net::ImageCache;
 
 namespace {
 
-// A minimal HTTP/1.0 server: "/img/<n>" a small PNG, "/missing" 404, "/flaky" 500 until healed,
-// "/huge" a body over the cache's limit, "/garbage" bytes that are no picture.
-class PhotoServer : public QTcpServer
+using testsupport::PhotoServer;
+
+QByteArray png()
 {
-public:
-    int hits = 0;
-    bool healed = false;
-
-    PhotoServer()
-    {
-        QImage img(8, 8, QImage::Format_RGB32);
-        img.fill(Qt::red);
-        QBuffer buf(&m_png);
-        buf.open(QIODevice::WriteOnly);
-        img.save(&buf, "PNG");
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] { serve(s); });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url(const QString &path) const { return u"http://127.0.0.1:" + QString::number(serverPort()) + path; }
-
-private:
-    void serve(QTcpSocket *s)
-    {
-        m_pending[s] += s->readAll();
-        if (!m_pending[s].contains("\r\n\r\n"))
-            return;
-        const QByteArray path = m_pending.take(s).split(' ').value(1);
-        ++hits;
-        QByteArray status = "200 OK", body = m_png;
-        if (path == "/missing") {
-            status = "404 Not Found";
-            body = "no";
-        } else if (path == "/flaky" && !healed) {
-            status = "500 Internal Server Error";
-            body = "later";
-        } else if (path == "/huge") {
-            body = QByteArray(ImageCache::maxBodyBytes + 1024, 'x');
-        } else if (path == "/garbage") {
-            body = "this is not a picture";
-        }
-        s->write("HTTP/1.0 " + status + "\r\nContent-Type: image/png\r\nContent-Length: " +
-                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        s->disconnectFromHost();
-    }
-    QByteArray m_png;
-    QHash<QTcpSocket *, QByteArray> m_pending;
-};
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return out;
+}
 
 } // namespace
 
@@ -73,8 +36,21 @@ class TstImageCache : public QObject
 private Q_SLOTS:
     void init()
     {
-        m_server = new PhotoServer;
-        QVERIFY(m_server->listen(QHostAddress::LocalHost, 0));
+        // "/img/<n>" a small PNG, "/missing" 404, "/flaky" 500 until healed, "/huge" a body over the
+        // cache's limit, "/garbage" bytes that are no picture.
+        m_server = new PhotoServer([this](const QByteArray &path) -> PhotoServer::Reply {
+            if (path == "/missing")
+                return {"404 Not Found", "no"};
+            if (path == "/flaky" && !m_healed)
+                return {"500 Internal Server Error", "later"};
+            if (path == "/huge")
+                return {"200 OK", QByteArray(ImageCache::maxBodyBytes + 1024, 'x')};
+            if (path == "/garbage")
+                return {"200 OK", "this is not a picture"};
+            return {"200 OK", png()};
+        });
+        QVERIFY(m_server->isListening());
+        m_healed = false;
     }
     void cleanup() { delete m_server; }
 
@@ -83,10 +59,12 @@ private Q_SLOTS:
     void failures();
     void failedLoadRetriedOnNextRequest();
     void leastRecentlyUsedIsEvicted();
-    void unknownSchemeFails();
+    void onlyWebAddressesLoad_data();
+    void onlyWebAddressesLoad();
 
 private:
     PhotoServer *m_server = nullptr;
+    bool m_healed = false;
 };
 
 void TstImageCache::loadsOncePerAddress()
@@ -132,7 +110,7 @@ void TstImageCache::failedLoadRetriedOnNextRequest()
     const QString u = m_server->url(QStringLiteral("/flaky"));
     cache.request(u);
     QTRY_COMPARE(failed.size(), 1);
-    m_server->healed = true;
+    m_healed = true;
     QCOMPARE(cache.request(u), ImageCache::State::Loading);
     QTRY_COMPARE(loaded.size(), 1);
     QCOMPARE(cache.state(u), ImageCache::State::Ready);
@@ -160,13 +138,46 @@ void TstImageCache::leastRecentlyUsedIsEvicted()
     QTRY_COMPARE(m_server->hits, before + 1);
 }
 
-void TstImageCache::unknownSchemeFails()
+void TstImageCache::onlyWebAddressesLoad_data()
 {
+    QTest::addColumn<QString>("address"); // "@" stands for the test server's http://127.0.0.1:port
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("http") << "@/img/1" << true;
+    QTest::newRow("upper-case scheme") << "HTTP://127.0.0.1" << true;
+    QTest::newRow("https") << "https://photo.test/A_PH/A1/1-135x135.jpg" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("file with host") << "file://localhost/etc/hosts" << false;
+    QTest::newRow("qrc") << "qrc:/Nova/comps/assets/default_icon.svg" << false;
+    QTest::newRow("resource path") << ":/Nova/comps/assets/default_icon.svg" << false;
+    QTest::newRow("local path") << "/etc/passwd" << false;
+    QTest::newRow("relative") << "A_PH/A1/1-135x135.jpg" << false;
+    QTest::newRow("scheme-relative") << "//127.0.0.1/img/1" << false;
+    QTest::newRow("data") << "data:image/png;base64,iVBORw0KGgo=" << false;
+    QTest::newRow("ftp") << "ftp://127.0.0.1/x.png" << false;
+    QTest::newRow("javascript") << "javascript:alert(1)" << false;
+    QTest::newRow("no host") << "http:///img/1" << false;
+    QTest::newRow("no slashes") << "http:img/1" << false;
+    QTest::newRow("not a url") << "not a url" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TstImageCache::onlyWebAddressesLoad()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, loads);
+    address.replace(u'@', m_server->url());
+    QCOMPARE(ImageCache::isLoadable(address), loads);
+    if (loads)
+        return;
+    // A refused address fails as a download would, on a later turn, and starts nothing.
     ImageCache cache;
     QSignalSpy failed(&cache, &ImageCache::failed);
-    cache.request(QStringLiteral("ftp://127.0.0.1/x.png"));
-    cache.request(QStringLiteral("not a url"));
-    QTRY_COMPARE(failed.size(), 2);
+    QCOMPARE(cache.request(address), ImageCache::State::Loading);
+    QCOMPARE(failed.size(), 0);
+    QTRY_COMPARE(failed.size(), 1);
+    QCOMPARE(cache.state(address), ImageCache::State::Failed);
+    QCOMPARE(cache.loadsStarted(), 0);
+    QCOMPARE(m_server->hits, 0);
 }
 
 QTEST_GUILESS_MAIN(TstImageCache)
