@@ -8,7 +8,9 @@
 
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QCoreApplication>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QUrl>
 
 NOVA528APP_FID_4826093::NOVA528APP_FID_4826093(QObject *parent) : QObject(parent) {}
@@ -25,6 +27,12 @@ NOVA528APP_FID_4826093::~NOVA528APP_FID_4826093()
 namespace {
 QString s_testWeb, s_testPhoto, s_testProbe;
 } // namespace
+
+void NOVA528APP_FID_4826093::prepareGraphics()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+}
 
 void NOVA528APP_FID_4826093::setServiceForTest(const QString &web, const QString &photo, const QString &probe)
 {

@@ -34,6 +34,11 @@ public:
     static QString normaliseLanguage(const QLocale &locale);
     static QString normaliseLanguage(const QString &name) { return normaliseLanguage(QLocale(name)); }
 
+    //! What the window's graphics must be before the QGuiApplication exists: the in-app web page's
+    //! engine shares the window's OpenGL context. The engine itself is loaded with the first page,
+    //! not linked in, so a start that opens no page pays nothing for it.
+    static void prepareGraphics();
+
     //! Points a test's client at a local service on a free port: web and gateway host, photo host
     //! and the network monitor's probe address, used in place of the build's. Empty restores them.
     static void setServiceForTest(const QString &webHost, const QString &photoHost, const QString &probeUrl);

@@ -1,12 +1,10 @@
 #include "NOVA528APP_FID_4826093.h"
 
 #include <QGuiApplication>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 int main(int argc, char *argv[])
 {
-    // The in-app web page's engine shares the window's graphics context, so it is set up first.
-    QtWebEngineQuick::initialize();
+    NOVA528APP_FID_4826093::prepareGraphics();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("NOVA528APP_FID_4826093"));
     QGuiApplication::setOrganizationName(QStringLiteral("NOVA528"));

@@ -176,16 +176,12 @@ void FMS_CHAT_FRAM::init()
     if (!CALLOUT)
         CALLOUT = new CALLOUT_CONTENT(this);
     WEBVIEW = new WEBVIEW_RICHTEXT(this);
-    m_sink = new QVideoSink(this);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (m_outputSink)
-            m_outputSink->setVideoFrame(frame);
-    });
     m_keepAwake = new life::KeepAwake(this);
 
     SET_CURRENTSTATE(QStringLiteral("INIT"), T_LOADING.GET());
     FMS_DATA = Model::FMS;
-    makeSurface();
+    // The host's player is made when a room connects: it opens the codecs, which start-up does
+    // not need.
     for (auto &p : MY_VIDEO)
         p = new media::Preview(this);
     SET_MY_VIDEO();
@@ -242,7 +238,25 @@ void FMS_CHAT_FRAM::makeSurface()
     remoteVideo = new media::Player(this);
     // The host's sound plays from its own stream; this player only draws.
     remoteVideo->setSoundOutputEnabled(false);
-    remoteVideo->setVideoSink(m_sink);
+    if (m_sink)
+        remoteVideo->setVideoSink(m_sink);
+}
+
+QVideoSink *FMS_CHAT_FRAM::videoSink() const
+{
+    // Made with the first room, not at start: a video sink starts the platform's media framework,
+    // which costs the start-up a tenth of its time and memory.
+    if (!m_sink) {
+        auto *self = const_cast<FMS_CHAT_FRAM *>(this);
+        self->m_sink = new QVideoSink(self);
+        connect(m_sink, &QVideoSink::videoFrameChanged, self, [self](const QVideoFrame &frame) {
+            if (self->m_outputSink)
+                self->m_outputSink->setVideoFrame(frame);
+        });
+        if (remoteVideo)
+            remoteVideo->setVideoSink(m_sink);
+    }
+    return m_sink;
 }
 
 void FMS_CHAT_FRAM::dropSurface()
@@ -252,7 +266,8 @@ void FMS_CHAT_FRAM::dropSurface()
     remoteVideo->setVideoStream(nullptr);
     remoteVideo->reset();
     delete remoteVideo.data();
-    m_sink->setVideoFrame(QVideoFrame());
+    if (m_sink)
+        m_sink->setVideoFrame(QVideoFrame());
 }
 
 void FMS_CHAT_FRAM::Handler_CON(const QString &key)
@@ -263,6 +278,7 @@ void FMS_CHAT_FRAM::Handler_CON(const QString &key)
         if (FRAM_STAT)
             DISCONNECT();
         record(Model::CON_105);
+        videoSink(); // the host's picture has somewhere to go from the first visit on
         if (CALLOUT)
             CALLOUT->close();
         FRAM_STAT = true;
@@ -1262,6 +1278,6 @@ QString FMS_CHAT_FRAM::label(const QString &part) const
 void FMS_CHAT_FRAM::setOutputSink(QVideoSink *sink)
 {
     m_outputSink = sink;
-    if (m_outputSink && m_sink->videoFrame().isValid())
+    if (m_outputSink && m_sink && m_sink->videoFrame().isValid())
         m_outputSink->setVideoFrame(m_sink->videoFrame());
 }

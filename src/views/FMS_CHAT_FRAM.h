@@ -104,7 +104,7 @@ public:
     WEBVIEW_RICHTEXT *log() const { return WEBVIEW; }
     CALLOUT_CONTENT *callout() const { return CALLOUT; }
     //! Where the host's decoded frames land, QML or not.
-    QVideoSink *videoSink() const { return m_sink; }
+    QVideoSink *videoSink() const;
     bool isOpen() const { return FRAM_STAT; }
     //! The host surface of this visit, or none.
     media::Player *hostPlayer() const { return remoteVideo; }

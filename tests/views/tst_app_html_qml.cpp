@@ -12,7 +12,6 @@
 #include <QGuiApplication>
 #include <QTcpServer>
 #include <QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <unistd.h>
 
 using clientharness::Client;
@@ -121,7 +120,7 @@ int main(int argc, char **argv)
     // The engine runs as root only without its sandbox, as ./run starts it.
     if (geteuid() == 0 && !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --no-sandbox");
-    QtWebEngineQuick::initialize();
+    NOVA528APP_FID_4826093::prepareGraphics();
     QGuiApplication app(argc, argv);
     TestAppHtmlQml test;
     return QTest::qExec(&test, argc, argv);

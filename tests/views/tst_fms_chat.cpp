@@ -205,7 +205,8 @@ void TestFmsChat::createdInInit()
     QVERIFY(!r->isOpen());
     // The first visit's connection is made with the screen.
     QVERIFY(Model::FMS_DATA.size() > 1 && qobject_cast<FMS *>(Model::FMS_DATA.at(1).value<QObject *>()));
-    QVERIFY(r->hostPlayer());
+    // The host's player, and the codecs with it, come with the first room, not with the start.
+    QVERIFY(!r->hostPlayer());
 }
 
 void TestFmsChat::entersAFreeHost()
