@@ -100,7 +100,7 @@ void NOVA528APP_FID_4826093::creationComplete()
     const QString photo = photoHost();
     AppModel &app = *Model::APP;
     UserModel &user = *Model::USER;
-    app.VERSION = QStringLiteral("NOVA528");
+    app.VERSION = QString::fromLatin1(BuildSettings::edition);
     user.FID = QStringLiteral("4826093");
     app.OS = QStringLiteral("android");
     app.OS_VER = QStringLiteral("2.4");

@@ -61,10 +61,9 @@ void UID_PASSWORD_FORM::UID_PASSWORD_EMAIL_BTN_CLICK()
 void UID_PASSWORD_FORM::ask(const QVariantList &payload)
 {
     Comp::LOADING_OPEN(this);
-    fire(Model::CON_109, payload);
     // The replay after a network loss fires the recorded key with its stored payload: it must
     // show this screen again, not send the request a second time unasked.
-    Model::_value.insert(Model::CON_109, QVariant());
+    fireUnkept(Model::CON_109, payload);
 }
 
 void UID_PASSWORD_FORM::Handler_UID_PASSWORD(const QString &key)

@@ -51,7 +51,7 @@ void UID_REG2_FORM::UID_REG_BTN_CLICK()
         Model::UID_REG_DATA.append(QVariant());
     Model::UID_REG_DATA[5] = m_email;
     Model::UID_REG_DATA[6] = m_tel;
-    fire(Model::CON_139, Model::UID_REG_DATA);
+    fireUnkept(Model::CON_139, Model::UID_REG_DATA);
 }
 
 void UID_REG2_FORM::Handler_UID_REG(const QString &key)

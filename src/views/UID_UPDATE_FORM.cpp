@@ -72,8 +72,8 @@ void UID_UPDATE_FORM::UID_UPDATE_BTN_CLICK()
     }
     Comp::LOADING_OPEN(this);
     const QString none = QStringLiteral("");
-    fire(Model::CON_146,
-         QVariantList{Model::USER->NICKNAME, Model::USER->UIDPASSWORD, none, none, none, m_email, m_tel});
+    fireUnkept(Model::CON_146,
+               QVariantList{Model::USER->NICKNAME, Model::USER->UIDPASSWORD, none, none, none, m_email, m_tel});
 }
 
 void UID_UPDATE_FORM::Handler_UID_UPDATE(const QString &key)

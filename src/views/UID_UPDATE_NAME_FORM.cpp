@@ -82,8 +82,8 @@ void UID_UPDATE_NAME_FORM::UID_UPDATE_NAME_BTN_CLICK()
     }
     Comp::LOADING_OPEN(this);
     const QString none = QStringLiteral("");
-    fire(Model::CON_143,
-         QVariantList{Model::USER->NICKNAME, Model::USER->UIDPASSWORD, none, m_name, m_selected, none, none});
+    fireUnkept(Model::CON_143,
+               QVariantList{Model::USER->NICKNAME, Model::USER->UIDPASSWORD, none, m_name, m_selected, none, none});
 }
 
 void UID_UPDATE_NAME_FORM::Handler_UID_UPDATE_NAME(const QString &key)

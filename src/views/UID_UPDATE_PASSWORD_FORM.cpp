@@ -72,7 +72,7 @@ void UID_UPDATE_PASSWORD_FORM::UID_UPDATE_PASSWORD_BTN_CLICK()
     m_sentNew = m_a;
     m_passwordBefore = Model::USER->UIDPASSWORD;
     const QString none = QStringLiteral("");
-    fire(Model::CON_118, QVariantList{Model::USER->NICKNAME, m_old, m_a, none, none, none, none});
+    fireUnkept(Model::CON_118, QVariantList{Model::USER->NICKNAME, m_old, m_a, none, none, none, none});
     emptyAll();
 }
 

@@ -80,6 +80,13 @@ protected:
     virtual void shownEvent(bool shown) { Q_UNUSED(shown) }
 
     static void fire(const QString &key, const QVariant &payload = QVariant()) { Model::setValue(key, payload); }
+    //! Fires a request whose payload carries a password, or that must not be sent again by the
+    //! replay after a network loss: the bus keeps no copy of the payload once it is dispatched.
+    static void fireUnkept(const QString &key, const QVariant &payload)
+    {
+        Model::setValue(key, payload);
+        Model::_value.insert(key, QVariant());
+    }
     static QVariant payload(const QString &key) { return Model::getValue(key); }
     static void hook() { FMS_SOUND::CLICK_START(); }
     //! The screen records the key that shows it, for the replay after a network loss.

@@ -1,7 +1,7 @@
 // The e-mail and phone form and the password change form with no window: their checks at the
 // bounds and in order, payloads, every result and text, every return, and what a password change
 // leaves in the record and in the remembered account.
-#include "chat/remotingharness.h"
+#include "accountforms.h"
 #include "comps/ALERT1_MSG.h"
 #include "comps/MobileLoading.h"
 #include "model/HostLists.h"
@@ -14,37 +14,9 @@
 #include <QTest>
 
 using clientharness::Client;
+using namespace accountforms;
 
 namespace {
-
-Client::Options noWindow()
-{
-    Client::Options o;
-    o.withWindow = false;
-    return o;
-}
-
-QStringList keys(const harness::Recorder &rec)
-{
-    QStringList out;
-    for (const QString &h : rec.heard)
-        out << h.section(u'=', 0, 0);
-    return out;
-}
-
-QString mailOf(int n)
-{
-    return QString(n - 5, u'a') + QStringLiteral("@b.cd");
-}
-
-RoomPtr host(const QString &aid)
-{
-    auto r = RoomPtr::create();
-    r->AID = aid;
-    r->NAME = u"Host " + aid;
-    r->R4 = QStringLiteral("1");
-    return r;
-}
 
 //! A member the local service knows, logged in on the record and remembered.
 localservice::Member memberOf(Client &c, const QString &nickname, const QString &password)
@@ -251,9 +223,7 @@ void TestAccountChanges::contactResults()
     harness::Recorder rec;
     Model::setValue(key, reason);
     QCOMPARE(Comp::ALERT1()->message(), notice);
-    QStringList heard = keys(rec);
-    heard.removeAll(key); // heard after the keys fired inside it
-    QCOMPARE(heard.value(0), fired);
+    QCOMPARE(wayOn(rec), fired);
     QCOMPARE(c.home()->state(), fired.isEmpty() ? QStringLiteral("UID_UPDATE") : QStringLiteral("UID_SETUP"));
     QTRY_VERIFY(!Comp::ML()->isOpen());
     if (fired.isEmpty())
@@ -433,14 +403,13 @@ void TestAccountChanges::passwordResults()
     Model::setValue(key, reason);
     QVERIFY(!Comp::ML()->isOpen());
     QCOMPARE(Comp::ALERT1()->message(), notice);
-    QStringList heard = keys(rec);
-    heard.removeAll(key); // heard after the keys fired inside it
-    QCOMPARE(heard.value(0), fired);
-    if (fired.isEmpty())
+    QCOMPARE(wayOn(rec), fired);
+    if (fired.isEmpty()) {
         QCOMPARE(c.home()->state(), QStringLiteral("UID_UPDATE_PASSWORD"));
-    // The form never clears the return.
-    QCOMPARE(Model::PUT, put);
-    QCOMPARE(Model::PUT_DATA, QStringLiteral("A7"));
+        // The form never clears the return (the screen shown next may write its own).
+        QCOMPARE(Model::PUT, put);
+        QCOMPARE(Model::PUT_DATA, QStringLiteral("A7"));
+    }
 }
 
 void TestAccountChanges::passwordChangeAgainstTheService()

@@ -1,6 +1,6 @@
 // Password recovery with no window: its two ways of asking, every answer and text, the overlay's
 // half second, the focus after a notice, and what the network-back replay brings back.
-#include "chat/remotingharness.h"
+#include "accountforms.h"
 #include "comps/ALERT1_MSG.h"
 #include "comps/MobileLoading.h"
 #include "support/clientharness.h"
@@ -11,23 +11,9 @@
 #include <QTest>
 
 using clientharness::Client;
+using namespace accountforms;
 
 namespace {
-
-Client::Options noWindow()
-{
-    Client::Options o;
-    o.withWindow = false;
-    return o;
-}
-
-QStringList keys(const harness::Recorder &rec)
-{
-    QStringList out;
-    for (const QString &h : rec.heard)
-        out << h.section(u'=', 0, 0);
-    return out;
-}
 
 //! The recovery calls the service received.
 int recoveryCalls(Client &c)
@@ -250,13 +236,14 @@ void TestAccountRecovery::networkBackShowsTheScreenAndSendsNothing()
     c.service->recordCalls(32);
     auto *form = openRecovery(c);
     form->setOverlayDelayForTest(20);
-    form->setNICKNAME(QStringLiteral("demo"));
+    // A refused request leaves the recovery screen as the last one shown.
+    form->setNICKNAME(QStringLiteral("nobody"));
     form->UID_PASSWORD_NICKNAME_BTN_CLICK();
-    QTRY_COMPARE_WITH_TIMEOUT(c.home()->state(), QStringLiteral("FMS_MENU"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Comp::ALERT1()->message(), QStringLiteral("密碼查詢失敗 : 帳號不存在"), 10000);
     QCOMPARE(recoveryCalls(c), 1);
     Comp::ALERT1()->CLICK();
     // The network goes and comes back; the user confirms the reconnect.
-    Model::setValue(Model::ACT_276, QStringLiteral("FMS_MENU"));
+    Model::setValue(Model::ACT_276, QStringLiteral("UID_PASSWORD"));
     QCOMPARE(c.home()->state(), QStringLiteral("APP_DISCONNECT"));
     harness::Recorder rec;
     Model::setValue(Model::ACT_278);
@@ -266,7 +253,8 @@ void TestAccountRecovery::networkBackShowsTheScreenAndSendsNothing()
     QCOMPARE(recoveryCalls(c), 1);
     QVERIFY(!keys(rec).contains(Model::ACT_130));
     QVERIFY(!keys(rec).contains(Model::ACT_131));
-    QCOMPARE(form->NICKNAME(), QStringLiteral("demo"));
+    QVERIFY(!Comp::ALERT1()->isOpen());
+    QCOMPARE(form->NICKNAME(), QStringLiteral("nobody"));
 }
 
 void TestAccountRecovery::againstTheService()

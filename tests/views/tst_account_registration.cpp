@@ -1,6 +1,6 @@
 // Registration's two steps with no window: every check at its bounds and in its order, the shared
 // payload, every reason word, the way back and where the focus goes after a notice.
-#include "chat/remotingharness.h"
+#include "accountforms.h"
 #include "comps/ALERT1_MSG.h"
 #include "comps/MobileLoading.h"
 #include "support/clientharness.h"
@@ -11,30 +11,9 @@
 #include <QTest>
 
 using clientharness::Client;
+using namespace accountforms;
 
 namespace {
-
-Client::Options noWindow()
-{
-    Client::Options o;
-    o.withWindow = false;
-    return o;
-}
-
-//! The keys fired, without their payloads.
-QStringList keys(const harness::Recorder &rec)
-{
-    QStringList out;
-    for (const QString &h : rec.heard)
-        out << h.section(u'=', 0, 0);
-    return out;
-}
-
-//! An address of exactly n characters that matches the pattern: "a...a@b.cd".
-QString mailOf(int n)
-{
-    return QString(n - 5, u'a') + QStringLiteral("@b.cd");
-}
 
 const QString kAccountNotice = QStringLiteral("請輸入正確的會員帳號");
 const QString kPasswordNotice = QStringLiteral("請輸入正確的會員密碼");
@@ -345,10 +324,7 @@ void TestAccountRegistration::stepTwoResults()
     Model::setValue(key, reason);
     QVERIFY(!Comp::ML()->isOpen());
     QCOMPARE(Comp::ALERT1()->message(), notice);
-    // The recorder hears a key after every key fired inside it.
-    QStringList heard = keys(rec);
-    heard.removeAll(key);
-    QCOMPARE(heard.value(0), fired);
+    QCOMPARE(wayOn(rec), fired);
     QCOMPARE(c.home()->state(), state);
     if (key == Model::ACT_107) {
         // The registration went through: no password stays behind, the account does.

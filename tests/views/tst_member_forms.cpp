@@ -375,7 +375,10 @@ void TestMemberForms::nameChecks()
     form->setNAME(name);
     form->UID_UPDATE_NAME_BTN_CLICK();
     if (notice.isEmpty()) {
-        const QVariantList p = Model::getValue(Model::CON_143).toList();
+        QCOMPARE(rec.heard.value(rec.heard.size() - 1).section(u'=', 0, 0), Model::CON_143);
+        const QVariantList p = rec.payloads.last().toList();
+        // The bus keeps no copy of a payload that carries the password.
+        QVERIFY(Model::getValue(Model::CON_143).isNull());
         QCOMPARE(p.size(), 7);
         QCOMPARE(p.at(0).toString(), QStringLiteral("kate"));
         QCOMPARE(p.at(1).toString(), QStringLiteral("pw123456"));
