@@ -60,6 +60,8 @@ ScreenFrame {
                         elide: Text.ElideRight
                         font.pixelSize: 15
                         color: "#666666"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Image {
                         anchors.right: parent.right
