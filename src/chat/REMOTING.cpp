@@ -344,8 +344,10 @@ void REMOTING::UID_LOGON(const QString &NICKNAME, const QString &PASSWORD)
             fms->PAY5 = Convert::toNumber(field(m, "PAY1"));
             fms->PAY6 = Convert::toNumber(field(m, "PAY2"));
             fms->PAY7 = Convert::toNumber(field(m, "PAY3"));
-            const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
-            if (!isEmptyText(field(m, "U_ID")) && ok) {
+            // The success marker without a member id is no log-in: the user would be a member
+            // with no id, whom nothing can serve.
+            const bool ok = isText(field(m, "CHK"), u"UID_LOGON") && !Convert::toText(field(m, "U_ID")).isEmpty();
+            if (ok) {
                 user->U_ID = Convert::toText(field(m, "U_ID"));
                 user->UP2_AC = Convert::toNumber(field(m, "AC"));
                 user->TOTAL_PAY = Convert::toNumber(field(m, "TOTAL_PAY"));

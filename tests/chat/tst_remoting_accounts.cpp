@@ -34,6 +34,8 @@ class TstRemotingAccounts : public QObject
 private Q_SLOTS:
     void logIn();
     void refusedLogInMakesAGuest();
+    void logInMarkerWithoutMemberIdIsRefused_data();
+    void logInMarkerWithoutMemberIdIsRefused();
     void logInAnswerRules_data();
     void logInAnswerRules();
     void answerForAnotherActionFiresNothing_data();
@@ -88,6 +90,32 @@ void TstRemotingAccounts::refusedLogInMakesAGuest()
     QCOMPARE(Model::USER->UP2_AC, 0.0);
     QCOMPARE(Model::USER->TOTAL_PAY, 0.0);
     QCOMPARE(Model::USER->LEVEL, QStringLiteral("0"));
+}
+
+void TstRemotingAccounts::logInMarkerWithoutMemberIdIsRefused_data()
+{
+    QTest::addColumn<QVariant>("uid");
+    QTest::newRow("empty") << QVariant(QStringLiteral(""));
+    QTest::newRow("null") << QVariant::fromValue(nullptr);
+    QTest::newRow("missing") << QVariant();
+}
+
+void TstRemotingAccounts::logInMarkerWithoutMemberIdIsRefused()
+{
+    QFETCH(QVariant, uid);
+    Fixture f;
+    QVERIFY(f.started);
+    Model::USER->U_ID = "7";
+    Model::USER->LTYPE = "UU";
+    QVariantMap answer{{"ACTION", "UID_LOGON"}, {"CHK", "UID_LOGON"}, {"AC", 5}};
+    if (uid.isValid())
+        answer.insert("U_ID", uid);
+    f.reply(answer);
+    f.client->UID_LOGON("kate", "pw123456");
+    QCOMPARE(f.heard(1), QStringList{"ACT_102"});
+    QCOMPARE(Model::USER->U_ID, QStringLiteral(""));
+    QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
+    QCOMPARE(Model::USER->UP2_AC, 0.0);
 }
 
 void TstRemotingAccounts::logInAnswerRules_data()
