@@ -993,41 +993,28 @@ bool FMS_CHAT_FRAM::micOn() const
     return Model::USER && Model::USER->MIC_PUBLISH == u"1";
 }
 
-void FMS_CHAT_FRAM::CLICK_CAM()
+void FMS_CHAT_FRAM::toggleSend(QString &flag, const LANGModel &payText, const QString &offKey, const QString &onKey)
 {
     hook();
-    UserModel *u = Model::USER;
-    const bool oneToOne = u->VIEW == 3;
+    // Outside one-to-one the toggle only remembers the choice and says what sending needs.
+    const bool oneToOne = Model::USER->VIEW == 3;
     if (!oneToOne)
-        Comp::ALERT_PAY3_MSG_OPEN(this, T_CAM_PAY.GET());
-    if (u->CAM_PUBLISH == u"1") {
-        u->CAM_PUBLISH = QStringLiteral("0");
-        if (oneToOne)
-            fire(Model::CON_224);
-    } else {
-        u->CAM_PUBLISH = QStringLiteral("1");
-        if (oneToOne)
-            fire(Model::CON_223);
-    }
+        Comp::ALERT_PAY3_MSG_OPEN(this, payText.GET());
+    const bool on = flag != u"1";
+    flag = on ? QStringLiteral("1") : QStringLiteral("0");
+    if (oneToOne)
+        fire(on ? onKey : offKey);
+}
+
+void FMS_CHAT_FRAM::CLICK_CAM()
+{
+    toggleSend(Model::USER->CAM_PUBLISH, T_CAM_PAY, Model::CON_224, Model::CON_223);
     CLICK_CAM_SET();
 }
 
 void FMS_CHAT_FRAM::CLICK_MIC()
 {
-    hook();
-    UserModel *u = Model::USER;
-    const bool oneToOne = u->VIEW == 3;
-    if (!oneToOne)
-        Comp::ALERT_PAY3_MSG_OPEN(this, T_MIC_PAY.GET());
-    if (u->MIC_PUBLISH == u"1") {
-        u->MIC_PUBLISH = QStringLiteral("0");
-        if (oneToOne)
-            fire(Model::CON_226);
-    } else {
-        u->MIC_PUBLISH = QStringLiteral("1");
-        if (oneToOne)
-            fire(Model::CON_225);
-    }
+    toggleSend(Model::USER->MIC_PUBLISH, T_MIC_PAY, Model::CON_226, Model::CON_225);
     CLICK_MIC_SET();
 }
 

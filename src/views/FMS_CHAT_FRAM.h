@@ -158,6 +158,8 @@ public:
     QString RETURN_VIDEO_STAT() const;
     void r1(const QString &LTIME, const QString &SAY);
     void SET_MY_VIDEO();
+    //! A send toggle (camera or microphone): flips its flag and, in one-to-one, tells the room.
+    void toggleSend(QString &flag, const LANGModel &payText, const QString &offKey, const QString &onKey);
     void CLICK_CAM_SET();
     void CLICK_MIC_SET();
     void resize();

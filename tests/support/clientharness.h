@@ -7,6 +7,7 @@
 #include "chat/REMOTING.h"
 #include "model/Comp.h"
 #include "model/Model.h"
+#include "model/RoomModel.h"
 #include "model/AppModel.h"
 #include "model/FmsModel.h"
 #include "model/UserModel.h"
@@ -101,6 +102,16 @@ public:
     Status remove(const QString &n) override { return failing ? Status::Failed : keys().remove(n); }
 };
 
+//! An available host of the online list, named after its AID.
+inline RoomPtr host(const QString &aid)
+{
+    auto r = RoomPtr::create();
+    r->AID = aid;
+    r->NAME = u"Host " + aid;
+    r->R4 = QStringLiteral("1");
+    return r;
+}
+
 //! A started client. Make it inside a test function; it tears everything down when it goes.
 class Client
 {
@@ -116,6 +127,14 @@ public:
         QString dataDir;
         //! The local service's store folder; empty: a fresh one per client.
         QString serviceDataDir;
+
+        //! A client with no QML loaded: the controllers alone.
+        static Options noWindow()
+        {
+            Options o;
+            o.withWindow = false;
+            return o;
+        }
     };
 
     Client() : Client(Options()) {}

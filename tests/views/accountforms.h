@@ -10,12 +10,8 @@
 
 namespace accountforms {
 
-inline clientharness::Client::Options noWindow()
-{
-    clientharness::Client::Options o;
-    o.withWindow = false;
-    return o;
-}
+using clientharness::Client;
+inline Client::Options noWindow() { return Client::Options::noWindow(); }
 
 //! The keys fired, without their payloads, in the order the recorder heard them: a key after
 //! every key fired inside it.
@@ -39,14 +35,7 @@ inline QString wayOn(const harness::Recorder &rec)
     return out.join(u' ');
 }
 
-inline RoomPtr host(const QString &aid)
-{
-    auto r = RoomPtr::create();
-    r->AID = aid;
-    r->NAME = u"Host " + aid;
-    r->R4 = QStringLiteral("1");
-    return r;
-}
+using clientharness::host;
 
 //! An address of exactly n characters (n >= 6) that the e-mail pattern takes: "a...a@b.cd".
 inline QString mailOf(int n)

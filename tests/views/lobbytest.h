@@ -17,12 +17,7 @@ public:
     ~Client() { QTest::qWaitFor([] { return REMOTING::callsInFlight() == 0; }, 5000); }
 };
 
-inline clientharness::Client::Options noWindow()
-{
-    clientharness::Client::Options o;
-    o.withWindow = false;
-    return o;
-}
+inline clientharness::Client::Options noWindow() { return clientharness::Client::Options::noWindow(); }
 
 inline clientharness::Client::Options sized(QSize size)
 {

@@ -18,19 +18,10 @@ namespace {
 
 Client::Options noWindow()
 {
-    Client::Options o;
-    o.withWindow = false;
-    return o;
+    return Client::Options::noWindow();
 }
 
-RoomPtr host(const QString &aid)
-{
-    auto r = RoomPtr::create();
-    r->AID = aid;
-    r->NAME = u"Host " + aid;
-    r->R4 = QStringLiteral("1");
-    return r;
-}
+using clientharness::host;
 
 void member(const QString &name, const QString &sex)
 {
