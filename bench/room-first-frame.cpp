@@ -60,9 +60,14 @@ struct FrameWatch
     std::atomic<bool> armed{false};
     std::atomic<bool> synced{false};
     std::atomic<qint64> swapNs{0};
+    //! The first swap after the room was entered, picture or not.
+    std::atomic<bool> entering{false};
+    std::atomic<qint64> firstSwapNs{0};
 
     void reset()
     {
+        entering = false;
+        firstSwapNs = 0;
         armed = false;
         synced = false;
         swapNs = 0;
@@ -100,6 +105,9 @@ public:
             w, &QQuickWindow::frameSwapped, w,
             [this] {
                 qint64 none = 0;
+                if (m_watch.entering)
+                    m_watch.firstSwapNs.compare_exchange_strong(none, nowNs());
+                none = 0;
                 if (m_watch.synced)
                     m_watch.swapNs.compare_exchange_strong(none, nowNs());
             },
@@ -157,6 +165,9 @@ public:
         m_steps.emplace_back(QStringLiteral("(tap 視訊聊天)"), ms(t1 - m_t0));
         if (!m_client.click(QStringLiteral("視訊聊天"), QAccessible::Button))
             return std::nullopt;
+        // The click is handled within the call: the room's entry and, the first time, its screen made.
+        m_steps.emplace_back(QStringLiteral("(視訊聊天 handled)"), ms(nowNs() - m_t0));
+        m_watch.entering = true;
         room = m_client.home()->FMS_CHAT_screen();
         if (!room)
             return std::nullopt;
@@ -199,6 +210,8 @@ public:
         run.fromRow = ms(shown - m_t0);
         run.fromChat = ms(shown - t1);
         m_steps.emplace_back(QStringLiteral("(first frame with the picture swapped)"), run.fromRow);
+        if (const qint64 first = m_watch.firstSwapNs)
+            m_steps.emplace_back(QStringLiteral("(first frame of the room swapped)"), ms(first - m_t0));
         std::stable_sort(m_steps.begin(), m_steps.end(), [](auto &a, auto &b) { return a.second < b.second; });
         run.steps = m_steps;
         m_t0 = 0;
