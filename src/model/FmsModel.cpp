@@ -36,6 +36,11 @@ void FmsModel::RESET()
         CID_RECONNECT->stop();
     AID = QStringLiteral("");
     NAME = QStringLiteral("");
+    // The stream names belong to the visit: a paid request in the next room starts its player at
+    // once, before the server names that room's stream, and would otherwise ask for the last
+    // host's, whose start then holds off the right one.
+    AVSHOW1 = QStringLiteral("");
+    AVSHOW2 = QStringLiteral("");
     CONNECT_ID = QStringLiteral("");
     ALERT_STAT = QStringLiteral("-1");
     LOAD_CHK = 0;
