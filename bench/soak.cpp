@@ -174,7 +174,7 @@ private:
     long m_rssPeak = 0, m_rssMinute1 = -1, m_rssStart = 0;
     QList<long> m_rssByMinute;
     qint64 m_lastProbeNs = 0;
-    qint64 m_worstProbeLateNs = 0, m_worstProbeDriverNs = 0;
+    qint64 m_worstProbeLateNs = 0, m_worstProbeDriverNs = 0, m_minuteProbeLateNs = 0;
     int m_driverEpoch = 0, m_probeEpoch = 0;
     std::atomic<qint64> m_lastFrameNs{0};
     std::atomic<qint64> m_worstFrameNs{0};
@@ -315,8 +315,8 @@ void Soak::progress()
     m_rssByMinute << rss;
     if (m_rssByMinute.size() == 1)
         m_rssMinute1 = rss;
-    note(QStringLiteral("minute %1: rss %2 MB (peak %3), UI gap worst %4 ms, frame gap worst %5 ms, lines sent %6 "
-                        "received %7, billed %8, switches %9, faults %10, failures %11, log rows %12")
+    note(QStringLiteral("minute %1: rss %2 MB (peak %3), UI gap worst %4 ms (this minute %13), frame gap worst %5 ms, "
+                        "lines sent %6 received %7, billed %8, switches %9, faults %10, failures %11, log rows %12")
              .arg(m_rssByMinute.size())
              .arg(rss / 1024.0, 0, 'f', 1)
              .arg(m_rssPeak / 1024.0, 0, 'f', 1)
@@ -328,7 +328,9 @@ void Soak::progress()
              .arg(m_switches)
              .arg(m_faults)
              .arg(m_failures.size())
-             .arg(room() ? room()->log()->rowCount() : -1));
+             .arg(room() ? room()->log()->rowCount() : -1)
+             .arg(m_minuteProbeLateNs / 1e6, 0, 'f', 1));
+    m_minuteProbeLateNs = 0;
 }
 
 // --- the visit ------------------------------------------------------------------------------------
@@ -679,8 +681,10 @@ int Soak::run()
             const qint64 late = now - m_lastProbeNs - 1000000;
             if (m_probeEpoch != m_driverEpoch)
                 m_worstProbeDriverNs = std::max(m_worstProbeDriverNs, late);
-            else
+            else {
                 m_worstProbeLateNs = std::max(m_worstProbeLateNs, late);
+                m_minuteProbeLateNs = std::max(m_minuteProbeLateNs, late);
+            }
         }
         m_probeEpoch = m_driverEpoch;
         m_lastProbeNs = now;
@@ -766,7 +770,7 @@ int Soak::run()
             nextMinute += 60000;
             progress();
         }
-        if (!shotTaken && now > 40000) {
+        if (!shotTaken && now > 40000 && inPaidVideo() && m_timingFrames && room()->log()->rowCount() > 12) {
             shotTaken = true;
             shot(QStringLiteral("room-mid-run"));
         }
@@ -816,7 +820,7 @@ int Soak::run()
     std::printf("memory by minute (MB): %s\n", qPrintable(byMinute.join(u' ')));
     std::printf("longest UI-thread gap (1 ms timer's worst lateness): %.1f ms (%.1f ms in the driver's own tree walks)\n",
                 m_worstProbeLateNs / 1e6, m_worstProbeDriverNs / 1e6);
-    std::printf("worst frame-to-frame time of the window during paid video: %.1f ms (%lld frames in all)\n",
+    std::printf("worst frame-to-frame time of the window during paid video: %.1f ms (the host's picture comes 10 times a second; %lld frames in all)\n",
                 m_worstFrameNs.load() / 1e6, static_cast<long long>(m_frames));
     std::printf("chat lines: sent %d by the member (%d echoed, %d refused on purpose), %d relayed in from another "
                 "user, %d received\n",
