@@ -7,7 +7,10 @@
 // server dropped and started again, the network lost and back), after which the failure must be
 // on the screen and the visit must recover.
 //   soak MINUTES [--switch-every S] [--fault-every S] [--camera-every S] [--minute-ms MS]
-//                [--shots DIR]
+//                [--first-host a1001|a1005] [--shots DIR]
+// The defaults: a switch every 120 s, a fault every 300 s, the camera every 20 s, a billed minute
+// of 2000 ms. The member's own line goes once a second (the room takes no more from one user);
+// the other user's four a second make it five.
 // Run it on an X server of its own (scripts/soak does) so that the host's video draws.
 // Prints a progress line a minute and the figures at the end; exits 1 on any failure, 2 when the
 // set-up fails.
@@ -872,7 +875,7 @@ int main(int argc, char *argv[])
             s.minutes = a.toDouble();
         else {
             std::fprintf(stderr, "usage: soak MINUTES [--switch-every S] [--fault-every S] [--camera-every S] "
-                                 "[--minute-ms MS] [--shots DIR]\n");
+                                 "[--minute-ms MS] [--first-host a1001|a1005] [--shots DIR]\n");
             return 2;
         }
     }
