@@ -23,6 +23,8 @@
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QGuiApplication>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <algorithm>
@@ -44,6 +46,41 @@ int fail(const char *what)
     return 2;
 }
 
+//! The calling thread's time on a CPU and time waiting for one (ns), from /proc/thread-self/schedstat:
+//! a gap the thread spent waiting for a CPU is the machine's, not the client's.
+class SchedStat
+{
+public:
+    SchedStat() : m_fd(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~SchedStat()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    //! Time waiting for a CPU so far; -1 when unknown.
+    qint64 waitNs() const
+    {
+        char buf[128];
+        const ssize_t n = m_fd >= 0 ? ::pread(m_fd, buf, sizeof buf - 1, 0) : -1;
+        if (n <= 0)
+            return -1;
+        buf[n] = 0;
+        long long run = 0, wait = 0;
+        return std::sscanf(buf, "%lld %lld", &run, &wait) == 2 ? wait : -1;
+    }
+
+private:
+    int m_fd;
+};
+
+//! One of the longest events the UI thread handled.
+struct LongEvent
+{
+    qint64 ns = 0, waitNs = 0;
+    int type = 0, lines = 0;
+    QByteArray receiver;
+};
+
 //! Times every event the UI thread handles at the top level, and the lines that came in with it.
 class TimedApp : public QGuiApplication
 {
@@ -63,10 +100,19 @@ public:
         }
         ++depth;
         linesNow = 0;
+        const int type = event->type();
+        const QByteArray name = receiver->metaObject()->className();
+        const qint64 w = sched.waitNs();
         const qint64 t = nowNs();
         const bool r = QGuiApplication::notify(receiver, event);
         const qint64 d = nowNs() - t;
         --depth;
+        if (d > 4'000'000) {
+            longEvents.push_back({d, sched.waitNs() - w, type, linesNow, name});
+            std::sort(longEvents.begin(), longEvents.end(), [](auto &a, auto &b) { return a.ns > b.ns; });
+            if (longEvents.size() > 8)
+                longEvents.pop_back();
+        }
         for (int i = 0; i < linesNow; ++i)
             perLineNs.push_back(d / linesNow);
         longestEventNs = std::max(longestEventNs, d);
@@ -77,6 +123,8 @@ public:
     int depth = 0;
     int linesNow = 0;
     qint64 longestEventNs = 0;
+    SchedStat sched; //!< made on the UI thread, so it reads the UI thread's figures
+    std::vector<LongEvent> longEvents;
     std::vector<qint64> perLineNs;
 };
 
@@ -207,19 +255,28 @@ int main(int argc, char *argv[])
         QObject::connect(sink, &QVideoSink::videoFrameChanged, sink, [&] { ++pictures; });
 
         // The UI thread's probes.
-        qint64 lastTick = 0, longestGap = 0;
-        int over16 = 0, over8 = 0;
+        qint64 lastTick = 0, lastWait = 0, longestGap = 0, longestOwnGap = 0, longestGapWait = 0;
+        int over16 = 0, over8 = 0, ownOver16 = 0;
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = nowNs();
+            const qint64 wait = app.sched.waitNs();
             if (lastTick) {
                 const qint64 gap = now - lastTick;
-                longestGap = std::max(longestGap, gap);
+                // The part of the gap the thread was not kept waiting for a CPU by the machine.
+                const qint64 own = wait >= 0 && lastWait >= 0 ? gap - (wait - lastWait) : gap;
+                if (gap > longestGap) {
+                    longestGap = gap;
+                    longestGapWait = gap - own;
+                }
+                longestOwnGap = std::max(longestOwnGap, own);
                 over16 += gap > 16'000'000;
                 over8 += gap > 8'000'000;
+                ownOver16 += own > 16'000'000;
             }
             lastTick = now;
+            lastWait = wait;
         });
         // An event posted from another thread every 5 ms: how long it waits for the UI thread.
         std::atomic<qint64> longestPostWait{0};
@@ -304,10 +361,15 @@ int main(int argc, char *argv[])
                     "%d lines added to the log (%d rows in it at the end)\n",
                     seconds, rate, qPrintable(aid), sent, count, refused, lines, room->log()->rowCount());
         const bool gapOk = ms(longestGap) <= 16;
-        std::printf("longest UI-thread gap (1 ms timer): %.1f ms (aim <= 16: %s); gaps over 16 ms: %d, over 8 ms: %d; "
-                    "longest wait of a posted event: %.1f ms; longest single event: %.1f ms\n",
-                    ms(longestGap), gapOk ? "holds" : "MISSED", over16, over8, ms(longestPostWait),
-                    ms(app.longestEventNs));
+        std::printf("longest UI-thread gap (1 ms timer): %.1f ms (aim <= 16: %s), of which %.1f ms waiting for a CPU; "
+                    "gaps over 16 ms: %d, over 8 ms: %d; longest gap less the waits for a CPU: %.1f ms (%d over 16 ms); "
+                    "longest wait of an event posted from another thread: %.1f ms\n",
+                    ms(longestGap), gapOk ? "holds" : "MISSED", ms(longestGapWait), over16, over8, ms(longestOwnGap),
+                    ownOver16, ms(longestPostWait));
+        std::printf("longest events on the UI thread (ms, of it waiting for a CPU, event type, receiver, lines):\n");
+        for (const LongEvent &e : app.longEvents)
+            std::printf("    %6.1f  %5.1f  %4d  %s  %d\n", ms(e.ns), ms(e.waitNs), e.type, e.receiver.constData(),
+                        e.lines);
         // Constant: the last thousand within a quarter (and 20 us) of the first.
         const bool lineOk = last.mean <= first.mean * 1.25 + 0.02;
         std::printf("time to add a line, first %zu: mean %.3f ms, p99 %.3f, max %.3f; last %zu: mean %.3f ms, "
