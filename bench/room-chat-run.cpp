@@ -9,7 +9,9 @@
 //
 // Measured on the client's UI thread, from the first line on:
 // - the longest gap of a 1 ms timer (what the UI thread could not answer for), and how often it
-//   went over 16 ms; an event posted from another thread every 5 ms, its longest wait, as a second probe;
+//   went over 16 ms; the part of each gap the thread spent waiting for a CPU (the machine's, read
+//   from /proc/thread-self/schedstat) is told apart; an event posted from another thread every
+//   5 ms, its longest wait, as a second probe; the longest events, with their receivers;
 // - the time to add a line: the UI thread's time in the event that brought the line in (the RTMP
 //   read, the call, the bus, the log's model), per line, for the first thousand and the last;
 // - the frames: the UI thread's part of each (animation, polish, sync), longest, first and last
