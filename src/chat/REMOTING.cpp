@@ -375,9 +375,13 @@ void REMOTING::UID_LOAD(const QString &NICKNAME, const QString &PASSWORD)
     ends.refused = [] { fire(Model::NET_102); };
     const QString none = QStringLiteral("");
     const QVariantList args{QStringLiteral("UID_LOAD"), NICKNAME, PASSWORD, none, none, none, none, none, USER->FID};
+    // A reload answered after the member logged out, or another logged in, is not theirs.
+    const QString placedFor = USER->U_ID;
     accountCall(
         QStringLiteral("UID_LOAD"), args, kUid,
-        [user](const QVariantMap &m) {
+        [user, placedFor](const QVariantMap &m) {
+            if (user->U_ID != placedFor)
+                return;
             const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
             if (ok) {
                 takeText(m, "U_ID", &user->U_ID);

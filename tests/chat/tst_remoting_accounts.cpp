@@ -42,6 +42,7 @@ private Q_SLOTS:
     void answerForAnotherActionFiresNothing();
     void reload();
     void refusedReloadMakesAGuest();
+    void reloadAnsweredAfterLogOutLeavesAGuest();
     void registration();
     void formRefusals_data();
     void formRefusals();
@@ -247,6 +248,28 @@ void TstRemotingAccounts::refusedReloadMakesAGuest()
     QCOMPARE(Model::USER->UP2_AC, 0.0);
     QCOMPARE(Model::USER->LEVEL, QStringLiteral("0"));
     QCOMPARE(Model::USER->TOTAL_PAY, 77.0); // a reload leaves the total alone
+}
+
+void TstRemotingAccounts::reloadAnsweredAfterLogOutLeavesAGuest()
+{
+    // The menu reloads a member's record each time it shows; the member may log out before the
+    // answer comes, and the answer must not make them a member again.
+    Fixture f;
+    QVERIFY(f.started);
+    const auto m = f.member("kate", "pw123456", 120);
+    Model::USER->NICKNAME = "kate";
+    Model::USER->UIDPASSWORD = "pw123456";
+    Model::USER->U_ID = m.uid;
+    Model::USER->LTYPE = "UU";
+    f.client->UID_LOAD("kate", "pw123456");
+    makeGuestUser();
+    Model::USER->NAME = "guest-1";
+    Model::USER->UP2_AC = 0;
+    QCOMPARE(f.heard(0), QStringList());
+    QCOMPARE(Model::USER->U_ID, QStringLiteral(""));
+    QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
+    QCOMPARE(Model::USER->NAME, QStringLiteral("guest-1"));
+    QCOMPARE(Model::USER->UP2_AC, 0.0);
 }
 
 void TstRemotingAccounts::registration()
