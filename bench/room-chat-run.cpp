@@ -301,19 +301,30 @@ int main(int argc, char *argv[])
             }
         });
         // A frame's UI-thread part: from the animation step to the end of the sync (the UI thread
-        // waits for the sync in the threaded render loop).
-        std::atomic<qint64> frameStart{0};
+        // waits for the sync in the threaded render loop). Its two halves: the polish and the wait
+        // for the render thread to take the sync (it finishes drawing the last frame first), then
+        // the sync itself.
+        std::atomic<qint64> frameStart{0}, syncStart{0};
         std::vector<qint64> frameNs;
+        qint64 longestBeforeSync = 0, longestSync = 0, longestFrameBeforeSync = 0;
         std::mutex frameLock;
         QObject::connect(
             window, &QQuickWindow::afterAnimating, window, [&] { frameStart = nowNs(); }, Qt::DirectConnection);
         QObject::connect(
+            window, &QQuickWindow::beforeSynchronizing, window, [&] { syncStart = nowNs(); }, Qt::DirectConnection);
+        QObject::connect(
             window, &QQuickWindow::afterSynchronizing, window,
             [&] {
-                if (const qint64 s = frameStart.exchange(0)) {
-                    std::lock_guard<std::mutex> g(frameLock);
-                    frameNs.push_back(nowNs() - s);
-                }
+                const qint64 s = frameStart.exchange(0), m = syncStart.exchange(0);
+                if (!s || m < s)
+                    return;
+                const qint64 end = nowNs();
+                std::lock_guard<std::mutex> g(frameLock);
+                if (frameNs.empty() || end - s > *std::max_element(frameNs.begin(), frameNs.end()))
+                    longestFrameBeforeSync = m - s;
+                frameNs.push_back(end - s);
+                longestBeforeSync = std::max(longestBeforeSync, m - s);
+                longestSync = std::max(longestSync, end - m);
             },
             Qt::DirectConnection);
 
@@ -381,6 +392,9 @@ int main(int argc, char *argv[])
                     "last %zu mean %.3f\n",
                     frames.size(), framesAll.mean, framesAll.p99, framesAll.max, fk, framesFirst.mean, fk,
                     framesLast.mean);
+        std::printf("  its halves: polish and the wait for the render thread longest %.3f ms, the sync longest %.3f ms; "
+                    "the longest frame spent %.3f ms before its sync\n",
+                    ms(longestBeforeSync), ms(longestSync), ms(longestFrameBeforeSync));
         const long rssMinute = rssByMinute.empty() ? rssEnd : rssByMinute.front();
         // Flat: the end within 5 % (and 4 MB) of the first minute.
         const bool memOk = rssEnd <= rssMinute * 105 / 100 + 4096;
