@@ -302,6 +302,8 @@ void TstLocalService::scriptEndpoint_data()
     QTest::newRow("refusal 403") << QByteArray(R"({"kind":"status","status":403})") << "refused" << QVariant();
     QTest::newRow("server error") << QByteArray(R"({"kind":"status","status":500})") << "failed" << QVariant();
     QTest::newRow("garbage") << QByteArray(R"({"kind":"garbage"})") << "failed" << QVariant();
+    QTest::newRow("truncated") << QByteArray(R"({"kind":"truncated","value":{"APK_VER":"000100","APK_URL":"x"}})")
+                               << "failed" << QVariant();
     QTest::newRow("empty") << QByteArray(R"({"kind":"empty"})") << "result" << QVariant::fromValue(nullptr);
     QTest::newRow("reply") << QByteArray(R"({"kind":"reply","value":{"APK_VER":"000100"}})") << "result"
                            << QVariant(QVariantMap{{"APK_VER", "000100"}});

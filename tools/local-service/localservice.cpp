@@ -205,6 +205,16 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
             makeResponder(request, socket).write(junk, "application/x-amf");
             return;
         }
+        case Scripted::Truncated: {
+            // A whole HTTP answer whose packet stops in the middle, as a proxy that lost the
+            // rest of the body but not the length it announced would pass it on.
+            QList<remoting::Reply> replies;
+            for (const remoting::Request &c : calls)
+                replies.append({c.responseUri, step.value, false});
+            const QByteArray packet = remoting::encodeReply(replies);
+            makeResponder(request, socket).write(packet.left(packet.size() / 2), "application/x-amf");
+            return;
+        }
         case Scripted::Fault:
         case Scripted::Empty:
         case Scripted::Reply: {
@@ -286,6 +296,7 @@ void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
     static const QHash<QString, Scripted::Kind> kinds = {
         {QStringLiteral("fault"), Scripted::Fault}, {QStringLiteral("status"), Scripted::Status},
         {QStringLiteral("stall"), Scripted::Stall}, {QStringLiteral("garbage"), Scripted::Garbage},
+        {QStringLiteral("truncated"), Scripted::Truncated},
         {QStringLiteral("empty"), Scripted::Empty}, {QStringLiteral("reply"), Scripted::Reply}};
     if (kind.startsWith(u"media.")) {
         const QString why = m_media ? m_media->script(o) : QStringLiteral("no media server here");
