@@ -45,6 +45,9 @@ Popup {
             color: "#FFFFFF"
             font.pixelSize: 16
             font.underline: true
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: overlay.controller.cancel()
             MouseArea {
                 anchors.fill: parent
                 onClicked: overlay.controller.cancel()

@@ -66,11 +66,7 @@ void TestAShowQml::guestOpensAProfileFromTheOnlineList()
     QVERIFY(c.waitFor(QStringLiteral("Amy個人資料")));
     QTRY_VERIFY(Comp::ML()->isOpen());
     shoot(c, QStringLiteral("A_SHOW_FORM"), QStringLiteral("reloading"));
-    // The overlay's cancel carries no accessible name yet: it is clicked where it is drawn.
-    QQuickItem *cancel = item(c, QStringLiteral("CANCEL"));
-    QVERIFY(cancel);
-    QTest::mouseClick(c.window(), Qt::LeftButton, Qt::NoModifier,
-                      cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
+    QVERIFY(c.click(QStringLiteral("取消"), QAccessible::Button));
     QTRY_VERIFY(!Comp::ML()->isOpen());
 
     // A profile that fails tells so and goes back to the list, the notice over it.
