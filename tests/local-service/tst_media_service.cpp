@@ -162,6 +162,7 @@ private Q_SLOTS:
     void mediaStepsOverTheScriptEndpoint();
     void billedMinuteIsACommandLineSetting_data();
     void billedMinuteIsACommandLineSetting();
+    void aServerThatGoesEndsItsPaidVideo();
 
 private:
     void start(MediaService::Options o);
@@ -448,6 +449,36 @@ void TstMediaService::billedMinuteIsACommandLineSetting()
     if (!p.waitForFinished(5000))
         p.kill();
     p.waitForFinished(5000);
+}
+
+void TstMediaService::aServerThatGoesEndsItsPaidVideo()
+{
+    // The host is busy while the member's one-to-many runs. The media server then goes without a
+    // word to anyone: the host must not stay busy in the lists the service answers, or no one
+    // could enter the room of a media server started again.
+    MediaService::Options o;
+    o.hostStreams = false;
+    o.minuteMs = 300;
+    o.hostAnswerMs = 20;
+    start(o);
+    Viewer member;
+    QVERIFY(member.enter(port(), "示範會員", "PAY001", "1"));
+    member.connection.call("UID_LOGON", {}, {"demo", "", "demo1234"});
+    QVERIFY(QTest::qWaitFor([&] { return member.statCount("1") == 1; }, 5000));
+    member.connection.call("PAY_ACTION", {}, {"", 2.0});
+    QVERIFY(QTest::qWaitFor([&] { return member.statCount("2000") == 1; }, 5000));
+    QCOMPARE(m_service->state().host(kHost)->r4, QStringLiteral("2"));
+    const quint16 was = port();
+    m_media.reset();
+    QCOMPARE(m_service->state().host(kHost)->r4, QStringLiteral("1"));
+
+    // Started again on the same port, it admits the member again.
+    o.ports = {was};
+    start(o);
+    QCOMPARE(port(), was);
+    QVERIFY(QTest::qWaitFor([&] { return !member.connection.isConnected(); }, 5000));
+    Viewer again;
+    QVERIFY(again.enter(port(), "示範會員", "PAY002", "1"));
 }
 
 QTEST_MAIN(TstMediaService)

@@ -61,7 +61,7 @@ struct MediaService::Client
 };
 
 MediaService::MediaService(ServiceState *state, Options options, QObject *parent)
-    : QObject(parent), m_state(state), m_options(std::move(options))
+    : QObject(parent), m_state(state), m_stateAlive(state), m_options(std::move(options))
 {
     recordCalls(m_options.callLog);
 }
@@ -151,6 +151,16 @@ QString MediaService::script(const QJsonObject &step)
 
 MediaService::~MediaService()
 {
+    // A media server that goes ends every paid video it ran: its hosts are not busy any more for
+    // the lists, which the service goes on answering (and a media server started again admits
+    // the same members).
+    if (m_stateAlive) {
+        for (const Client *c : std::as_const(m_clients)) {
+            const Host *host = c->view != 1 ? m_state->host(c->aid) : nullptr;
+            if (host && (host->r4 == u"2" || host->r4 == u"3"))
+                m_state->setHostState(c->aid, QStringLiteral("1"));
+        }
+    }
     m_hostStreams.reset();
     for (Client *c : std::as_const(m_clients))
         delete c->minute;

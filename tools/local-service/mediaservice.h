@@ -156,6 +156,8 @@ private:
     QList<Client *> room(const QString &aid) const;
 
     ServiceState *m_state;
+    //! Tests may drop the service before its media server.
+    QPointer<ServiceState> m_stateAlive;
     Options m_options;
     QList<rtmp::Server *> m_servers;
     QList<Client *> m_clients;
