@@ -192,6 +192,7 @@ bool strictDecimal(const QString &text, double *out)
 } // namespace
 
 int REMOTING::s_inFlight = 0;
+quint64 REMOTING::s_profileAsked = 0;
 int REMOTING::s_timeLimitMs = BuildSettings::gatewayTimeLimitMs;
 
 void REMOTING::setCallTimeLimit(int milliseconds)
@@ -297,14 +298,17 @@ void REMOTING::accountCall(const QString &action, const QVariantList &args, cons
 
 namespace {
 
-//! The failure ends of the form operations: "SYS" on a fault, null on a failed or refused call,
-//! nothing when the call cannot be placed.
+//! The failure ends of the form operations: "SYS" on a fault, null on a failed or refused call
+//! and on an empty answer, nothing when the call cannot be placed. An empty answer is no answer to
+//! the form: reported as nothing made (ACT_272, which no form hears) it left the form's overlay
+//! up with nothing said.
 REMOTING::Ends formEnds(const QString &failKey)
 {
     REMOTING::Ends e;
     e.fault = [failKey](const QVariant &) { fire(failKey, QStringLiteral("SYS")); };
     e.failed = [failKey] { fire(failKey); };
     e.refused = [failKey] { fire(failKey); };
+    e.empty = [failKey] { fire(failKey); };
     return e;
 }
 
@@ -327,6 +331,9 @@ void REMOTING::UID_LOGON(const QString &NICKNAME, const QString &PASSWORD)
     ends.fault = [](const QVariant &) { fire(Model::ACT_102); };
     ends.failed = [] { fire(Model::NET_102); };
     ends.refused = [] { fire(Model::NET_102); };
+    // An empty answer says nothing about the account, as a call that failed on the way; the home
+    // view ends the log-in's wait on it and tells the user.
+    ends.empty = [] { fire(Model::NET_102); };
     ends.exception = [] { fire(Model::ACT_102); };
     const QVariantList args{NICKNAME,    PASSWORD,  FMS->CONNECT_ID, QStringLiteral("UID_LOGON"),
                             USER->LTYPE, USER->SID, USER->FID,       FMS->AID};
@@ -620,6 +627,8 @@ void REMOTING::A_GIFT_SHOW()
 
 namespace {
 
+//! Every failure, an empty answer among them, on the operation's failure key: the screens that
+//! wait on these calls hear only that key.
 REMOTING::Ends failWith(const QString &failKey)
 {
     REMOTING::Ends e;
@@ -628,6 +637,7 @@ REMOTING::Ends failWith(const QString &failKey)
     e.failed = failed;
     e.refused = failed;
     e.exception = failed;
+    e.empty = failed;
     return e;
 }
 
@@ -644,8 +654,24 @@ void REMOTING::A_SHOW(const QString &AID)
 {
     if (!guardsPass())
         return;
+    // A profile asked for again (the return after a network loss, another host) supersedes the
+    // one still out: that one's late end, failure or reply, would take the user back from the
+    // profile now on display, or put another host's data under it.
+    const quint64 asked = ++s_profileAsked;
+    const auto current = [asked] { return asked == s_profileAsked; };
     Ends ends = failWith(Model::ACT_251);
-    ends.result = [](const QVariantMap &m) {
+    for (std::function<void()> *end : {&ends.failed, &ends.refused, &ends.empty})
+        *end = [current, inner = *end] {
+            if (current())
+                inner();
+        };
+    ends.fault = [current](const QVariant &) {
+        if (current())
+            fire(Model::ACT_251);
+    };
+    ends.result = [current](const QVariantMap &m) {
+        if (!current())
+            return;
         AModel *a = Model::A_DATA;
         const struct
         {

@@ -83,6 +83,8 @@ public:
 private:
     static int s_inFlight;
     static int s_timeLimitMs;
+    //! The profile asked for last, of every client: only its answer is shown.
+    static quint64 s_profileAsked;
 
     bool guardsPass() const;
     //! Places one call on a fresh connection. Returns false, after running ends.exception, when it

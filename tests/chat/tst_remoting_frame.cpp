@@ -149,7 +149,9 @@ void TstRemotingFrame::endings_data()
     QTest::addColumn<QString>("ending");
     QTest::addColumn<QStringList>("expected");
 
-    // Per operation: empty result, fault, failed call, security refusal, call not placed.
+    // Per operation: empty result, fault, failed call, security refusal, call not placed. An empty
+    // result ends an operation that a screen waits on as its failure; the others report nothing
+    // made.
     struct Row
     {
         const char *op;
@@ -157,25 +159,25 @@ void TstRemotingFrame::endings_data()
     };
     const QStringList none;
     const QList<Row> rows = {
-        {"UID_LOGON", {"ACT_272"}, {"ACT_102"}, {"NET_102"}, {"NET_102"}, {"ACT_102"}},
+        {"UID_LOGON", {"NET_102"}, {"ACT_102"}, {"NET_102"}, {"NET_102"}, {"ACT_102"}},
         {"UID_LOAD", {"ACT_272"}, none, {"NET_102"}, {"NET_102"}, none},
-        {"UID_REG", {"ACT_272"}, {"ACT_108=SYS"}, {"ACT_108"}, {"ACT_108"}, none},
-        {"UID_UPDATE_PASSWORD", {"ACT_272"}, {"ACT_123=SYS"}, {"ACT_123"}, {"ACT_123"}, none},
-        {"UID_UPDATE_NAME", {"ACT_272"}, {"ACT_121=SYS"}, {"ACT_121"}, {"ACT_121"}, none},
-        {"UID_UPDATE", {"ACT_272"}, {"ACT_125=SYS"}, {"ACT_125"}, {"ACT_125"}, none},
-        {"UID_PASSWORD", {"ACT_272"}, {"ACT_131=SYS"}, {"ACT_131"}, {"ACT_131"}, none},
+        {"UID_REG", {"ACT_108"}, {"ACT_108=SYS"}, {"ACT_108"}, {"ACT_108"}, none},
+        {"UID_UPDATE_PASSWORD", {"ACT_123"}, {"ACT_123=SYS"}, {"ACT_123"}, {"ACT_123"}, none},
+        {"UID_UPDATE_NAME", {"ACT_121"}, {"ACT_121=SYS"}, {"ACT_121"}, {"ACT_121"}, none},
+        {"UID_UPDATE", {"ACT_125"}, {"ACT_125=SYS"}, {"ACT_125"}, {"ACT_125"}, none},
+        {"UID_PASSWORD", {"ACT_131"}, {"ACT_131=SYS"}, {"ACT_131"}, {"ACT_131"}, none},
         {"FMS_LIST_ALL_UPDATE", {"NET_108"}, {"NET_108"}, {"NET_108"}, {"NET_108"}, {"NET_108"}},
         {"FMS_LIST", {"ACT_272"}, {"NET_114"}, {"NET_114"}, {"NET_114"}, {"NET_114"}},
         {"A_GIFT_SHOW", {"ACT_272"}, {"NET_108"}, {"NET_108"}, {"NET_108"}, {"NET_108"}},
-        {"A_SHOW", {"ACT_272"}, {"ACT_251"}, {"ACT_251"}, {"ACT_251"}, {"ACT_251"}},
-        {"A_MY_ADD", {"ACT_272"}, {"ACT_260"}, {"ACT_260"}, {"ACT_260"}, {"ACT_260"}},
-        {"A_MY_MOVE", {"ACT_272"}, {"ACT_262"}, {"ACT_262"}, {"ACT_262"}, {"ACT_262"}},
-        {"A_MY_SHOW", {"ACT_272"}, {"ACT_264"}, {"ACT_264"}, {"ACT_264"}, {"ACT_264"}},
-        {"A_TRADE_SHOW", {"ACT_272"}, {"ACT_268"}, {"ACT_268"}, {"ACT_268"}, {"ACT_268"}},
-        {"A_GIFT", {"ACT_272"}, {"ACT_255"}, {"ACT_255"}, {"ACT_255"}, {"ACT_255"}},
-        {"REPORT_ABUSE", {"ACT_272"}, {"ACT_128"}, {"ACT_128"}, {"ACT_128"}, {"ACT_128"}},
-        {"A_BBS_ADD", {"ACT_272"}, {"ACT_139"}, {"ACT_139"}, {"ACT_139"}, {"ACT_139"}},
-        {"UID_CONTACTUS_ADD", {"ACT_272"}, {"ACT_141"}, {"ACT_141"}, {"ACT_141"}, {"ACT_141"}},
+        {"A_SHOW", {"ACT_251"}, {"ACT_251"}, {"ACT_251"}, {"ACT_251"}, {"ACT_251"}},
+        {"A_MY_ADD", {"ACT_260"}, {"ACT_260"}, {"ACT_260"}, {"ACT_260"}, {"ACT_260"}},
+        {"A_MY_MOVE", {"ACT_262"}, {"ACT_262"}, {"ACT_262"}, {"ACT_262"}, {"ACT_262"}},
+        {"A_MY_SHOW", {"ACT_264"}, {"ACT_264"}, {"ACT_264"}, {"ACT_264"}, {"ACT_264"}},
+        {"A_TRADE_SHOW", {"ACT_268"}, {"ACT_268"}, {"ACT_268"}, {"ACT_268"}, {"ACT_268"}},
+        {"A_GIFT", {"ACT_255"}, {"ACT_255"}, {"ACT_255"}, {"ACT_255"}, {"ACT_255"}},
+        {"REPORT_ABUSE", {"ACT_128"}, {"ACT_128"}, {"ACT_128"}, {"ACT_128"}, {"ACT_128"}},
+        {"A_BBS_ADD", {"ACT_139"}, {"ACT_139"}, {"ACT_139"}, {"ACT_139"}, {"ACT_139"}},
+        {"UID_CONTACTUS_ADD", {"ACT_141"}, {"ACT_141"}, {"ACT_141"}, {"ACT_141"}, {"ACT_141"}},
         // The relay reports a connection it cannot open, then the call that fails on it.
         {"FREECHAT_SENT", {"ACT_272"}, {"ACT_272"}, {"NET_114"}, {"NET_114"}, {"NET_114", "ACT_272"}},
         {"VER", {"ACT_272"}, {"ACT_272"}, {"ACT_272"}, {"ACT_272"}, {"ACT_272"}},

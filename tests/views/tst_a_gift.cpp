@@ -36,6 +36,8 @@ private Q_SLOTS:
     void back();
     void everyShowingStartsEmpty();
     void aGiftSentThroughTheServiceShowsOnTheProfile();
+    void aGiftTheServiceFailsEndsTheWait_data();
+    void aGiftTheServiceFailsEndsTheWait();
 
 private:
     static RoomPtr host(const QString &aid, const QString &name);
@@ -349,6 +351,38 @@ void TestAGift::aGiftSentThroughTheServiceShowsOnTheProfile()
     QCOMPARE(Comp::ALERT1()->message(), QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物"));
     QCOMPARE(m_client->home()->state(), QStringLiteral("A_GIFT"));
     QVERIFY(!Comp::ML()->isOpen());
+}
+
+void TestAGift::aGiftTheServiceFailsEndsTheWait_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("status");
+    // A null answer used to be reported as a call not made, which the form does not hear: the
+    // overlay stayed up with nothing said.
+    QTest::newRow("empty answer") << int(localservice::Scripted::Empty) << 0;
+    QTest::newRow("no packet") << int(localservice::Scripted::Garbage) << 0;
+    QTest::newRow("refused") << int(localservice::Scripted::Status) << 403;
+}
+
+void TestAGift::aGiftTheServiceFailsEndsTheWait()
+{
+    QFETCH(int, answer);
+    QFETCH(int, status);
+    QVERIFY(logInAsDemo());
+    QVERIFY(loadOnlineList());
+    A_GIFT_FORM *form = open(QStringLiteral("a1006"));
+    form->SELECT_GIFT(QStringLiteral("100"));
+    form->A_GIFT_BTN_CLICK();
+    KeySpy spy({Model::ACT_254, Model::ACT_255});
+    m_client->service->scriptNext(localservice::Scripted{localservice::Scripted::Kind(answer), status, {}});
+    Comp::ALERT_GIFT_CONFORM()->GIFT_OK_BTN_CLICK();
+    QVERIFY(Comp::ML()->isOpen());
+    QTRY_VERIFY(spy.has(Model::ACT_255));
+    QCOMPARE(spy.fired, QStringList{QStringLiteral("ACT_255")});
+    QVERIFY(!Comp::ML()->isOpen());
+    QCOMPARE(Comp::ALERT1()->message(), QStringLiteral("送禮失敗"));
+    QCOMPARE(m_client->home()->state(), QStringLiteral("A_GIFT"));
+    QCOMPARE(form->GIFT_SELECTED(), QStringLiteral("100"));
 }
 
 QTEST_MAIN(TestAGift)

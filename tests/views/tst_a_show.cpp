@@ -6,7 +6,10 @@
 #include "comps/ALERT2_MSG.h"
 #include "comps/MobileLoading.h"
 #include "views/A_SHOW_FORM.h"
+#include "chat/REMOTING.h"
+#include "model/BuildSettings.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using clientharness::Client;
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void laterShowingKeepsTheOldContentUnderTheOverlay();
     void failureGoesBackOnlyWhileShown_data();
     void failureGoesBackOnlyWhileShown();
+    void anEarlierRequestsEndDoesNotUndoTheProfileShown();
     void buttons_data();
     void buttons();
     void buttonWidth_data();
@@ -255,17 +259,22 @@ void TestAShow::failureGoesBackOnlyWhileShown_data()
 {
     QTest::addColumn<QString>("leaveBy");
     QTest::addColumn<QString>("stateAfter");
-    QTest::newRow("still shown: back to the list") << QString() << QStringLiteral("FMS_FRAM");
-    QTest::newRow("left into a room: stays there") << QStringLiteral("CON_105") << QStringLiteral("FMS_CHAT");
-    QTest::newRow("left to the menu: stays there") << QStringLiteral("CON_130") << QStringLiteral("FMS_MENU");
+    QTest::addColumn<int>("answer");
+    const int fault = Scripted::Fault;
+    QTest::newRow("still shown: back to the list") << QString() << QStringLiteral("FMS_FRAM") << fault;
+    QTest::newRow("left into a room: stays there") << QStringLiteral("CON_105") << QStringLiteral("FMS_CHAT") << fault;
+    QTest::newRow("left to the menu: stays there") << QStringLiteral("CON_130") << QStringLiteral("FMS_MENU") << fault;
+    // A null answer is no profile: it used to leave the overlay up with nothing said.
+    QTest::newRow("empty answer: back to the list") << QString() << QStringLiteral("FMS_FRAM") << int(Scripted::Empty);
 }
 
 void TestAShow::failureGoesBackOnlyWhileShown()
 {
     QFETCH(QString, leaveBy);
     QFETCH(QString, stateAfter);
+    QFETCH(int, answer);
     KeySpy spy({Model::ACT_251, Model::CON_280});
-    m_client->service->scriptNext(Scripted{Scripted::Fault, 0, {}});
+    m_client->service->scriptNext(Scripted{Scripted::Kind(answer), 0, {}});
     // The room asks for its host at once, and either call may reach the service first.
     if (leaveBy == u"CON_105")
         m_client->service->scriptNext(Scripted{Scripted::Fault, 0, {}});
@@ -277,6 +286,28 @@ void TestAShow::failureGoesBackOnlyWhileShown()
     QCOMPARE(m_client->home()->state(), stateAfter);
     QVERIFY(Comp::ALERT1()->isOpen());
     QCOMPARE(Comp::ALERT1()->message(), QStringLiteral("資料錯誤"));
+    QVERIFY(!Comp::ML()->isOpen());
+}
+
+void TestAShow::anEarlierRequestsEndDoesNotUndoTheProfileShown()
+{
+    // The first request stalls; the profile is asked for again (as the return after a network
+    // loss does) and shown. The first request then fails at its time limit.
+    REMOTING::setCallTimeLimit(600);
+    auto restore = qScopeGuard([] { REMOTING::setCallTimeLimit(BuildSettings::gatewayTimeLimitMs); });
+    A_SHOW_FORM *form = open(QStringLiteral("a1001"));
+    QVERIFY(rendered());
+    KeySpy spy({Model::ACT_251, Model::CON_280});
+    m_client->service->scriptNext(Scripted{Scripted::Stall, 0, {}});
+    open(QStringLiteral("a1002"));
+    QVERIFY(Comp::ML()->isOpen());
+    open(QStringLiteral("a1002"));
+    QVERIFY(rendered());
+    QTRY_COMPARE_WITH_TIMEOUT(REMOTING::callsInFlight(), 0, 3000);
+    QVERIFY(spy.fired.isEmpty());
+    QCOMPARE(m_client->home()->state(), QStringLiteral("A_SHOW"));
+    QCOMPARE(form->plainText(QStringLiteral("A_SHOW_DATA_TITLE")), QStringLiteral("美美個人資料"));
+    QVERIFY(!Comp::ALERT1()->isOpen());
     QVERIFY(!Comp::ML()->isOpen());
 }
 

@@ -41,6 +41,8 @@ private Q_SLOTS:
     void stepTwoBackIsAlwaysStepOne();
     void registrationAgainstTheService();
     void aRefusalKeepsThePasswordsForARetry();
+    void aServiceThatFailsEndsTheWait_data();
+    void aServiceThatFailsEndsTheWait();
     void logOutForgetsTheRegistrationPasswords();
 };
 
@@ -414,6 +416,44 @@ void TestAccountRegistration::aRefusalKeepsThePasswordsForARetry()
     two->UID_REG_BTN_CLICK();
     QTRY_COMPARE_WITH_TIMEOUT(c.home()->state(), QStringLiteral("UID_UPDATE_NAME"), 10000);
     QVERIFY(c.service->state().logIn(QStringLiteral("demo2"), QStringLiteral("pw1234")));
+}
+
+void TestAccountRegistration::aServiceThatFailsEndsTheWait_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("status");
+    // A null answer used to be reported as a call not made, which the form does not hear: the
+    // overlay stayed up with nothing said.
+    QTest::newRow("empty answer") << int(localservice::Scripted::Empty) << 0;
+    QTest::newRow("no packet") << int(localservice::Scripted::Garbage) << 0;
+    QTest::newRow("refused") << int(localservice::Scripted::Status) << 403;
+}
+
+void TestAccountRegistration::aServiceThatFailsEndsTheWait()
+{
+    QFETCH(int, answer);
+    QFETCH(int, status);
+    Client c(noWindow());
+    harness::drain();
+    Model::setValue(Model::CON_135);
+    auto *one = c.home()->UID_REG1_screen();
+    one->setNICKNAME(QStringLiteral("newbie"));
+    one->setPASSWORD(QStringLiteral("pw1234"));
+    one->setPASSWORDR(QStringLiteral("pw1234"));
+    one->setAGREE_RULE(true);
+    one->UID_REG_BTN_CLICK();
+    auto *two = c.home()->UID_REG2_screen();
+    two->setEMAIL(QStringLiteral("newbie@example.com"));
+    two->setTEL(QStringLiteral("0987654321"));
+    c.service->scriptNext(localservice::Scripted{localservice::Scripted::Kind(answer), status, {}});
+    two->UID_REG_BTN_CLICK();
+    QVERIFY(Comp::ML()->isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!Comp::ML()->isOpen(), 5000);
+    QVERIFY(Comp::ALERT1()->isOpen());
+    QCOMPARE(Comp::ALERT1()->message(), QStringLiteral("註冊失敗"));
+    QCOMPARE(c.home()->state(), QStringLiteral("UID_REG2"));
+    QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
+    QVERIFY(!c.service->state().memberByNickname(QStringLiteral("newbie")));
 }
 
 void TestAccountRegistration::logOutForgetsTheRegistrationPasswords()

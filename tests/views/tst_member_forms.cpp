@@ -56,6 +56,8 @@ private Q_SLOTS:
     void logOnSuccessReturns_data();
     void logOnSuccessReturns();
     void logOnFailureShowsItsNotice();
+    void logOnTheServiceFailsEndsTheWait_data();
+    void logOnTheServiceFailsEndsTheWait();
     void logOnEntryFocusesTheFirstEmptyInput();
     void onlyTheShownFormTakesTheFocusBack();
     void logOutEmptiesThePassword();
@@ -180,6 +182,42 @@ void TestMemberForms::logOnFailureShowsItsNotice()
     QVERIFY(!Comp::ML()->isOpen());
     QCOMPARE(Comp::ALERT1()->message(), QStringLiteral("帳號密碼錯誤請重新登入"));
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+}
+
+void TestMemberForms::logOnTheServiceFailsEndsTheWait_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("status");
+    // A null answer used to be reported as a call not made, which only the version check's
+    // listener heard: the overlay stayed up with nothing said.
+    QTest::newRow("empty answer") << int(localservice::Scripted::Empty) << 0;
+    QTest::newRow("no packet") << int(localservice::Scripted::Garbage) << 0;
+    QTest::newRow("refused") << int(localservice::Scripted::Status) << 403;
+}
+
+void TestMemberForms::logOnTheServiceFailsEndsTheWait()
+{
+    QFETCH(int, answer);
+    QFETCH(int, status);
+    Client c(noWindow());
+    harness::drain();
+    Model::setValue(Model::CON_131);
+    auto *form = c.home()->UID_LOGON_screen();
+    form->setNICKNAME(QStringLiteral("demo"));
+    form->setPASSWORD(QStringLiteral("demo1234"));
+    c.service->scriptNext(localservice::Scripted{localservice::Scripted::Kind(answer), status, {}});
+    form->UID_LOGON_BTN_CLICK();
+    QVERIFY(Comp::ML()->isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!Comp::ML()->isOpen(), 5000);
+    QVERIFY(Comp::ALERT1()->isOpen());
+    QCOMPARE(Comp::ALERT1()->message(), QStringLiteral("網路連線異常!"));
+    QCOMPARE(c.home()->state(), QStringLiteral("UID_LOGON"));
+    QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
+    // The form keeps what was typed: the next tap tries again, and gets in.
+    Comp::ALERT1()->CLICK();
+    form->UID_LOGON_BTN_CLICK();
+    QTRY_COMPARE_WITH_TIMEOUT(Model::USER->LTYPE, QStringLiteral("UU"), 5000);
+    harness::drain();
 }
 
 void TestMemberForms::logOnEntryFocusesTheFirstEmptyInput()
