@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -101,6 +103,25 @@ public:
     }
     Status remove(const QString &n) override { return failing ? Status::Failed : keys().remove(n); }
 };
+
+inline //! Every file under dir that holds the text, as UTF-8 or UTF-16.
+QStringList filesHolding(const QString &dir, const QString &text)
+{
+    QStringList hits;
+    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = f.readAll();
+        if (bytes.contains(utf8) || bytes.contains(utf16))
+            hits << path;
+    }
+    return hits;
+}
 
 //! An available host of the online list, named after its AID.
 inline RoomPtr host(const QString &aid)

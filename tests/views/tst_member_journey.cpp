@@ -13,6 +13,7 @@
 #include <QTest>
 
 using clientharness::Client;
+using clientharness::filesHolding;
 
 namespace {
 
@@ -23,25 +24,6 @@ Client::Options at(const QString &data, const QString &serviceData)
     o.dataDir = data;
     o.serviceDataDir = serviceData;
     return o;
-}
-
-//! Every file under dir that holds the text, as UTF-8 or UTF-16.
-QStringList filesHolding(const QString &dir, const QString &text)
-{
-    QStringList hits;
-    const QByteArray utf8 = text.toUtf8();
-    const QByteArray utf16(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = f.readAll();
-        if (bytes.contains(utf8) || bytes.contains(utf16))
-            hits << path;
-    }
-    return hits;
 }
 
 bool logIn(Client &c, const QString &account, const QString &password)

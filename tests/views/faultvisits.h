@@ -1,0 +1,284 @@
+// The visits the fault tests break: each screen that waits on a gateway call, brought to the tap
+// that makes the call, with what the user reads when the call fails and what shows when it works.
+// Everything is found and tapped by the names a screen reader gives it.
+#pragma once
+
+#include "tst_a_show_support.h"
+
+#include "comps/MobileLoading.h"
+#include "model/Comp.h"
+#include "views_web/NOVA528APP_HOME.h"
+
+#include <QTest>
+
+namespace faultvisits {
+
+using clientharness::Client;
+
+//! The screens whose call is broken.
+enum class Visit
+{
+    List,         //!< the online list's refresh
+    Profile,      //!< a host's profile, from the list
+    Gift,         //!< a member's gift, from the profile
+    LogIn,        //!< the log-in form
+    Registration, //!< the second registration form's submit
+};
+
+inline const char *name(Visit v)
+{
+    switch (v) {
+    case Visit::List:
+        return "host list";
+    case Visit::Profile:
+        return "profile";
+    case Visit::Gift:
+        return "gift";
+    case Visit::LogIn:
+        return "log-in";
+    case Visit::Registration:
+        return "registration";
+    }
+    return "";
+}
+
+inline QList<Visit> allVisits()
+{
+    return {Visit::List, Visit::Profile, Visit::Gift, Visit::LogIn, Visit::Registration};
+}
+
+//! What the user reads when the visit's call fails on the way: each screen's own words.
+inline QString failureText(Visit v)
+{
+    switch (v) {
+    case Visit::List:
+    case Visit::LogIn:
+        return QStringLiteral("網路連線異常!");
+    case Visit::Profile:
+        return QStringLiteral("資料錯誤");
+    case Visit::Gift:
+        return QStringLiteral("送禮失敗");
+    case Visit::Registration:
+        return QStringLiteral("註冊失敗");
+    }
+    return {};
+}
+
+inline QString shown(const Client &c)
+{
+    return c.shownNames().join(u", ");
+}
+
+//! A tap on the named control once it shows, whatever its role; false when it never shows.
+inline bool tapAny(Client &c, const QString &label)
+{
+    if (!c.waitFor(label, 5000))
+        return false;
+    Client::settle(150);
+    return c.click(label);
+}
+
+//! Types into the input the screen reader names, as a user would: a tap, then the keys.
+inline bool typeInto(Client &c, const QString &label, const QString &text)
+{
+    if (!c.waitFor(label, 5000, QAccessible::EditableText) || !c.click(label, QAccessible::EditableText))
+        return false;
+    for (const QChar ch : text)
+        QTest::keyClick(c.window(), ch.toLatin1());
+    Client::settle();
+    return true;
+}
+
+//! The loading overlay on display, read as the user meets it: its cancel label.
+inline bool overlayShown(const Client &c)
+{
+    return Comp::ML()->isOpen() && c.find(QStringLiteral("取消"), QAccessible::Button) != nullptr;
+}
+
+inline bool overlayGone(const Client &c)
+{
+    return !Comp::ML()->isOpen() && c.find(QStringLiteral("取消"), QAccessible::Button) == nullptr;
+}
+
+//! How the screen shows that it waits: the overlay, or the list's busy label in place of its
+//! refresh button.
+inline bool waiting(const Client &c, Visit v)
+{
+    if (v == Visit::List)
+        return c.find(QStringLiteral("載入中")) != nullptr && c.find(QStringLiteral("重新整理")) == nullptr;
+    return overlayShown(c);
+}
+
+inline bool doneWaiting(const Client &c, Visit v)
+{
+    if (v == Visit::List)
+        return c.find(QStringLiteral("載入中")) == nullptr && c.find(QStringLiteral("重新整理")) != nullptr
+            && overlayGone(c);
+    return overlayGone(c);
+}
+
+#define FAULT_VERIFY(cond, c) QVERIFY2(cond, qPrintable(faultvisits::shown(c)))
+
+//! The demo member logged in and the online list loaded, through the home view's routes.
+inline void memberOnTheList(Client &c)
+{
+    QVERIFY(profiletest::logInAsDemo());
+    Model::setValue(Model::CON_130);
+    Model::setValue(Model::CON_104);
+    QTRY_VERIFY(Model::FMS_LIST_DATA().length() > 0);
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+}
+
+//! Brings the client to the point where one tap makes the visit's call.
+inline void prepare(Client &c, Visit v)
+{
+    QVERIFY(profiletest::settled(c));
+    switch (v) {
+    case Visit::List:
+        Model::setValue(Model::CON_104);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+        FAULT_VERIFY(c.waitFor(QStringLiteral("小雨")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("重新整理"), 5000, QAccessible::Button), c);
+        break;
+    case Visit::Profile:
+        Model::setValue(Model::CON_104);
+        QTRY_VERIFY(Model::FMS_LIST_DATA().length() > 0);
+        // A profile first, and back: the first showing opens no overlay (the screen is made
+        // after its request went), every later one waits under it.
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("Amy")), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("詳細資料")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("Amy個人資料")), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("返回")), c);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("小雨")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("詳細資料"), 5000, QAccessible::Button), c);
+        break;
+    case Visit::Gift:
+        memberOnTheList(c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("美美")), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("詳細資料")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("美美個人資料")), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("贈送禮物")), c);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("A_GIFT"));
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("香水(200點)")), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("下一步")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("確定送禮"), 5000, QAccessible::Button), c);
+        break;
+    case Visit::LogIn:
+        Model::setValue(Model::CON_131);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("帳號"), QStringLiteral("demo")), c);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("密碼"), QStringLiteral("demo1234")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("登入"), 5000, QAccessible::Button), c);
+        break;
+    case Visit::Registration:
+        Model::setValue(Model::CON_135);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("帳號"), QStringLiteral("newbie7")), c);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("密碼"), QStringLiteral("pass7777")), c);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("密碼確認"), QStringLiteral("pass7777")), c);
+        FAULT_VERIFY(c.click(QStringLiteral("同意服務條款"), QAccessible::CheckBox), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("下一步")), c);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_REG2"));
+        FAULT_VERIFY(typeInto(c, QStringLiteral("電子郵件"), QStringLiteral("newbie7@example.com")), c);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("行動電話"), QStringLiteral("0912777777")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("送出"), 5000, QAccessible::Button), c);
+        break;
+    }
+    // Dialogs and screens come in with a short movement; the tap goes where the control rests.
+    Client::settle(200);
+}
+
+//! The one tap that makes the call.
+inline void act(Client &c, Visit v)
+{
+    switch (v) {
+    case Visit::List:
+        FAULT_VERIFY(c.click(QStringLiteral("重新整理"), QAccessible::Button), c);
+        break;
+    case Visit::Profile:
+        FAULT_VERIFY(c.click(QStringLiteral("詳細資料"), QAccessible::Button), c);
+        break;
+    case Visit::Gift:
+        FAULT_VERIFY(c.click(QStringLiteral("確定送禮"), QAccessible::Button), c);
+        break;
+    case Visit::LogIn:
+        FAULT_VERIFY(c.click(QStringLiteral("登入"), QAccessible::Button), c);
+        break;
+    case Visit::Registration:
+        FAULT_VERIFY(c.click(QStringLiteral("送出"), QAccessible::Button), c);
+        break;
+    }
+}
+
+//! Where the user is left once the failure notice is dismissed: nothing was taken as done.
+inline void afterFailure(Client &c, Visit v)
+{
+    switch (v) {
+    case Visit::List:
+        QCOMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+        // What was on the list stays on it.
+        FAULT_VERIFY(c.find(QStringLiteral("小雨")), c);
+        break;
+    case Visit::Profile:
+        // A profile that cannot be shown goes back to the list it was asked from.
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+        break;
+    case Visit::Gift:
+        QCOMPARE(c.home()->state(), QStringLiteral("A_GIFT"));
+        QCOMPARE(Model::USER->UP2_AC, 1000.0);
+        break;
+    case Visit::LogIn:
+        QCOMPARE(c.home()->state(), QStringLiteral("UID_LOGON"));
+        QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
+        break;
+    case Visit::Registration:
+        QCOMPARE(c.home()->state(), QStringLiteral("UID_REG2"));
+        QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
+        break;
+    }
+}
+
+//! The same visit tried again from where the failure left the user, with the fault gone: it
+//! works, and the screen says so.
+inline void retrySucceeds(Client &c, Visit v)
+{
+    switch (v) {
+    case Visit::List:
+        act(c, v);
+        QTRY_VERIFY(doneWaiting(c, v));
+        FAULT_VERIFY(c.waitFor(QStringLiteral("美美")), c);
+        break;
+    case Visit::Profile:
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("小雨")), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("詳細資料")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("小雨個人資料")), c);
+        QTRY_VERIFY(overlayGone(c));
+        QCOMPARE(c.home()->state(), QStringLiteral("A_SHOW"));
+        break;
+    case Visit::Gift:
+        // The choice is made again: a form shown anew starts with none.
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("香水(200點)")), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("下一步")), c);
+        FAULT_VERIFY(profiletest::tap(c, QStringLiteral("確定送禮")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("您贈送禮物已經完成")), c);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("A_SHOW"));
+        break;
+    case Visit::LogIn:
+        act(c, v);
+        QTRY_COMPARE_WITH_TIMEOUT(Model::USER->LTYPE, QStringLiteral("UU"), 5000);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+        FAULT_VERIFY(c.waitFor(QStringLiteral("登出帳號")), c);
+        QTRY_VERIFY(overlayGone(c));
+        break;
+    case Visit::Registration:
+        act(c, v);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("註冊成功")), c);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_UPDATE_NAME"));
+        QCOMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
+        QVERIFY(overlayGone(c));
+        break;
+    }
+}
+
+} // namespace faultvisits
+
+Q_DECLARE_METATYPE(faultvisits::Visit)
