@@ -193,6 +193,8 @@ bool strictDecimal(const QString &text, double *out)
 
 int REMOTING::s_inFlight = 0;
 quint64 REMOTING::s_profileAsked = 0;
+quint64 REMOTING::s_profileSettled = 0;
+QString REMOTING::s_profileAid;
 int REMOTING::s_timeLimitMs = BuildSettings::gatewayTimeLimitMs;
 
 void REMOTING::setCallTimeLimit(int milliseconds)
@@ -655,23 +657,27 @@ void REMOTING::A_SHOW(const QString &AID)
     if (!guardsPass())
         return;
     // A profile asked for again (the return after a network loss, another host) supersedes the
-    // one still out: that one's late end, failure or reply, would take the user back from the
-    // profile now on display, or put another host's data under it.
+    // one still out. Of the calls out, a reply for the host asked for last is shown whichever call
+    // brings it; a failure counts only while no such reply has come, and only for the last call.
+    // Else a late end would take the user back from the profile on display, or put another
+    // host's data under it.
     const quint64 asked = ++s_profileAsked;
-    const auto current = [asked] { return asked == s_profileAsked; };
+    s_profileAid = AID;
+    const auto failureCounts = [asked] { return asked == s_profileAsked && s_profileSettled != asked; };
     Ends ends = failWith(Model::ACT_251);
     for (std::function<void()> *end : {&ends.failed, &ends.refused, &ends.empty})
-        *end = [current, inner = *end] {
-            if (current())
+        *end = [failureCounts, inner = *end] {
+            if (failureCounts())
                 inner();
         };
-    ends.fault = [current](const QVariant &) {
-        if (current())
+    ends.fault = [failureCounts](const QVariant &) {
+        if (failureCounts())
             fire(Model::ACT_251);
     };
-    ends.result = [current](const QVariantMap &m) {
-        if (!current())
+    ends.result = [AID](const QVariantMap &m) {
+        if (AID != s_profileAid)
             return;
+        s_profileSettled = s_profileAsked;
         AModel *a = Model::A_DATA;
         const struct
         {

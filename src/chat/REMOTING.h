@@ -83,8 +83,11 @@ public:
 private:
     static int s_inFlight;
     static int s_timeLimitMs;
-    //! The profile asked for last, of every client: only its answer is shown.
+    //! The profile asked for last, of every client, its host, and the last ask a reply for that
+    //! host has answered: only such a reply is shown, and only the last ask's failure while none.
     static quint64 s_profileAsked;
+    static quint64 s_profileSettled;
+    static QString s_profileAid;
 
     bool guardsPass() const;
     //! Places one call on a fresh connection. Returns false, after running ends.exception, when it
