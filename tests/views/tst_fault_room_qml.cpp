@@ -106,6 +106,10 @@ void TestFaultRoomQml::enterFromTheList()
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
     ROOM_SHOWN(c, QStringLiteral("一對多"), QAccessible::Button);
     QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 1, 5000);
+    // The button row is laid out again as the room settles into its state; a tap goes where the
+    // buttons rest.
+    QTRY_VERIFY_WITH_TIMEOUT(room()->state().startsWith(u"DEFAULT"), 5000);
+    Client::settle(300);
 }
 
 void TestFaultRoomQml::mediaServerKilledInAPaidVisit()
