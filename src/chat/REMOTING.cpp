@@ -300,6 +300,9 @@ void REMOTING::accountCall(const QString &action, const QVariantList &args, cons
 
 namespace {
 
+//! Password changes placed so far: a reload placed before one may carry the password it replaced.
+int passwordChangesPlaced = 0;
+
 //! The failure ends of the form operations: "SYS" on a fault, null on a failed or refused call
 //! and on an empty answer, nothing when the call cannot be placed. An empty answer is no answer to
 //! the form: reported as nothing made (ACT_272, which no form hears) it left the form's overlay
@@ -384,12 +387,14 @@ void REMOTING::UID_LOAD(const QString &NICKNAME, const QString &PASSWORD)
     ends.refused = [] { fire(Model::NET_102); };
     const QString none = QStringLiteral("");
     const QVariantList args{QStringLiteral("UID_LOAD"), NICKNAME, PASSWORD, none, none, none, none, none, USER->FID};
-    // A reload answered after the member logged out, or another logged in, is not theirs.
+    // A reload answered after the member logged out, or another logged in, is not theirs; one
+    // placed before a password change may have gone with the old password and been refused for it.
     const QString placedFor = USER->U_ID;
+    const int changesBefore = passwordChangesPlaced;
     accountCall(
         QStringLiteral("UID_LOAD"), args, kUid,
-        [user, placedFor](const QVariantMap &m) {
-            if (user->U_ID != placedFor)
+        [user, placedFor, changesBefore](const QVariantMap &m) {
+            if (user->U_ID != placedFor || passwordChangesPlaced != changesBefore)
                 return;
             const bool ok = isText(field(m, "CHK"), u"UID_LOGON");
             if (ok) {
@@ -440,6 +445,7 @@ void REMOTING::UID_REG(const QVariantList &OBJ)
 void REMOTING::UID_UPDATE_PASSWORD(const QVariantList &OBJ)
 {
     UserModel *user = USER;
+    ++passwordChangesPlaced;
     accountCall(
         QStringLiteral("UID_UPDATE_PASSWORD"), formArgs(QStringLiteral("UID_UPDATE_PASSWORD"), OBJ, USER->FID), kUid,
         [user](const QVariantMap &m) {

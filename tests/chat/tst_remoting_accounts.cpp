@@ -43,6 +43,7 @@ private Q_SLOTS:
     void reload();
     void refusedReloadMakesAGuest();
     void reloadAnsweredAfterLogOutLeavesAGuest();
+    void reloadRefusedAfterAPasswordChangeKeepsTheMember();
     void registration();
     void formRefusals_data();
     void formRefusals();
@@ -270,6 +271,26 @@ void TstRemotingAccounts::reloadAnsweredAfterLogOutLeavesAGuest()
     QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
     QCOMPARE(Model::USER->NAME, QStringLiteral("guest-1"));
     QCOMPARE(Model::USER->UP2_AC, 0.0);
+}
+
+void TstRemotingAccounts::reloadRefusedAfterAPasswordChangeKeepsTheMember()
+{
+    // The menu's reload goes with the password of its time; when the member changes it at once,
+    // the service may check the reload against the new one and refuse it. That refusal is about
+    // the old password, and must not make the member a guest.
+    Fixture f;
+    QVERIFY(f.started);
+    const auto m = f.member("bob", "bobpw", 120);
+    Model::USER->NICKNAME = "bob";
+    Model::USER->UIDPASSWORD = "bobpw";
+    Model::USER->U_ID = m.uid;
+    Model::USER->LTYPE = "UU";
+    f.client->UID_LOAD("bob", "replaced-pw");
+    f.client->UID_UPDATE_PASSWORD(form({"bob", "bobpw", "n3w-pass", "", "", "", ""}));
+    QCOMPARE(f.heard(0), QStringList{"ACT_122"});
+    QCOMPARE(Model::USER->U_ID, m.uid);
+    QCOMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
+    QCOMPARE(Model::USER->UIDPASSWORD, QStringLiteral("n3w-pass"));
 }
 
 void TstRemotingAccounts::registration()
