@@ -6,7 +6,9 @@
 #include "tst_a_show_support.h"
 
 #include "comps/MobileLoading.h"
+#include "model/AppModel.h"
 #include "model/Comp.h"
+#include "model/UserModel.h"
 #include "views_web/NOVA528APP_HOME.h"
 
 #include <QTest>
@@ -23,6 +25,11 @@ enum class Visit
     Gift,         //!< a member's gift, from the profile
     LogIn,        //!< the log-in form
     Registration, //!< the second registration form's submit
+    Recovery,       //!< the password recovery by account
+    NameChange,     //!< the member's display name form
+    ContactChange,  //!< the member's e-mail and phone form
+    PasswordChange, //!< the member's password form
+    AbuseReport,    //!< the abuse report of the TULIPA edition
 };
 
 inline const char *name(Visit v)
@@ -38,6 +45,16 @@ inline const char *name(Visit v)
         return "log-in";
     case Visit::Registration:
         return "registration";
+    case Visit::Recovery:
+        return "password recovery";
+    case Visit::NameChange:
+        return "name change";
+    case Visit::ContactChange:
+        return "contact change";
+    case Visit::PasswordChange:
+        return "password change";
+    case Visit::AbuseReport:
+        return "abuse report";
     }
     return "";
 }
@@ -45,6 +62,22 @@ inline const char *name(Visit v)
 inline QList<Visit> allVisits()
 {
     return {Visit::List, Visit::Profile, Visit::Gift, Visit::LogIn, Visit::Registration};
+}
+
+//! The account forms that wait on a call, besides the log-in and the registration.
+inline QList<Visit> accountVisits()
+{
+    return {Visit::Recovery, Visit::NameChange, Visit::ContactChange, Visit::PasswordChange, Visit::AbuseReport};
+}
+
+//! A member's form: the demo member logged in, with the contact details the forms show.
+inline bool member()
+{
+    if (!profiletest::logInAsDemo())
+        return false;
+    Model::USER->EMAIL = QStringLiteral("demo@example.com");
+    Model::USER->TEL = QStringLiteral("0912345678");
+    return true;
 }
 
 //! What the user reads when the visit's call fails on the way: each screen's own words.
@@ -60,6 +93,16 @@ inline QString failureText(Visit v)
         return QStringLiteral("送禮失敗");
     case Visit::Registration:
         return QStringLiteral("註冊失敗");
+    case Visit::Recovery:
+        return QStringLiteral("密碼查詢失敗請確認資料是否正確");
+    case Visit::NameChange:
+        return QStringLiteral("設定失敗請確認資料是否正確");
+    case Visit::ContactChange:
+        return QStringLiteral("修改失敗");
+    case Visit::PasswordChange:
+        return QStringLiteral("密碼修改失敗請確認資料是否正確");
+    case Visit::AbuseReport:
+        return QStringLiteral("檢舉不當使用失敗");
     }
     return {};
 }
@@ -182,6 +225,38 @@ inline void prepare(Client &c, Visit v)
         FAULT_VERIFY(typeInto(c, QStringLiteral("行動電話"), QStringLiteral("0912777777")), c);
         FAULT_VERIFY(c.waitFor(QStringLiteral("送出"), 5000, QAccessible::Button), c);
         break;
+    case Visit::Recovery:
+        Model::setValue(Model::CON_109);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("請輸入您的帳號"), QStringLiteral("demo")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("輸入帳號,查詢密碼"), 5000, QAccessible::Button), c);
+        break;
+    case Visit::NameChange:
+        QVERIFY(member());
+        Model::setValue(Model::CON_142);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("會員設定網名"), 5000, QAccessible::Button), c);
+        break;
+    case Visit::ContactChange:
+        QVERIFY(member());
+        Model::setValue(Model::CON_145);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("會員修改資料"), 5000, QAccessible::Button), c);
+        break;
+    case Visit::PasswordChange:
+        QVERIFY(member());
+        Model::setValue(Model::CON_117);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("舊密碼"), QStringLiteral("demo1234")), c);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("新密碼"), QStringLiteral("n3wpass99")), c);
+        FAULT_VERIFY(typeInto(c, QStringLiteral("確認密碼"), QStringLiteral("n3wpass99")), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("會員修改密碼"), 5000, QAccessible::Button), c);
+        break;
+    case Visit::AbuseReport:
+        QVERIFY(member());
+        Model::APP->VERSION = QStringLiteral("TULIPA");
+        Model::PUT_DATA = QStringLiteral("a1001");
+        Model::setValue(Model::CON_127);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("此為詐騙帳號"), 5000, QAccessible::CheckBox), c);
+        FAULT_VERIFY(c.click(QStringLiteral("此為詐騙帳號"), QAccessible::CheckBox), c);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("下一步"), 5000, QAccessible::Button), c);
+        break;
     }
     // Dialogs and screens come in with a short movement; the tap goes where the control rests.
     Client::settle(200);
@@ -205,6 +280,21 @@ inline void act(Client &c, Visit v)
         break;
     case Visit::Registration:
         FAULT_VERIFY(c.click(QStringLiteral("送出"), QAccessible::Button), c);
+        break;
+    case Visit::Recovery:
+        FAULT_VERIFY(c.click(QStringLiteral("輸入帳號,查詢密碼"), QAccessible::Button), c);
+        break;
+    case Visit::NameChange:
+        FAULT_VERIFY(c.click(QStringLiteral("會員設定網名"), QAccessible::Button), c);
+        break;
+    case Visit::ContactChange:
+        FAULT_VERIFY(c.click(QStringLiteral("會員修改資料"), QAccessible::Button), c);
+        break;
+    case Visit::PasswordChange:
+        FAULT_VERIFY(c.click(QStringLiteral("會員修改密碼"), QAccessible::Button), c);
+        break;
+    case Visit::AbuseReport:
+        FAULT_VERIFY(c.click(QStringLiteral("下一步"), QAccessible::Button), c);
         break;
     }
 }
@@ -233,6 +323,22 @@ inline void afterFailure(Client &c, Visit v)
     case Visit::Registration:
         QCOMPARE(c.home()->state(), QStringLiteral("UID_REG2"));
         QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
+        break;
+    case Visit::Recovery:
+        QCOMPARE(c.home()->state(), QStringLiteral("UID_PASSWORD"));
+        break;
+    case Visit::NameChange:
+        QCOMPARE(c.home()->state(), QStringLiteral("UID_UPDATE_NAME"));
+        break;
+    case Visit::ContactChange:
+        QCOMPARE(c.home()->state(), QStringLiteral("UID_UPDATE"));
+        break;
+    case Visit::PasswordChange:
+        QCOMPARE(c.home()->state(), QStringLiteral("UID_UPDATE_PASSWORD"));
+        QCOMPARE(Model::USER->UIDPASSWORD, QStringLiteral("demo1234"));
+        break;
+    case Visit::AbuseReport:
+        QCOMPARE(c.home()->state(), QStringLiteral("REPORT_ABUSE"));
         break;
     }
 }
@@ -275,6 +381,40 @@ inline void retrySucceeds(Client &c, Visit v)
         QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_UPDATE_NAME"));
         QCOMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
         QVERIFY(overlayGone(c));
+        break;
+    case Visit::Recovery:
+        act(c, v);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("您的會員帳號及密碼我們已經寄至您的E-Mail !!")), c);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+        QTRY_VERIFY(overlayGone(c));
+        break;
+    case Visit::NameChange:
+        act(c, v);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("設定完成")), c);
+        QTRY_VERIFY(overlayGone(c));
+        break;
+    case Visit::ContactChange:
+        act(c, v);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("修改完成")), c);
+        QTRY_VERIFY(overlayGone(c));
+        break;
+    case Visit::PasswordChange:
+        // The form empties its fields after a failure; they are typed again.
+        FAULT_VERIFY(c.waitFor(QStringLiteral("舊密碼"), 5000, QAccessible::EditableText), c);
+        if (c.find(QStringLiteral("舊密碼"), QAccessible::EditableText)->text(QAccessible::Value).isEmpty()) {
+            FAULT_VERIFY(typeInto(c, QStringLiteral("舊密碼"), QStringLiteral("demo1234")), c);
+            FAULT_VERIFY(typeInto(c, QStringLiteral("新密碼"), QStringLiteral("n3wpass99")), c);
+            FAULT_VERIFY(typeInto(c, QStringLiteral("確認密碼"), QStringLiteral("n3wpass99")), c);
+        }
+        act(c, v);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("密碼修改完成")), c);
+        QTRY_COMPARE(Model::USER->UIDPASSWORD, QStringLiteral("n3wpass99"));
+        QTRY_VERIFY(overlayGone(c));
+        break;
+    case Visit::AbuseReport:
+        act(c, v);
+        FAULT_VERIFY(c.waitFor(QStringLiteral("您檢舉不當使用已經送出,我們會盡快處理.")), c);
+        QTRY_VERIFY(overlayGone(c));
         break;
     }
 }

@@ -58,7 +58,7 @@ void TestFaultDnsQml::initTestCase()
 void TestFaultDnsQml::waitsEndAndSaySo_data()
 {
     QTest::addColumn<Visit>("visit");
-    for (const Visit v : faultvisits::allVisits())
+    for (const Visit v : faultvisits::allVisits() + faultvisits::accountVisits())
         QTest::newRow(faultvisits::name(v)) << v;
 }
 

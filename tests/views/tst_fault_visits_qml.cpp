@@ -110,6 +110,10 @@ void TestFaultVisitsQml::gatewayFault_data()
     for (const Visit v : faultvisits::allVisits())
         for (const Fault f : {Fault::Stall, Fault::Refusal, Fault::Garbage, Fault::Truncated, Fault::Empty})
             QTest::addRow("%s, %s", faultvisits::name(v), faultName(f)) << v << f;
+    // The other account forms: a call that never ends, and one answered with nothing.
+    for (const Visit v : faultvisits::accountVisits())
+        for (const Fault f : {Fault::Stall, Fault::Empty})
+            QTest::addRow("%s, %s", faultvisits::name(v), faultName(f)) << v << f;
 }
 
 void TestFaultVisitsQml::gatewayFault()
