@@ -1102,6 +1102,7 @@ void FMS_CHAT_FRAM::SET_CURRENTSTATE(const QString &state, const QString &t)
             buttons = 4;
         }
         if (buttons) {
+            m_buttonCount = buttons;
             m_buttonWidth = m_viewW / buttons;
             Q_EMIT layoutChanged();
         }
@@ -1214,6 +1215,10 @@ void FMS_CHAT_FRAM::viewResized(int width, int height)
         return;
     m_viewW = width;
     m_viewH = height;
+    // A wider or narrower window (a turned tablet, a desktop window) shares its width the way the
+    // last room mode did: widths left from the old width would cut labels off or leave a gap.
+    if (m_buttonCount)
+        m_buttonWidth = m_viewW / m_buttonCount;
     if (m_viewH > kSmallScreen)
         m_videoBandH = std::min(int(m_viewW * 0.75), m_viewH / 2);
     applyBands();

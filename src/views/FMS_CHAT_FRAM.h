@@ -257,6 +257,8 @@ private:
     QString m_totalPay;
     QString m_up2Ac;
     int m_buttonWidth = 64;
+    //! How many buttons the last resolution of DEFAULT shared the width among; 0 before the first.
+    int m_buttonCount = 0;
     int m_viewW = 320;
     int m_viewH = 480;
     int m_videoBandH = 240;

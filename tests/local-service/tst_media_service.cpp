@@ -158,6 +158,7 @@ private Q_SLOTS:
     void theFirstFrameGoesOutAsTheStreamStarts();
     void aJoiningPlayerGetsTheLastKeyFrameAtOnce();
     void callsAreKeptOnlyWhenAsked();
+    void ownStreamsAreKeptOnlyWhenAskedAndBounded();
     void mediaStepsOverTheScriptEndpoint_data();
     void mediaStepsOverTheScriptEndpoint();
     void billedMinuteIsACommandLineSetting_data();
@@ -340,6 +341,56 @@ void TstMediaService::callsAreKeptOnlyWhenAsked()
     QCOMPARE(m_media->calls().size(), 2);
     QCOMPARE(m_media->calls().at(0).args.value(0).toDouble(), 4.0);
     QCOMPARE(m_media->calls().at(1).args.value(0).toDouble(), 100.0);
+}
+
+void TstMediaService::ownStreamsAreKeptOnlyWhenAskedAndBounded()
+{
+    start({});
+    Viewer v;
+    QVERIFY(v.enter(port(), "sender", "SEND01"));
+    v.play(); // the host's stream runs meanwhile and is never kept
+    QVERIFY(QTest::qWaitFor([&] { return !v.video.isEmpty(); }, 5000));
+    auto *cam = new rtmp::NetStream(&v.connection, &v.connection);
+    auto *mic = new rtmp::NetStream(&v.connection, &v.connection);
+    int started = 0;
+    for (rtmp::NetStream *ns : {cam, mic})
+        QObject::connect(ns, &rtmp::NetStream::netStatus, ns, [&](const QString &code, const QString &, const QVariantMap &) {
+            started += code == u"NetStream.Publish.Start";
+        });
+    cam->publish("USEND01");
+    mic->publish("USEND01_MIC");
+    QVERIFY(QTest::qWaitFor([&] { return started == 2; }, 5000));
+    const auto send = [&](quint32 from, int n) {
+        for (int i = 0; i < n; ++i) {
+            cam->sendVideo(from + i, QByteArray("\x22picture") + QByteArray::number(from + i));
+            mic->sendAudio(from + i, QByteArray("\x62sound"));
+        }
+    };
+    int answered = 0;
+    const auto roundTrip = [&] {
+        v.connection.call("CHECK_ONLINE", [&](bool, const QVariant &) { ++answered; }, {});
+        const int want = answered + 1;
+        return QTest::qWaitFor([&] { return answered == want; }, 5000);
+    };
+    send(1, 3);
+    QVERIFY(roundTrip());
+    QVERIFY(m_media->published().isEmpty());
+    m_media->recordPublished(3);
+    send(100, 4);
+    QVERIFY(roundTrip());
+    const QList<localservice::PublishedMedia> kept = m_media->published();
+    QCOMPARE(kept.size(), 3);
+    // The newest three, in order, each of the client's own streams; none of the host's.
+    QCOMPARE(kept.at(0).name, QString("USEND01_MIC"));
+    QCOMPARE(kept.at(0).timestamp, 102u);
+    QCOMPARE(kept.at(1).name, QString("USEND01"));
+    QVERIFY(kept.at(1).video);
+    QCOMPARE(kept.at(1).body, QByteArray("\x22picture103"));
+    QCOMPARE(kept.at(1).aid, kHost);
+    QCOMPARE(kept.at(2).name, QString("USEND01_MIC"));
+    QVERIFY(!kept.at(2).video);
+    m_media->recordPublished(0);
+    QVERIFY(m_media->published().isEmpty());
 }
 
 void TstMediaService::mediaStepsOverTheScriptEndpoint_data()

@@ -789,7 +789,9 @@ void TestFmsChat::buttonWidths_data()
     QTest::newRow("mode 4, 480") << 480 << 4.0 << QStringLiteral("DEFAULT_4") << 120;
     QTest::newRow("mode 2, 480") << 480 << 2.0 << QStringLiteral("DEFAULT_2") << 120;
     QTest::newRow("mode 0, 854") << 854 << 0.0 << QStringLiteral("DEFAULT_3") << 170;
-    QTest::newRow("mode 5 keeps the last") << 854 << 5.0 << QStringLiteral("DEFAULT") << 96;
+    // Resized after the mode-3 resolution at 480: five buttons share the new width.
+    QTest::newRow("mode 5 keeps the last division") << 854 << 5.0 << QStringLiteral("DEFAULT") << 170;
+    QTest::newRow("mode 1 keeps the last division") << 320 << 1.0 << QStringLiteral("DEFAULT") << 64;
 }
 
 void TestFmsChat::buttonWidths()

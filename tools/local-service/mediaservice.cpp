@@ -64,6 +64,29 @@ MediaService::MediaService(ServiceState *state, Options options, QObject *parent
     : QObject(parent), m_state(state), m_stateAlive(state), m_options(std::move(options))
 {
     recordCalls(m_options.callLog);
+    recordPublished(m_options.mediaLog);
+}
+
+void MediaService::recordPublished(int capacity)
+{
+    m_options.mediaLog = qMax(0, capacity);
+    while (m_published.size() > m_options.mediaLog)
+        m_published.removeFirst();
+}
+
+void MediaService::mediaReceived(const QString &app, const QString &name, int type, quint32 timestamp,
+                                 const QByteArray &body)
+{
+    if (m_options.mediaLog <= 0)
+        return;
+    const QString prefix = QStringLiteral("FCS_CHAT3/");
+    const QString aid = app.startsWith(prefix) ? app.mid(prefix.size()) : QString();
+    // The hosts' own streams are the service's; only what users send is kept.
+    if (aid.isEmpty() || name == hostStreamName(aid) || name == hostStreamName(aid) + u"_MIC")
+        return;
+    if (m_published.size() >= m_options.mediaLog)
+        m_published.removeFirst();
+    m_published << PublishedMedia{aid, name, type == 9, timestamp, body};
 }
 
 void MediaService::recordCalls(int capacity)
@@ -179,6 +202,7 @@ bool MediaService::start(QString *error)
         auto *server = new rtmp::Server(this);
         server->setLimits(m_options.limits);
         server->setConnectHandler([this](rtmp::ServerConnection *c) { onConnect(c); });
+        connect(server, &rtmp::Server::mediaReceived, this, &MediaService::mediaReceived);
         if (server->listen(m_options.address, port)) {
             m_servers << server;
         } else {

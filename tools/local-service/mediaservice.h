@@ -40,6 +40,16 @@ struct MediaCall
     QVariantList args;
 };
 
+//! One audio or video message a room client published into its own stream (not a host's).
+struct PublishedMedia
+{
+    QString aid;
+    QString name; //!< the stream's name, as the client published it
+    bool video = false;
+    quint32 timestamp = 0;
+    QByteArray body; //!< the FLV tag body
+};
+
 //! The room application: admits users by their connect arguments, logs members in, relays chat
 //! lines, answers the keep-alive, runs paid one-to-many and one-to-one video billed per minute in
 //! points, and plays each host's live stream. Tests drive it in process and script it.
@@ -71,6 +81,8 @@ public:
         bool hostStreams = true;
         //! Client calls kept for calls(), the newest; 0 keeps none.
         int callLog = 0;
+        //! Messages of the clients' own streams kept for published(), the newest; 0 keeps none.
+        int mediaLog = 0;
         //! Time and size limits of every client.
         rtmp::Server::Limits limits;
     };
@@ -114,6 +126,12 @@ public:
     void clearCalls() { m_calls.clear(); }
     //! Keeps the last capacity calls from now on (0: none).
     void recordCalls(int capacity);
+    //! The last audio and video messages clients published into their own streams, oldest first:
+    //! as many as recordPublished() or Options::mediaLog asked to keep, none unless asked.
+    const QList<PublishedMedia> &published() const { return m_published; }
+    void clearPublished() { m_published.clear(); }
+    //! Keeps the last capacity messages of the clients' streams from now on (0: none).
+    void recordPublished(int capacity);
     //! One scripted step given as JSON (the local service's "/_script" passes on the kinds that
     //! start with "media."); empty when done, else why not.
     QString script(const QJsonObject &step);
@@ -146,6 +164,7 @@ private:
     void chargeMinute(quint64 serial);
     void endPaid(Client *client, const QString &why);
     void left(Client *client);
+    void mediaReceived(const QString &app, const QString &name, int type, quint32 timestamp, const QByteArray &body);
     QString hostCode(const QString &aid) const;
     QVariantList roomArray(const QString &aid, const Client *client) const;
     void status(Client *client, const QString &code, const QVariant &data, const QVariantList &array);
@@ -168,6 +187,7 @@ private:
     HostAnswer m_hostAnswer = HostAnswer::Accept;
     QSet<QString> m_banned;
     QList<MediaCall> m_calls;
+    QList<PublishedMedia> m_published;
     std::unique_ptr<HostStreams> m_hostStreams;
 };
 

@@ -631,6 +631,8 @@ void ServerConnection::Private::mediaFromPublisher(const Message &m)
             pub.keptBytes = 0;
         }
     }
+    if (type == AudioMessage || type == VideoMessage)
+        Q_EMIT server->mediaReceived(app, sit->name, type, m.timestamp, body);
     for (Player &p : pub.players) {
         if (!p.connection)
             continue;

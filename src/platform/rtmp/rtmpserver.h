@@ -126,6 +126,8 @@ public:
 Q_SIGNALS:
     void published(const QString &app, const QString &name);
     void unpublished(const QString &app, const QString &name);
+    //! An audio (8) or video (9) message of a published stream, as it goes on to the players.
+    void mediaReceived(const QString &app, const QString &name, int type, quint32 timestamp, const QByteArray &body);
 
 private:
     friend class ServerConnection;
