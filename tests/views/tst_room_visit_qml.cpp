@@ -312,12 +312,26 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     // One-to-many by the button and the confirmation: billed as it starts and a minute later.
     QSignalSpy billed(m_media.get(), &MediaService::billed);
     QSignalSpy ended(m_media.get(), &MediaService::paidEnded);
+    m_media->recordCalls(50);
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
     QCOMPARE(room()->state(), QStringLiteral("PAY2_CHECK"));
     SHOWN(QStringLiteral("和主持人[一對多]每分鐘15點"));
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     const QString left1 = u"剩餘:" + QString::number(points - kPaidPrice2) + u"點";
-    SHOWN_AS(left1, QAccessible::StaticText);
+    {
+        const bool ok = c.waitFor(left1, 8000, QAccessible::StaticText);
+        QString calls;
+        for (const auto &m : m_media->calls()) {
+            calls += m.method + u'(';
+            for (const QVariant &a : m.args)
+                calls += a.toString() + u',';
+            calls += u") ";
+        }
+        calls += QString::number(billed.size()) + u" ended:" + QString::number(ended.size());
+        if (!ended.isEmpty())
+            calls += ended.first().at(2).toString();
+        QVERIFY2(ok, qPrintable(calls + u"\n" + shown()));
+    }
     SHOWN_AS(QStringLiteral("消費:15點"), QAccessible::StaticText);
     QCOMPARE(room()->state(), QStringLiteral("PAY2"));
     QVERIFY(c.find(QStringLiteral("停止一對多"), QAccessible::Button));
@@ -393,11 +407,11 @@ void TestRoomVisitQml::oneToOneSendsTheScriptedCameraAndMicrophone()
     QList<QVideoFrame> frames;
     QByteArray pcm;
     int rate = 0;
-    qsizetype read = 0;
+    // Taken as they come, so the bounded record never drops one before it is decoded.
     const auto readBack = [&] {
-        const QList<localservice::PublishedMedia> &got = m_media->published();
-        for (; read < got.size(); ++read) {
-            const localservice::PublishedMedia &m = got.at(read);
+        const QList<localservice::PublishedMedia> got = m_media->published();
+        m_media->clearPublished();
+        for (const localservice::PublishedMedia &m : got) {
             QCOMPARE(m.aid, kPaid);
             if (m.video) {
                 QCOMPARE(m.name, own);
