@@ -143,6 +143,18 @@ private:
     //! Saves the window at its size and again at the tablet's, then puts the phone's back.
     void shootBothSizes(const QString &name);
     QString shown() const { return m_client->shownNames().join(u", "); }
+    //! The room calls the media server kept, for a failure message.
+    QString mediaCalls() const
+    {
+        QStringList out;
+        for (const localservice::MediaCall &m : m_media->calls()) {
+            QStringList args;
+            for (const QVariant &a : m.args)
+                args << a.toString();
+            out << m.method + u'(' + args.join(u',') + u')';
+        }
+        return out.join(u' ');
+    }
 
     std::unique_ptr<clientharness::WarningCatcher> m_catcher;
     std::unique_ptr<QTemporaryDir> m_data;
@@ -318,20 +330,9 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     SHOWN(QStringLiteral("和主持人[一對多]每分鐘15點"));
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     const QString left1 = u"剩餘:" + QString::number(points - kPaidPrice2) + u"點";
-    {
-        const bool ok = c.waitFor(left1, 8000, QAccessible::StaticText);
-        QString calls;
-        for (const auto &m : m_media->calls()) {
-            calls += m.method + u'(';
-            for (const QVariant &a : m.args)
-                calls += a.toString() + u',';
-            calls += u") ";
-        }
-        calls += QString::number(billed.size()) + u" ended:" + QString::number(ended.size());
-        if (!ended.isEmpty())
-            calls += ended.first().at(2).toString();
-        QVERIFY2(ok, qPrintable(calls + u"\n" + shown()));
-    }
+    QVERIFY2(c.waitFor(left1, 8000, QAccessible::StaticText),
+             qPrintable(mediaCalls() + u" billed " + QString::number(billed.size()) + u", ended " +
+                        (ended.isEmpty() ? QString() : ended.first().at(2).toString()) + u"\n" + shown()));
     SHOWN_AS(QStringLiteral("消費:15點"), QAccessible::StaticText);
     QCOMPARE(room()->state(), QStringLiteral("PAY2"));
     QVERIFY(c.find(QStringLiteral("停止一對多"), QAccessible::Button));

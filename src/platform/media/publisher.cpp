@@ -109,6 +109,13 @@ struct Publisher::Private
     }
     int videoSent = 0, audioSent = 0, skipped = 0;
     bool metaSent = false;
+    //! Pictures were left out while the stream could not carry them: the next one starts a fresh
+    //! encoder, so the server's first picture is a key frame its players can start from.
+    bool restartVideo = false;
+
+    //! A stream that cannot carry tags yet (not made on the server, not publishing): what would be
+    //! sent to it is lost, so nothing is encoded for it.
+    bool streamWaiting() const { return stream && !stream->isPublishing(); }
 
     quint32 now()
     {
@@ -209,6 +216,16 @@ void Publisher::attachCamera(capture::Camera *camera)
     if (!camera)
         return;
     d->cameraConn = connect(camera, &capture::Camera::frameReady, this, [this](const QVideoFrame &frame) {
+        if (d->streamWaiting()) {
+            d->restartVideo = true;
+            d->metaSent = false;
+            ++d->skipped;
+            return;
+        }
+        if (d->restartVideo) {
+            d->restartVideo = false;
+            QMetaObject::invokeMethod(d->worker, [w = d->worker] { w->resetVideo(); });
+        }
         if (d->worker->pendingFrames >= MaxPendingFrames) {
             ++d->skipped;
             return;
@@ -248,6 +265,10 @@ void Publisher::attachMicrophone(capture::Microphone *microphone)
     d->audioBase = d->clock.isValid() ? d->now() : 0;
     d->microphoneConn =
         connect(microphone, &capture::Microphone::samplesReady, this, [this](const QByteArray &pcm, int rate) {
+            if (d->streamWaiting()) {
+                d->metaSent = false;
+                return;
+            }
             QMetaObject::invokeMethod(d->worker, [w = d->worker, pcm, rate] { w->audio(pcm, rate); });
         });
     microphone->acquire();

@@ -113,6 +113,11 @@ void NetStream::sendAudio(quint32 timestamp, const QByteArray &body)
     d->connection->d->flush();
 }
 
+bool NetStream::isPublishing() const
+{
+    return d->id != 0 && d->mode == Private::Mode::Publish;
+}
+
 void NetStream::sendVideo(quint32 timestamp, const QByteArray &body)
 {
     if (d->id == 0 || d->mode != Private::Mode::Publish)

@@ -35,6 +35,8 @@ public:
     void send(const QString &handler, const QVariantList &args);
     //! Stops playing or publishing and deletes the stream on the server.
     void close();
+    //! Whether what is sent now reaches the server: publishing, and the stream made there.
+    bool isPublishing() const;
 
 Q_SIGNALS:
     void netStatus(const QString &code, const QString &level, const QVariantMap &info);

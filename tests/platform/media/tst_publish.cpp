@@ -6,13 +6,18 @@
 #include "platform/media/audioencoder.h"
 #include "platform/media/player.h"
 #include "platform/media/publisher.h"
+#include "platform/media/videodecoder.h"
 #include "platform/media/videoencoder.h"
+#include "platform/rtmp/netconnection.h"
+#include "platform/rtmp/netstream.h"
+#include "platform/rtmp/rtmpserver.h"
 
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <algorithm>
 #include <numeric>
 
 using namespace media;
@@ -153,6 +158,51 @@ private Q_SLOTS:
         QTRY_COMPARE(player.framesDecoded(), frames.size());
         QCOMPARE(player.videoSize(), QSize(320, 240));
         QCOMPARE(player.framesDropped(), 0);
+    }
+
+    void aStreamStartedLateGetsAKeyFrameFirst()
+    {
+        // The camera runs before the stream is publishing on the server (its id is asked for after
+        // the device is attached): what the server gets first must still be a picture to start from.
+        capture::ScriptedDevices::install({{"cam"}}, {{"mic"}});
+        std::unique_ptr<capture::Camera> cam(capture::Camera::getCamera(0));
+        std::unique_ptr<capture::Microphone> mic(capture::Microphone::getMicrophone(0));
+        cam->setMode(160, 120, 15);
+        cam->setKeyFrameInterval(100);
+        rtmp::Server server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QList<std::pair<int, QByteArray>> received;
+        connect(&server, &rtmp::Server::mediaReceived, this,
+                [&](const QString &, const QString &, int type, quint32, const QByteArray &body) {
+                    received.append({type, body});
+                });
+        rtmp::NetConnection connection;
+        connection.connect(QStringLiteral("rtmp://127.0.0.1:%1/app").arg(server.serverPort()), {});
+        QTRY_VERIFY(connection.isConnected());
+        rtmp::NetStream stream(&connection);
+        Publisher publisher(&stream);
+        publisher.attachCamera(cam.get());
+        publisher.attachMicrophone(mic.get());
+        QTest::qWait(400); // pictures and sound that no stream on the server can carry yet
+        QCOMPARE(publisher.videoTagsSent(), 0);
+        stream.publish("me");
+        QTRY_VERIFY(server.isPublished("app", "me"));
+        const auto videos = [&] {
+            QList<QByteArray> v;
+            for (const auto &[type, body] : received)
+                if (type == 9)
+                    v << body;
+            return v;
+        };
+        QTRY_VERIFY(videos().size() >= 3);
+        QVERIFY(flv::isKeyFrame(videos().first()));
+        VideoDecoder decoder;
+        const VideoDecoder::Result first = decoder.decode(0, videos().first());
+        QCOMPARE(first.frames.size(), 1);
+        QCOMPARE(first.frames.first().size(), QSize(160, 120));
+        QTRY_VERIFY(std::any_of(received.begin(), received.end(), [](const auto &m) { return m.first == 8; }));
+        publisher.attachCamera(nullptr);
+        publisher.attachMicrophone(nullptr);
     }
 
     void bandwidthHoldsQualityBySkipping()
