@@ -267,10 +267,11 @@ void TestRoomVisitQml::enterByTappingTheHostsRow()
     Client &c = *m_client;
     QSignalSpy joined(m_media.get(), &MediaService::clientJoined);
     enterFromList(kFreeVideoName, kFreeVideo);
-    QVERIFY2(c.waitFor(QStringLiteral("取得包廂資訊請稍後.."), 3000, QAccessible::Button) ||
-                 c.waitFor(QStringLiteral("準備連線請稍後.."), 3000, QAccessible::Button) ||
-                 room()->state().startsWith(u"DEFAULT"),
-             qPrintable(shown()));
+    // Entering shows where it is on the status button, unless it is in already.
+    QTRY_VERIFY2_WITH_TIMEOUT(c.find(QStringLiteral("取得包廂資訊請稍後.."), QAccessible::Button) ||
+                                  c.find(QStringLiteral("準備連線請稍後.."), QAccessible::Button) ||
+                                  room()->state().startsWith(u"DEFAULT"),
+                              qPrintable(shown()), 3000);
     waitInRoom(kFreeVideo);
     QCOMPARE(room()->state(), QStringLiteral("DEFAULT_3"));
     QCOMPARE(joined.size(), 1);
