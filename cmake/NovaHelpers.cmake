@@ -41,10 +41,13 @@ function(nova_add_test name)
   set(home ${PROJECT_BINARY_DIR}/test-home/${name})
   file(MAKE_DIRECTORY ${home}/data ${home}/config ${home}/cache)
   # Under the sanitizers an undefined-behaviour report shows its stack; tests/ubsan.supp lists the
-  # reports known to be false.
+  # reports known to be false. GCC 12's runtime can take a thread's dynamic TLS block for one of a
+  # glibc older than 2.25 and read past it, and the leak check at exit then dies ("Tracer caught
+  # signal 11") now and then: its __tls_get_addr interception stays off. A test that sets
+  # ASAN_OPTIONS of its own repeats it.
   set(sanitizer_env "")
   if(NOVA_SANITIZE)
-    set(sanitizer_env "UBSAN_OPTIONS=print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/tests/ubsan.supp;")
+    set(sanitizer_env "UBSAN_OPTIONS=print_stacktrace=1:suppressions=${PROJECT_SOURCE_DIR}/tests/ubsan.supp;ASAN_OPTIONS=intercept_tls_get_addr=0;")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;${sanitizer_env}${A_ENV}")

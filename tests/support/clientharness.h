@@ -14,6 +14,7 @@
 #include "model/UserModelDAO.h"
 #include "platform/store/keystore.h"
 #include "views_web/NOVA528APP_HOME.h"
+#include "support/gldriver.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -187,6 +188,7 @@ public:
             window()->resize(m_options.size);
             window()->show();
             QTest::qWaitForWindowExposed(window());
+            support::keepGlDriverLoaded();
         }
     }
 

@@ -1,4 +1,5 @@
-// Keeps the GL driver in memory to the end of a test that draws on an X server.
+// Keeps the GL driver in memory to the end of a test that draws on an X server; the client
+// harness calls it once its window is shown.
 //
 // Mesa's driver makes a one-time allocation when it first opens a screen and holds it in its own
 // globals for the life of the process. When the X connection closes at exit, the driver is unloaded

@@ -2,7 +2,6 @@
 // enter, see the status and the host's picture, chat both ways, be asked as a guest to log in
 // for paid video, leave; and a screenshot of every room state at two sizes.
 #include "support/clientharness.h"
-#include "support/gldriver.h"
 
 #include "chat/REMOTING.h"
 #include "comps/ALERT2_MSG.h"
@@ -69,7 +68,6 @@ private Q_SLOTS:
     void visit();
     void everyStateOnScreen_data();
     void everyStateOnScreen();
-    void cleanupTestCase();
 
 private:
     FMS_CHAT_FRAM *room() const { return m_client->home()->FMS_CHAT_screen(); }
@@ -95,11 +93,6 @@ void TestFmsChatQml::cleanup()
     const QStringList warnings = m_catcher ? m_catcher->warnings : QStringList();
     m_catcher.reset();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
-}
-
-void TestFmsChatQml::cleanupTestCase()
-{
-    support::keepGlDriverLoaded();
 }
 
 void TestFmsChatQml::start(QSize size)
