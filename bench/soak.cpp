@@ -150,6 +150,11 @@ private:
     bool logIn();
     bool enterRoom(const QString &aid);
     bool buyOneToMany();
+    //! Whether the room would take a line now: none waiting, and a second since the last went on.
+    bool lineSlotFree() const
+    {
+        return room()->linesInFlight() == 0 && m_clock.elapsed() - m_lineInFlightMs >= 1100;
+    }
     void sendLine();
     void toggleCamera();
     bool switchHost();
@@ -188,6 +193,8 @@ private:
     int m_billed = 0, m_purchases = 0, m_switches = 0, m_cameraToggles = 0, m_faults = 0, m_faultsShown = 0;
     int m_recoveries = 0, m_logRowsMax = 0, m_dialogsUnexpected = 0;
     int m_lineSerial = 0;
+    //! When a line was last seen waiting for the relay: it goes on to the room as the relay answers.
+    qint64 m_lineInFlightMs = -100000;
     QStringList m_faultLines;
 };
 
@@ -210,6 +217,8 @@ void Soak::pump(int ms)
     do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_client && room() && room()->linesInFlight() > 0)
+            m_lineInFlightMs = m_clock.elapsed();
     } while (t.elapsed() < ms);
 }
 
@@ -425,7 +434,7 @@ bool Soak::buyOneToMany()
 
 void Soak::sendLine()
 {
-    if (!inPaidVideo() || room()->linesInFlight() > 0)
+    if (!inPaidVideo() || !lineSlotFree())
         return;
     QQuickWindow *w = m_client->window();
     if (!room()->keyboardUp()) {
@@ -537,11 +546,12 @@ bool Soak::faultGatewayStall()
 bool Soak::faultRefusedCall()
 {
     // The chat relay refuses the next line: the line is taken back and the user told.
+    if (!wait([this] { return lineSlotFree(); }, 40000, QStringLiteral("the last line's relay")))
+        return false;
     localservice::Scripted s;
     s.kind = localservice::Scripted::Status;
     s.status = 403;
     m_client->service->scriptNext(s);
-    pump(1100);
     const int before = m_linesSent;
     sendLine();
     if (m_linesSent == before)
@@ -573,8 +583,8 @@ bool Soak::faultRefusedCall()
     if (back.isEmpty()) {
         failure(QStringLiteral("the refused line was not put back into the input"));
     } else {
-        pump(1100);
-        if (tap(QStringLiteral("發言"), QAccessible::Button) &&
+        if (wait([this] { return lineSlotFree(); }, 40000, QStringLiteral("a second after the last line")) &&
+            tap(QStringLiteral("發言"), QAccessible::Button) &&
             wait([this] { return room()->linesInFlight() == 0; }, 10000, QStringLiteral("the line sent again")) &&
             room()->sayText().isEmpty())
             ++m_linesSent;
