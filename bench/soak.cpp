@@ -153,7 +153,7 @@ private:
     //! Whether the room would take a line now: none waiting, and a second since the last went on.
     bool lineSlotFree() const
     {
-        return room()->linesInFlight() == 0 && m_clock.elapsed() - m_lineInFlightMs >= 1100;
+        return room()->linesInFlight() == 0 && m_clock.elapsed() - std::max(m_lineInFlightMs, m_lineSentMs) >= 1100;
     }
     void sendLine();
     void toggleCamera();
@@ -195,6 +195,8 @@ private:
     int m_lineSerial = 0;
     //! When a line was last seen waiting for the relay: it goes on to the room as the relay answers.
     qint64 m_lineInFlightMs = -100000;
+    //! When the send button was last tapped with a line in the input.
+    qint64 m_lineSentMs = -100000;
     QStringList m_faultLines;
 };
 
@@ -454,6 +456,7 @@ void Soak::sendLine()
         room()->setSayText(QString());
         return;
     }
+    m_lineSentMs = m_clock.elapsed();
     if (!tap(QStringLiteral("發言"), QAccessible::Button))
         return;
     if (!m_expectTrouble && !room()->sayText().isEmpty())
@@ -584,7 +587,7 @@ bool Soak::faultRefusedCall()
         failure(QStringLiteral("the refused line was not put back into the input"));
     } else {
         if (wait([this] { return lineSlotFree(); }, 40000, QStringLiteral("a second after the last line")) &&
-            tap(QStringLiteral("發言"), QAccessible::Button) &&
+            (m_lineSentMs = m_clock.elapsed(), tap(QStringLiteral("發言"), QAccessible::Button)) &&
             wait([this] { return room()->linesInFlight() == 0; }, 10000, QStringLiteral("the line sent again")) &&
             room()->sayText().isEmpty())
             ++m_linesSent;
@@ -803,8 +806,9 @@ int Soak::run()
             continue;
         }
         if (now >= nextLine) {
-            // The server takes a line a second from each user; a little over keeps clear of it.
-            nextLine = now + 1100;
+            // The server takes a line a second from each user: the next goes as soon as the room
+            // would take it (lineSlotFree()), looked at every 50 ms.
+            nextLine = now + 50;
             sendLine();
         }
     }
