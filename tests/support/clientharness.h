@@ -25,6 +25,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -301,5 +302,41 @@ private:
     QTemporaryDir m_dataDir;
     Options m_options;
 };
+
+//! The first visible item of that object name under root, or null.
+inline QQuickItem *findVisibleItem(QQuickItem *root, const QString &objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName && root->isVisible())
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findVisibleItem(child, objectName))
+            return found;
+    return nullptr;
+}
+
+//! The part of the drawn window that an item covers; empty when no such item shows.
+inline QImage grabItem(Client &c, const QString &objectName)
+{
+    QQuickItem *item = findVisibleItem(c.window()->contentItem(), objectName);
+    if (!item)
+        return {};
+    const QImage all = c.window()->grabWindow();
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const qreal dpr = c.window()->devicePixelRatio();
+    return all.copy(QRect(int(r.x() * dpr), int(r.y() * dpr), int(r.width() * dpr), int(r.height() * dpr)));
+}
+
+//! Colours in a sparse sample of the image, near shades taken as one: a drawn picture has many,
+//! an empty or flat area few.
+inline int distinctColours(const QImage &img)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < img.height(); y += 4)
+        for (int x = 0; x < img.width(); x += 4)
+            seen.insert(img.pixel(x, y) & 0xF0F0F0);
+    return int(seen.size());
+}
 
 } // namespace clientharness

@@ -16,45 +16,15 @@
 #include <QTest>
 
 using clientharness::Client;
+using clientharness::distinctColours;
+using clientharness::findVisibleItem;
+using clientharness::grabItem;
 using localservice::MediaService;
 
 namespace {
 
 const QString kFreeVideo = QStringLiteral("a1004"); // 小君, free video
 const QString kFreeChat = QStringLiteral("a1001");  // 小雨, free chat
-
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == objectName && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    return nullptr;
-}
-
-//! The part of the window an item covers.
-QImage grabItem(Client &c, const QString &objectName)
-{
-    QQuickItem *item = findItem(c.window()->contentItem(), objectName);
-    if (!item)
-        return {};
-    const QImage all = c.window()->grabWindow();
-    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const qreal dpr = c.window()->devicePixelRatio();
-    return all.copy(QRect(int(r.x() * dpr), int(r.y() * dpr), int(r.width() * dpr), int(r.height() * dpr)));
-}
-
-int distinctColours(const QImage &img)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4)
-            seen.insert(img.pixel(x, y) & 0xF0F0F0);
-    return int(seen.size());
-}
 
 } // namespace
 

@@ -29,6 +29,9 @@
 #include <cmath>
 
 using clientharness::Client;
+using clientharness::distinctColours;
+using clientharness::findVisibleItem;
+using clientharness::grabItem;
 using localservice::MediaService;
 
 namespace {
@@ -43,39 +46,6 @@ const QString kFavourite = QStringLiteral("a1005");
 const QString kFavouriteName = QStringLiteral("琪琪");
 constexpr double kPaidPrice2 = 15;
 constexpr int kShortMinuteMs = 2000;
-
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == objectName && root->isVisible())
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    return nullptr;
-}
-
-//! The part of the window an item covers.
-QImage grabItem(Client &c, const QString &objectName)
-{
-    QQuickItem *item = findItem(c.window()->contentItem(), objectName);
-    if (!item)
-        return {};
-    const QImage all = c.window()->grabWindow();
-    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const qreal dpr = c.window()->devicePixelRatio();
-    return all.copy(QRect(int(r.x() * dpr), int(r.y() * dpr), int(r.width() * dpr), int(r.height() * dpr)));
-}
-
-int distinctColours(const QImage &img)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < img.height(); y += 4)
-        for (int x = 0; x < img.width(); x += 4)
-            seen.insert(img.pixel(x, y) & 0xF0F0F0);
-    return int(seen.size());
-}
 
 QString sizeName(QSize s)
 {
@@ -346,7 +316,7 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     SHOWN_AS(left2, QAccessible::StaticText);
     SHOWN_AS(QStringLiteral("消費:30點"), QAccessible::StaticText);
     // What the screen reader reads is what the window draws.
-    auto *drawn = findItem(c.window()->contentItem(), QStringLiteral("UP2_AC"));
+    auto *drawn = findVisibleItem(c.window()->contentItem(), QStringLiteral("UP2_AC"));
     QVERIFY(drawn);
     QCOMPARE(drawn->property("text").toString(), left2);
     QCOMPARE(billed.size(), 2);
