@@ -53,11 +53,9 @@ QString View::title() const
 
 void View::setFocusField(const QString &field)
 {
-    const QString f = field.isNull() ? QStringLiteral("") : field;
-    if (m_focusField == f)
-        return;
-    m_focusField = f;
+    m_focusField = field.isNull() ? QStringLiteral("") : field;
     Q_EMIT focusFieldChanged();
+    Q_EMIT focusRequested(m_focusField);
 }
 
 void View::back()

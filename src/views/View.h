@@ -41,6 +41,9 @@ public:
     virtual QString title() const;
 
     QString focusField() const { return m_focusField; }
+    //! Puts the keyboard focus on the named input. Every request takes effect, also one for the
+    //! input asked for last: the user's own taps move the focus without telling the controller,
+    //! so the stored name says nothing about where the focus is now.
     void setFocusField(const QString &field);
     //! Clears the keyboard focus, wherever it is.
     void clearFocus() { setFocusField(QString()); }
@@ -72,6 +75,9 @@ Q_SIGNALS:
     void shownChanged();
     void titleChanged();
     void focusFieldChanged();
+    //! Every focus request, the field named (empty: the focus leaves every control). A QML input
+    //! that binds only to focusField misses a request for the field that is already named there.
+    void focusRequested(const QString &field);
 
 protected:
     View(const QString &name, const LANGModel *title, QObject *parent = nullptr);

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void chatStatus();
     void keyboardBands_data();
     void keyboardBands();
+    void focusRequestsTakeEffect_data();
+    void focusRequestsTakeEffect();
     void buttonWidths_data();
     void buttonWidths();
     void refitsComeTogether();
@@ -777,6 +779,44 @@ void TestFmsChat::keyboardBands()
     r->SAY_ENTER();
     QCOMPARE(r->sayText(), QStringLiteral("kept"));
     QCOMPARE(r->linesInFlight(), 0);
+}
+
+void TestFmsChat::focusRequestsTakeEffect_data()
+{
+    // Taps and focus moves, one letter each: L the chat log, V the video band, O the input losing
+    // the focus to another control (the send button), E Enter in the input.
+    QTest::addColumn<QString>("taps");
+    QTest::addColumn<QStringList>("requests");
+    QTest::newRow("log, send, log") << QStringLiteral("LOL") << QStringList{QStringLiteral("SAY"), QStringLiteral("SAY")};
+    QTest::newRow("log, log, log") << QStringLiteral("LLL")
+                                   << QStringList{QStringLiteral("SAY"), QStringLiteral("SAY_BTN"), QStringLiteral("SAY")};
+    QTest::newRow("log, video, log") << QStringLiteral("LVL")
+                                     << QStringList{QStringLiteral("SAY"), QString(), QStringLiteral("SAY")};
+    QTest::newRow("log, enter, log") << QStringLiteral("LEL")
+                                     << QStringList{QStringLiteral("SAY"), QString(), QStringLiteral("SAY")};
+}
+
+void TestFmsChat::focusRequestsTakeEffect()
+{
+    QFETCH(QString, taps);
+    QFETCH(QStringList, requests);
+    FMS_CHAT_FRAM *r = room();
+    QSignalSpy spy(r, &View::focusRequested);
+    for (const QChar t : taps) {
+        if (t == u'L')
+            r->CLICK_WEBVIEW();
+        else if (t == u'V')
+            r->CLICK_VIDEO1();
+        else if (t == u'O')
+            r->KEYBOARD_DEACTIVATE();
+        else if (t == u'E')
+            r->SAY_ENTER();
+    }
+    QStringList seen;
+    for (const QList<QVariant> &args : spy)
+        seen << args.value(0).toString();
+    QCOMPARE(seen, requests);
+    QCOMPARE(r->focusField(), requests.last());
 }
 
 void TestFmsChat::buttonWidths_data()
