@@ -123,13 +123,17 @@ void NOVA528APP_FID_4826093::start(bool withWindow)
         m_home = new NOVA528APP_HOME(this);
         m_home->init();
     }
+    QQuickWindow *window = nullptr;
     if (withWindow) {
         m_engine = new QQmlApplicationEngine(this);
         m_engine->load(QUrl(QStringLiteral("qrc:/Nova/Main.qml")));
         const auto roots = m_engine->rootObjects();
         if (!roots.isEmpty())
-            m_home->watchWindow(qobject_cast<QQuickWindow *>(roots.first()));
+            window = qobject_cast<QQuickWindow *>(roots.first());
     }
+    // The creation-complete step makes the application's life; only then can it follow the window.
     m_home->init1(QUrl(probeUrl()));
+    if (window)
+        m_home->watchWindow(window);
     creationComplete();
 }

@@ -39,6 +39,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -221,6 +222,9 @@ void NOVA528APP_HOME::init1(const QUrl &probeUrl)
         m_life->swallowBackKey();
         m_keepAwake = new life::KeepAwake(this);
     }
+    // The phones follow the application state, which needs no window.
+    if (m_watching || life::AppLife::followsApplicationState())
+        m_life->watch(m_window);
     if (!m_monitor) {
         const QUrl probe = probeUrl.isEmpty() ? QUrl(QString::fromUtf8(BuildSettings::probeUrl)) : probeUrl;
         m_monitor = new net::Reachability(probe, this);
@@ -231,6 +235,8 @@ void NOVA528APP_HOME::init1(const QUrl &probeUrl)
 
 void NOVA528APP_HOME::watchWindow(QWindow *window)
 {
+    m_window = window;
+    m_watching = true;
     if (m_life)
         m_life->watch(window);
 }
@@ -332,6 +338,9 @@ void NOVA528APP_HOME::Handler_VER(const QString &)
 
 void NOVA528APP_HOME::DEACTIVATE_EVENT()
 {
+    // Wherever the user is, a device left in the background dims and sleeps as usual again.
+    if (m_keepAwake)
+        m_keepAwake->setOn(false);
     if (m_state == u"FMS_CHAT") {
         if (View *room = screen(QStringLiteral("FMS_CHAT")))
             room->closeOverlays();

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -102,6 +103,7 @@ public:
     //! The view's creation-complete event; the monitor probes probeUrl (the build's when empty).
     void init1(const QUrl &probeUrl = QUrl());
     //! Follows the window for the application's life (desktop: minimised or hidden is background).
+    //! A window given before the creation-complete step is watched from that step on.
     void watchWindow(QWindow *window);
 
     QString state() const { return m_state; }
@@ -201,6 +203,8 @@ private:
     REMOTING *m_remoting = nullptr;
     life::AppLife *m_life = nullptr;
     life::KeepAwake *m_keepAwake = nullptr;
+    QPointer<QWindow> m_window;
+    bool m_watching = false;
     net::Reachability *m_monitor = nullptr;
     QTimer m_exitTimer;
     bool m_exitArmed = false;

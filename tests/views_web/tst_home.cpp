@@ -1,5 +1,5 @@
 // The home view with no window: start-up, routes and their payload checks, back, the version
-// results, the application's life and the network loss with its replay.
+// results, the back key and the network loss with its replay.
 #include "chat/REMOTING.h"
 #include "chat/remotingharness.h"
 #include "comps/ALERT1_MSG.h"
@@ -81,8 +81,6 @@ private Q_SLOTS:
     void versionResults_data();
     void versionResults();
     void updatePromptOnActivationWaitsThreeMinutes();
-    void deactivationInTheRoomLeavesItThenShowsTheMenu();
-    void backgroundExitAfterTwoMinutesAndActivationCancelsIt();
     void networkLossFiresByState_data();
     void networkLossFiresByState();
     void networkBackOffersReconnectAndReplaysTheLastKey();
@@ -452,43 +450,6 @@ void TestHome::updatePromptOnActivationWaitsThreeMinutes()
     QVERIFY(Comp::ALERT_UPDATE()->isOpen());
     // The activation branch leaves the clock where it was.
     QCOMPARE(Model::LAST_ACTION, now - 200);
-}
-
-void TestHome::deactivationInTheRoomLeavesItThenShowsTheMenu()
-{
-    Client c(noWindow());
-    Model::setValue(Model::CON_105, QVariant::fromValue(host(QStringLiteral("A1"))));
-    QCOMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
-    harness::Recorder rec;
-    c.home()->appLife()->setActive(false);
-    const QStringList heard = rec.heard;
-    const int removing = heard.indexOf(Model::FMS_CHAT_REMOVING_EVENT);
-    const int menu = heard.indexOf(Model::CON_130);
-    QVERIFY2(removing >= 0 && menu > removing, qPrintable(heard.join(u' ')));
-    QCOMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
-    QVERIFY(c.home()->myTimer()->isActive());
-    QCOMPARE(c.home()->myTimer()->interval(), 120000);
-    harness::drain();
-}
-
-void TestHome::backgroundExitAfterTwoMinutesAndActivationCancelsIt()
-{
-    Client c(noWindow());
-    int exits = 0;
-    c.home()->appLife()->setExitForTest([&] { ++exits; });
-    harness::Recorder rec;
-    c.home()->appLife()->setActive(false);
-    QVERIFY(c.home()->myTimer()->isActive());
-    QVERIFY(!rec.heard.contains(Model::CON_130)); // not in a room: the screen stays
-    c.home()->appLife()->setActive(true);
-    QVERIFY(!c.home()->myTimer()->isActive());
-    QCOMPARE(Model::getValue(Model::CON_261).toInt(), 1);
-    QVERIFY(rec.heard.contains(Model::CON_261 + u"=1"));
-    c.home()->appLife()->setActive(false);
-    c.home()->myTimer()->setInterval(10);
-    QTRY_COMPARE(exits, 1);
-    QVERIFY(!c.home()->myTimer()->isActive());
-    harness::drain();
 }
 
 void TestHome::networkLossFiresByState_data()

@@ -43,6 +43,8 @@ AppLife::~AppLife() = default;
 
 bool AppLife::followsApplicationState()
 {
+    if (s_followsForTest >= 0)
+        return s_followsForTest == 1;
 #if defined(Q_OS_ANDROID) || defined(Q_OS_IOS)
     return true;
 #else
@@ -53,9 +55,12 @@ bool AppLife::followsApplicationState()
 void AppLife::watch(QWindow *window)
 {
     if (followsApplicationState()) {
-        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+        if (app && !m_followingState) {
+            m_followingState = true;
             connect(app, &QGuiApplication::applicationStateChanged, this,
                     [this](Qt::ApplicationState s) { setActive(s == Qt::ApplicationActive); });
+        }
         return;
     }
     if (m_window)

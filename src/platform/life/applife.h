@@ -40,8 +40,10 @@ public:
     //! Turns the screen upright. The desktop window is portrait-shaped already, so nothing moves there.
     void setOrientationPortrait() { Q_EMIT orientationRequested(Qt::PortraitOrientation); }
 
-    //! Whether the desktop backend treats the platform as a phone's (application state only).
+    //! Whether the platform is a phone's, where the application state alone tells the background.
     static bool followsApplicationState();
+    //! Lets a desktop test run the phones' backend: 1 on, 0 off, -1 the platform's own.
+    static void setFollowsApplicationStateForTest(int follows) { s_followsForTest = follows; }
 
 Q_SIGNALS:
     void activated();
@@ -52,7 +54,10 @@ Q_SIGNALS:
 private:
     void windowVisibilityChanged();
 
+    static inline int s_followsForTest = -1;
+
     bool m_active = true;
+    bool m_followingState = false;
     QPointer<QWindow> m_window;
     QObject *m_filter = nullptr;
     std::function<void()> m_exit;
