@@ -30,6 +30,7 @@ Popup {
             x: 4
             y: 4
             icon.source: "qrc:/Nova/icons/ICON_BAR_MENU_32.svg"
+            Accessible.onPressAction: page.controller.BTN_MENU_CLICK()
             onClicked: page.controller.BTN_MENU_CLICK()
         }
         Text {

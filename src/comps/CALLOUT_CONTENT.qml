@@ -58,6 +58,7 @@ Popup {
                         background: Rectangle { color: tab.checked ? "#294A6D" : "#2E3A4F"; border.color: "#0A0F1A" }
                         Accessible.role: Accessible.PageTab
                         Accessible.name: text
+                        Accessible.onPressAction: popup.callout.BTNBAR_CHANGE(index)
                         onClicked: popup.callout.BTNBAR_CHANGE(index)
                     }
                 }
@@ -73,6 +74,7 @@ Popup {
                 icon.color: "#FFFFFF"
                 Accessible.role: Accessible.Button
                 Accessible.name: "關閉"
+                Accessible.onPressAction: popup.callout.close()
                 onClicked: popup.callout.close()
             }
 

@@ -32,6 +32,10 @@ Popup {
     }
 
     contentItem: Item {
+        // A screen reader announces the dialog by its title (a Popup itself takes no Accessible).
+        Accessible.role: Accessible.Dialog
+        Accessible.name: frame.controller ? frame.controller.title : ""
+
         // The backdrop: a close area where the dialog has two.
         MouseArea {
             objectName: "backdropCloseArea"
@@ -154,6 +158,7 @@ Popup {
                             background: HALERT_Button { control: button }
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.label
+                            Accessible.onPressAction: frame.controller.click(modelData.name)
                             onClicked: frame.controller.click(modelData.name)
                         }
                     }

@@ -66,5 +66,32 @@ Item {
         Accessible.role: Accessible.EditableText
         Accessible.name: field.label
         Accessible.description: field.placeholder
+        Accessible.passwordEdit: field.secret
+        // Qt's own reading of a password TextField drops its name and hands the typed text out in
+        // the clear: the stand-in below is what a screen reader reads instead.
+        Accessible.ignored: field.secret
+    }
+
+    // A password input as a screen reader reads it: named, marked as password text, and holding
+    // only the dots on show. Taps pass through to the input; the reader's focus is handed to it.
+    Item {
+        id: secretReading
+        objectName: field.name + "_READING"
+        visible: field.secret
+        anchors.fill: input
+        //! What the reader's text interface hands out: the dots, never the password.
+        readonly property string text: input.displayText
+        activeFocusOnTab: false
+        onActiveFocusChanged: if (activeFocus) input.forceActiveFocus()
+        Accessible.passwordEdit: true
+        Accessible.role: Accessible.EditableText
+        // Qt 6.4 reports no name for an item marked as password text, so the label is also its
+        // description, which a screen reader reads out.
+        Accessible.name: field.label
+        Accessible.description: field.label
+        Accessible.editable: true
+        Accessible.focusable: true
+        Accessible.focused: input.activeFocus
+        Accessible.onPressAction: input.forceActiveFocus()
     }
 }

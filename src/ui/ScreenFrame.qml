@@ -25,6 +25,34 @@ Item {
     anchors.fill: parent
     state: view ? view.state : ""
 
+    // The controller names the input that takes the keyboard; asking again for the same one (after
+    // a notice took it away) gives it back too.
+    Connections {
+        target: frame.view
+        function onFocusFieldChanged() { frame.placeFocus() }
+    }
+    onVisibleChanged: placeFocus()
+    Component.onCompleted: placeFocus()
+
+    function placeFocus() {
+        if (!view || !visible || view.focusField === "")
+            return
+        const input = findInput(body, view.focusField)
+        if (input)
+            input.forceActiveFocus()
+    }
+    function findInput(item, name) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.objectName === name && child.activeFocusOnPress !== undefined)
+                return child
+            const inner = findInput(child, name)
+            if (inner)
+                return inner
+        }
+        return null
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "#FFFFFF"
@@ -53,6 +81,7 @@ Item {
             icon.color: "#FFFFFF"
             Accessible.role: Accessible.Button
             Accessible.name: frame.backName
+            Accessible.onPressAction: frame.view.back()
             onClicked: frame.view.back()
         }
 

@@ -16,6 +16,9 @@ Loader {
     anchors.fill: parent
     active: false
     visible: status === Loader.Ready && Home.state === screenState
+    // The Loader is a focus scope: an input's focus inside it lands only while the shown screen's
+    // slot holds the active focus.
+    onVisibleChanged: if (visible) forceActiveFocus()
     onWantedChanged: load()
     Component.onCompleted: load()
 

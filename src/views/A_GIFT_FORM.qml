@@ -24,6 +24,7 @@ ScreenFrame {
             }
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: screen.controller.A_GIFT_BTN_CLICK()
             onClicked: screen.controller.A_GIFT_BTN_CLICK()
         }
     ]

@@ -12,6 +12,7 @@ ScreenFrame {
     actions: BarButton {
         objectName: "BTN_NEXT"
         text: controller.texts[0]
+        Accessible.onPressAction: controller.REPORT_ABUSE_BTN_CLICK()
         onClicked: controller.REPORT_ABUSE_BTN_CLICK()
     }
 
@@ -42,6 +43,7 @@ ScreenFrame {
                         Accessible.name: modelData.label
                         Accessible.checked: modelData.checked
                         Accessible.onPressAction: controller.SELECT_ABUSE(modelData.code)
+                        Accessible.onToggleAction: controller.SELECT_ABUSE(modelData.code)
 
                         Rectangle {
                             anchors.fill: parent

@@ -19,6 +19,7 @@ ScreenFrame {
         font.pixelSize: 14
         Accessible.role: Accessible.Button
         Accessible.name: text
+        Accessible.onPressAction: controller.FORGET_BTN_CLICK()
         onClicked: controller.FORGET_BTN_CLICK()
     }
 
@@ -65,6 +66,7 @@ ScreenFrame {
                 font.pixelSize: 16
                 Accessible.role: Accessible.Button
                 Accessible.name: text
+                Accessible.onPressAction: controller.UID_LOGON_BTN_CLICK()
                 onClicked: controller.UID_LOGON_BTN_CLICK()
             }
             HButton {
@@ -75,6 +77,7 @@ ScreenFrame {
                 font.pixelSize: 16
                 Accessible.role: Accessible.Button
                 Accessible.name: text
+                Accessible.onPressAction: controller.FMS_BTN_CLICK()
                 onClicked: controller.FMS_BTN_CLICK()
             }
         }

@@ -69,6 +69,7 @@ ScreenFrame {
             font.pixelSize: 16
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: section.asked()
             onClicked: section.asked()
         }
     }

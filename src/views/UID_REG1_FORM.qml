@@ -12,6 +12,7 @@ ScreenFrame {
     actions: BarButton {
         objectName: "BTN_NEXT"
         text: controller.texts[1]
+        Accessible.onPressAction: controller.UID_REG_BTN_CLICK()
         onClicked: controller.UID_REG_BTN_CLICK()
     }
 
@@ -69,7 +70,8 @@ ScreenFrame {
                 Accessible.role: Accessible.CheckBox
                 Accessible.name: text
                 Accessible.checked: checked
-                onToggled: controller.AGREE_RULE = checked
+                // A screen reader's toggle sets `checked` without a `toggled`: follow `checked` itself.
+                onCheckedChanged: if (controller.AGREE_RULE !== checked) controller.AGREE_RULE = checked
             }
             Text {
                 objectName: "SHOW_RULE"

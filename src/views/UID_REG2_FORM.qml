@@ -12,6 +12,7 @@ ScreenFrame {
     actions: BarButton {
         objectName: "BTN_NEXT"
         text: controller.texts[5]
+        Accessible.onPressAction: controller.UID_REG_BTN_CLICK()
         onClicked: controller.UID_REG_BTN_CLICK()
     }
 

@@ -45,6 +45,7 @@ ScreenFrame {
             font.pixelSize: 16
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: controller.UID_UPDATE_BTN_CLICK()
             onClicked: controller.UID_UPDATE_BTN_CLICK()
         }
     }

@@ -48,6 +48,8 @@ ScreenFrame {
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: modelData.label
                     Accessible.checked: modelData.selected
+                    Accessible.onPressAction: controller.BTNBAR_CHANGE(index)
+                    Accessible.onToggleAction: controller.BTNBAR_CHANGE(index)
                     onClicked: controller.BTNBAR_CHANGE(index)
                 }
             }
@@ -61,6 +63,7 @@ ScreenFrame {
             font.pixelSize: 16
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: controller.UID_UPDATE_NAME_BTN_CLICK()
             onClicked: controller.UID_UPDATE_NAME_BTN_CLICK()
         }
     }

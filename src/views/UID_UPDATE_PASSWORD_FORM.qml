@@ -56,6 +56,7 @@ ScreenFrame {
             font.pixelSize: 16
             Accessible.role: Accessible.Button
             Accessible.name: text
+            Accessible.onPressAction: controller.UID_UPDATE_PASSWORD_BTN_CLICK()
             onClicked: controller.UID_UPDATE_PASSWORD_BTN_CLICK()
         }
     }

@@ -239,7 +239,9 @@ public:
                     return false;
                 if (role != QAccessible::NoRole && i->role() != role)
                     return false;
-                return i->text(QAccessible::Name) == name;
+                // Qt reports no name for a password input; a screen reader reads its description.
+                const QString heard = i->text(QAccessible::Name);
+                return (heard.isEmpty() ? i->text(QAccessible::Description) : heard) == name;
             },
             out);
         return out;

@@ -1,0 +1,282 @@
+// Every form as a screen-reader user meets it, over the real AT-SPI bus against the local service:
+// buttons pressed by their Press action, boxes ticked by their Toggle action, inputs reached by the
+// reader's focus and typed on the keyboard, notices read from the accessible tree, and what a
+// password input hands out read back.
+#include "accountforms.h"
+#include "comps/ALERT1_MSG.h"
+#include "lobbytest.h"
+#include "support/atspi.h"
+#include "views/REPORT_ABUSE_FORM.h"
+#include "views/UID_LOGON_FORM.h"
+#include "views/UID_REG1_FORM.h"
+
+#include <QTest>
+
+using clientharness::Client;
+using namespace atspi;
+
+namespace {
+
+const QString kNotice = QStringLiteral("系統提醒");
+const QString kOk = QStringLiteral("確認");
+
+//! Moves the reader's focus to the input and types there, over what it held.
+bool fill(Reader &at, Client &c, const QString &name, const QString &role, const QString &text)
+{
+    if (!at.focus(name, role))
+        return false;
+    if (!QTest::qWaitFor([&] { return at.find(name, role).focused; }, 5000))
+        return false;
+    QTest::keyClick(c.window(), Qt::Key_A, Qt::ControlModifier);
+    type(c.window(), text);
+    return true;
+}
+
+//! A member the service knows, logged in as the log-in form would.
+void logIn(Client &c, const QString &nickname, const QString &password)
+{
+    QString reason;
+    if (!c.service->state().memberByNickname(nickname) &&
+        !c.service->state().registerMember(nickname, password, nickname + u"@example.com", QStringLiteral("0911000123"),
+                                           &reason))
+        qFatal("cannot register %s: %s", qPrintable(nickname), qPrintable(reason));
+    Model::setValue(Model::CON_132, QVariantList{nickname, password});
+    QTRY_COMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
+}
+
+} // namespace
+
+#define FILL(at, c, name, role, text) QVERIFY2(fill(at, c, name, role, text), qPrintable((at).names()))
+#define PRESS(at, name)                                                                                                \
+    QVERIFY2((at).press(name), qPrintable(QStringLiteral("cannot press ") + (name) + u" / " + (at).names()))
+#define TOGGLE(at, name, role)                                                                                         \
+    QVERIFY2((at).toggle(name, role), qPrintable(QStringLiteral("cannot toggle ") + (name) + u" / " + (at).names()))
+
+class TestScreenReaderForms : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void logInAfterANotice();
+    void passwordInputsHandOutNoPassword_data();
+    void passwordInputsHandOutNoPassword();
+    void recovery();
+    void registrationThenNameAndSex();
+    void memberDataHubAndContactChange();
+    void passwordChange();
+    void abuseReport();
+};
+
+void TestScreenReaderForms::logInAfterANotice()
+{
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QVERIFY(c.started);
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    QVERIFY(at.started());
+    Model::setValue(Model::CON_131);
+    ATSPI_SHOWN(at, QStringLiteral("登入"), Button);
+
+    // Sent empty: the notice is read from the tree, by its title and its message.
+    PRESS(at, QStringLiteral("登入"));
+    ATSPI_SHOWN(at, QStringLiteral("請輸入您的會員帳號"), Label);
+    ATSPI_SHOWN(at, kNotice, Dialog);
+    PRESS(at, kOk);
+    QVERIFY(at.waitGone(QStringLiteral("請輸入您的會員帳號")));
+    // Closing it gives the keyboard back to the input it named.
+    QVERIFY2(QTest::qWaitFor([&] { return at.find(QStringLiteral("帳號"), Text).focused; }, 5000),
+             qPrintable(at.names()));
+    type(c.window(), QStringLiteral("demo"));
+    QTRY_COMPARE(c.home()->UID_LOGON_screen()->NICKNAME(), QStringLiteral("demo"));
+
+    FILL(at, c, QStringLiteral("密碼"), Password, QStringLiteral("demo1234"));
+    QTRY_COMPARE(c.home()->UID_LOGON_screen()->PASSWORD(), QStringLiteral("demo1234"));
+    PRESS(at, QStringLiteral("登入"));
+    QTRY_COMPARE_WITH_TIMEOUT(Model::USER->LTYPE, QStringLiteral("UU"), 10000);
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestScreenReaderForms::passwordInputsHandOutNoPassword_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::newRow("log-in") << Model::CON_131 << false << QStringList{QStringLiteral("密碼")};
+    QTest::newRow("registration") << Model::CON_135 << false
+                                  << QStringList{QStringLiteral("密碼"), QStringLiteral("密碼確認")};
+    QTest::newRow("password change") << Model::CON_117 << true
+                                     << QStringList{QStringLiteral("舊密碼"), QStringLiteral("新密碼"),
+                                                    QStringLiteral("確認密碼")};
+}
+
+void TestScreenReaderForms::passwordInputsHandOutNoPassword()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, member);
+    QFETCH(QStringList, inputs);
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    if (member)
+        logIn(c, QStringLiteral("demo"), QStringLiteral("demo1234"));
+    Model::setValue(key);
+    const QString secret = QStringLiteral("Hush7secret");
+    for (const QString &name : std::as_const(inputs)) {
+        FILL(at, c, name, Password, secret);
+        const Seen s = at.find(name, Password);
+        QVERIFY(s.has(QStringLiteral("editable")));
+        QVERIFY2(!s.text.contains(secret), qPrintable(s.text));
+        // What shows is what is read: one dot per character.
+        QCOMPARE(s.text.size(), secret.size());
+        QVERIFY(!s.text.contains(u'H'));
+    }
+    // Nothing else on the screen reads the password out either.
+    QVERIFY(!at.names(true).contains(secret));
+}
+
+void TestScreenReaderForms::recovery()
+{
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    Model::setValue(Model::CON_131);
+    PRESS(at, QStringLiteral("忘記密碼"));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_PASSWORD"));
+    PRESS(at, QStringLiteral("輸入帳號,查詢密碼"));
+    ATSPI_SHOWN(at, QStringLiteral("請輸入您的會員帳號"), Label);
+    PRESS(at, kOk);
+    QVERIFY2(QTest::qWaitFor([&] { return at.find(QStringLiteral("請輸入您的帳號"), Text).focused; }, 5000),
+             qPrintable(at.names()));
+    type(c.window(), QStringLiteral("demo"));
+    PRESS(at, QStringLiteral("輸入帳號,查詢密碼"));
+    ATSPI_SHOWN(at, QStringLiteral("您的會員帳號及密碼我們已經寄至您的E-Mail !!"), Label);
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    PRESS(at, kOk);
+    // Back from the recovery screen is the log-in screen.
+    Model::setValue(Model::CON_109);
+    PRESS(at, QStringLiteral("返回"));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_LOGON"));
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestScreenReaderForms::registrationThenNameAndSex()
+{
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    Model::setValue(Model::CON_135);
+    ATSPI_SHOWN(at, QStringLiteral("同意服務條款"), CheckBox);
+    FILL(at, c, QStringLiteral("帳號"), Text, QStringLiteral("readerone"));
+    FILL(at, c, QStringLiteral("密碼"), Password, QStringLiteral("pw1234"));
+    FILL(at, c, QStringLiteral("密碼確認"), Password, QStringLiteral("pw1234"));
+
+    // Not agreed yet: the terms notice.
+    PRESS(at, QStringLiteral("下一步"));
+    ATSPI_SHOWN(at, QStringLiteral("你必須同意使用條款"), Label);
+    PRESS(at, kOk);
+    QVERIFY(at.waitGone(QStringLiteral("你必須同意使用條款")));
+
+    // Ticked by the reader's toggle, the box is read as ticked and the form takes it.
+    TOGGLE(at, QStringLiteral("同意服務條款"), CheckBox);
+    QTRY_VERIFY(at.find(QStringLiteral("同意服務條款"), CheckBox).has(QStringLiteral("checked")));
+    QTRY_VERIFY(c.home()->UID_REG1_screen()->AGREE_RULE());
+    PRESS(at, QStringLiteral("下一步"));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_REG2"));
+
+    FILL(at, c, QStringLiteral("電子郵件"), Text, QStringLiteral("readerone@example.com"));
+    FILL(at, c, QStringLiteral("行動電話"), Text, QStringLiteral("0987654321"));
+    PRESS(at, QStringLiteral("送出"));
+    ATSPI_SHOWN(at, QStringLiteral("註冊成功"), Label);
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_UPDATE_NAME"));
+    QVERIFY(c.service->state().memberByNickname(QStringLiteral("readerone")));
+    PRESS(at, kOk);
+
+    // The name and sex form the new member lands on.
+    FILL(at, c, QStringLiteral("網名:"), Text, QStringLiteral("讀者"));
+    // The sex choices are checkable buttons, which Qt Quick Controls reports as check boxes.
+    TOGGLE(at, QStringLiteral("女性"), CheckBox);
+    QTRY_VERIFY(at.find(QStringLiteral("女性"), CheckBox).has(QStringLiteral("checked")));
+    QVERIFY(!at.find(QStringLiteral("男性"), CheckBox).has(QStringLiteral("checked")));
+    PRESS(at, QStringLiteral("會員設定網名"));
+    ATSPI_SHOWN(at, QStringLiteral("設定完成"), Label);
+    QTRY_COMPARE_WITH_TIMEOUT(Model::USER->NAME, QStringLiteral("讀者"), 10000);
+    QCOMPARE(Model::USER->SEX, QStringLiteral("0"));
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestScreenReaderForms::memberDataHubAndContactChange()
+{
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    logIn(c, QStringLiteral("hubber"), QStringLiteral("pw1234"));
+    Model::setValue(Model::CON_150);
+    ATSPI_SHOWN(at, QStringLiteral("會員資料設定"), Any);
+    PRESS(at, QStringLiteral("電子信箱"));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_UPDATE"));
+    // The input holds the address on file: replaced from the keyboard.
+    QVERIFY(at.focus(QStringLiteral("電子郵件"), Text));
+    QTRY_VERIFY(at.find(QStringLiteral("電子郵件"), Text).focused);
+    QCOMPARE(at.find(QStringLiteral("電子郵件"), Text).text, QStringLiteral("hubber@example.com"));
+    QTest::keyClick(c.window(), Qt::Key_A, Qt::ControlModifier);
+    type(c.window(), QStringLiteral("hub.new@example.net"));
+    PRESS(at, QStringLiteral("會員修改資料"));
+    ATSPI_SHOWN(at, QStringLiteral("修改完成"), Label);
+    ATSPI_SHOWN(at, kNotice, Dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(c.home()->state(), QStringLiteral("UID_SETUP"), 10000);
+    PRESS(at, kOk);
+    // The hub reads the new address.
+    ATSPI_SHOWN(at, QStringLiteral("hub.new@example.net"), Label);
+    QCOMPARE(Model::USER->EMAIL, QStringLiteral("hub.new@example.net"));
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestScreenReaderForms::passwordChange()
+{
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    logIn(c, QStringLiteral("changer"), QStringLiteral("old12345"));
+    Model::PUT = QStringLiteral("FMS_SETUP");
+    Model::setValue(Model::CON_117);
+    FILL(at, c, QStringLiteral("舊密碼"), Password, QStringLiteral("old12345"));
+    FILL(at, c, QStringLiteral("新密碼"), Password, QStringLiteral("new12345"));
+    FILL(at, c, QStringLiteral("確認密碼"), Password, QStringLiteral("new12345"));
+    PRESS(at, QStringLiteral("會員修改密碼"));
+    ATSPI_SHOWN(at, QStringLiteral("密碼修改完成"), Label);
+    QTRY_COMPARE_WITH_TIMEOUT(c.home()->state(), QStringLiteral("UID_SETUP"), 10000);
+    QVERIFY(c.service->state().logIn(QStringLiteral("changer"), QStringLiteral("new12345")));
+    PRESS(at, kOk);
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestScreenReaderForms::abuseReport()
+{
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    logIn(c, QStringLiteral("reporter"), QStringLiteral("pw1234"));
+    Model::APP->VERSION = QStringLiteral("TULIPA");
+    Model::PUT_DATA = c.service->state().hosts().first().aid;
+    Model::setValue(Model::CON_127);
+    PRESS(at, QStringLiteral("下一步"));
+    ATSPI_SHOWN(at, QStringLiteral("請選擇原因再點選[下一步]"), Label);
+    PRESS(at, kOk);
+    TOGGLE(at, QStringLiteral("此帳號令人反感"), CheckBox);
+    QTRY_VERIFY(at.find(QStringLiteral("此帳號令人反感"), CheckBox).has(QStringLiteral("checked")));
+    QCOMPARE(c.home()->REPORT_ABUSE_screen()->ABUSE(), QStringLiteral("7"));
+    FILL(at, c, QStringLiteral("說明:"), Text, QStringLiteral("rude"));
+    PRESS(at, QStringLiteral("下一步"));
+    ATSPI_SHOWN(at, QStringLiteral("您檢舉不當使用已經送出,我們會盡快處理."), Label);
+    PRESS(at, kOk);
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+QTEST_MAIN(TestScreenReaderForms)
+#include "tst_screen_reader_forms.moc"
