@@ -136,7 +136,7 @@ void A_GIFT_FORM::Handler_CON(const QString &key)
     const QVariantList payload{user.U_ID,  user.UIDPASSWORD,     Model::PUT_DATA,    m_selected,
                                m_memo,     QStringLiteral(""), QStringLiteral("")};
     Comp::LOADING_OPEN(this);
-    fire(Model::CON_246, payload);
+    fireUnkept(Model::CON_246, payload);
 }
 
 void A_GIFT_FORM::Handler_ACT(const QString &key)

@@ -241,8 +241,9 @@ void FMS_FRAM::Handler_FMS_BUSY_ALL(const QString &key)
 
 void FMS_FRAM::RELOAD()
 {
+    // The busy list is left to the user's own refresh; the timer keeps running for the others.
     const QString s = Model::currentState;
-    if (isShown() && listOf(s))
+    if (isShown() && (s == kList || s == kMy || s == kTrade))
         LIST_UPDATE();
 }
 

@@ -173,7 +173,7 @@ void FMS_MENU::ENTER()
         Model::PUT = QStringLiteral("FMS_MENU");
         Model::PUT_DATA = QStringLiteral("");
         // The header shows the stored balance now and the fresh one when the reload answers.
-        fire(Model::CON_120, QVariantList{Model::USER->NICKNAME, Model::USER->UIDPASSWORD});
+        fireUnkept(Model::CON_120, QVariantList{Model::USER->NICKNAME, Model::USER->UIDPASSWORD});
     }
     if (Model::MAIN_MENU_USER_DATA().length() == 0)
         buildGuestTable();

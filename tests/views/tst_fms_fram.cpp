@@ -1,4 +1,5 @@
 // The host lists with no window: sub-states, results, refresh and its timer, sorts, taps, guests.
+#include "chat/REMOTING.h"
 #include "lobbytest.h"
 
 #include "comps/ALERT1_MSG.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void refreshByState();
     void timerTickRefreshesOnlyAShownList_data();
     void timerTickRefreshesOnlyAShownList();
+    void automaticRefreshSurvivesATickElsewhere_data();
     void automaticRefreshSurvivesATickElsewhere();
     void sortTaps_data();
     void sortTaps();
@@ -296,7 +298,7 @@ void TestFmsFram::timerTickRefreshesOnlyAShownList_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("refreshes");
     QTest::newRow("online list") << "CON_104" << true;
-    QTest::newRow("busy list") << "CON_256" << true;
+    QTest::newRow("busy list") << "CON_256" << false;
     QTest::newRow("favourites") << "CON_250" << true;
     QTest::newRow("paid hosts") << "CON_254" << true;
     QTest::newRow("main menu") << "CON_130" << false;
@@ -313,27 +315,39 @@ void TestFmsFram::timerTickRefreshesOnlyAShownList()
     waitForOnlineList(c);
     Model::PUT_DATA = QStringLiteral("a1001");
     Model::setValue(key);
-    KeySpy spy({Model::NET_106, Model::ACT_265, Model::ACT_269});
+    // The loads the key itself asked for have answered.
+    QTRY_COMPARE(REMOTING::callsInFlight(), 0);
     FMS_FRAM *s = lists(c);
+    const bool lookBefore = s->updating();
+    KeySpy spy({Model::NET_106, Model::ACT_265, Model::ACT_269});
     s->RELOAD();
     QCOMPARE(!spy.fired.isEmpty(), refreshes);
-    // A tick elsewhere leaves the refresh look idle: nothing would ever answer it.
-    QCOMPARE(s->updating(), refreshes);
+    // A tick that refreshes nothing leaves the refresh look as it was: nothing would answer it.
+    QCOMPARE(s->updating(), refreshes || lookBefore);
     QVERIFY(s->CID_RECONNECT()->isActive());
+}
+
+void TestFmsFram::automaticRefreshSurvivesATickElsewhere_data()
+{
+    QTest::addColumn<QString>("elsewhere");
+    QTest::newRow("main menu") << "CON_130";
+    QTest::newRow("busy list") << "CON_256";
 }
 
 void TestFmsFram::automaticRefreshSurvivesATickElsewhere()
 {
+    QFETCH(QString, elsewhere);
     Client c(noWindow());
     QVERIFY(c.started);
     waitForOnlineList(c);
     FMS_FRAM *s = lists(c);
     s->CID_RECONNECT()->setInterval(100);
     s->CID_RECONNECT()->start();
-    Model::setValue(Model::CON_130);
+    Model::setValue(elsewhere);
     KeySpy spy({Model::NET_106});
     QTest::qWait(350);
     QVERIFY(spy.fired.isEmpty());
+    QVERIFY(s->CID_RECONNECT()->isActive());
     // Back on the list, the running timer refreshes it again.
     Model::setValue(Model::CON_104);
     spy.fired.clear();

@@ -12,6 +12,7 @@
 #include "platform/life/applife.h"
 #include "platform/life/keepawake.h"
 #include "support/clientharness.h"
+#include "views/A_GIFT_FORM.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -54,6 +55,36 @@ bool placesCall(const QString &key, const QVariant &payload)
     return REMOTING::callsInFlight() > before;
 }
 
+//! Whether the value, or any list or map inside it, holds the text.
+bool holdsText(const QVariant &v, const QString &text)
+{
+    if (v.metaType().id() == QMetaType::QString)
+        return v.toString().contains(text);
+    if (v.metaType().id() == QMetaType::QVariantList || v.metaType().id() == QMetaType::QStringList) {
+        for (const QVariant &x : v.toList())
+            if (holdsText(x, text))
+                return true;
+        return false;
+    }
+    if (v.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap m = v.toMap();
+        for (auto it = m.cbegin(); it != m.cend(); ++it)
+            if (holdsText(it.value(), text))
+                return true;
+    }
+    return false;
+}
+
+//! The keys whose stored payload holds the text.
+QStringList keysHolding(const QString &text)
+{
+    QStringList keys;
+    for (auto it = Model::_value.cbegin(); it != Model::_value.cend(); ++it)
+        if (holdsText(it.value(), text))
+            keys << it.key();
+    return keys;
+}
+
 } // namespace
 
 class TestHome : public QObject
@@ -92,6 +123,7 @@ private Q_SLOTS:
     void backKeyIsSwallowed();
     void tulipaGuestBackShowsTheLogIn();
     void keepAwakeFollowsTheScreenShown();
+    void noStoredPayloadHoldsThePasswordAfterLogOut();
 };
 
 void TestHome::guestStartShowsTheMenu()
@@ -632,4 +664,42 @@ void TestHome::keepAwakeFollowsTheScreenShown()
 }
 
 QTEST_MAIN(TestHome)
+void TestHome::noStoredPayloadHoldsThePasswordAfterLogOut()
+{
+    Client c(noWindow());
+    QVERIFY(c.started);
+    const QString password = QStringLiteral("demo1234");
+    harness::Recorder rec;
+    Model::setValue(Model::CON_132, QVariantList{QStringLiteral("demo"), password});
+    QTRY_COMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
+    // The menu reloads the member with the password, and a gift goes out with it.
+    Model::setValue(Model::CON_130);
+    Model::PUT_DATA = QStringLiteral("a1001");
+    Model::setValue(Model::CON_245);
+    A_GIFT_FORM *gift = c.home()->A_GIFT_screen();
+    QVERIFY(gift);
+    gift->SELECT_GIFT(QStringLiteral("50"));
+    gift->A_GIFT_BTN_CLICK();
+    Model::setValue(Model::CON_247);
+    QVERIFY(harness::drain());
+    const auto heardAt = [&rec](const QString &key) {
+        for (int i = 0; i < rec.heard.size(); ++i)
+            if (rec.heard[i] == key || rec.heard[i].startsWith(key + u'='))
+                return i;
+        return -1;
+    };
+    QVERIFY2(heardAt(Model::CON_120) >= 0, qPrintable(rec.heard.join(u' ')));
+    QVERIFY(heardAt(Model::CON_246) >= 0);
+    QVERIFY(heardAt(Model::ACT_254) >= 0 || heardAt(Model::ACT_255) >= 0);
+    // The two requests carried it when they went; the bus kept no copy of either.
+    QVERIFY(holdsText(rec.payloads.value(heardAt(Model::CON_120)), password));
+    QVERIFY(holdsText(rec.payloads.value(heardAt(Model::CON_246)), password));
+    QVERIFY(!keysHolding(password).contains(Model::CON_120));
+    QVERIFY(!keysHolding(password).contains(Model::CON_246));
+    Model::setValue(Model::CON_101);
+    QVERIFY(harness::drain());
+    QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
+    QCOMPARE(keysHolding(password), QStringList());
+}
+
 #include "tst_home.moc"
