@@ -1,16 +1,10 @@
 // The update offer's buttons; the install address goes to the system browser.
 #include "comps/ALERT_UPDATE_MSG.h"
 
-#include <QDesktopServices>
-#include <QtDebug>
+#include "model/Model.h"
+#include "platform/web/browser.h"
 
-namespace {
-ALERT_UPDATE_MSG::Browser &browser()
-{
-    static ALERT_UPDATE_MSG::Browser b;
-    return b;
-}
-} // namespace
+#include <QtDebug>
 
 ALERT_UPDATE_MSG::ALERT_UPDATE_MSG(QObject *parent) : AlertDialog(&L_001, 2, true, parent)
 {
@@ -19,18 +13,9 @@ ALERT_UPDATE_MSG::ALERT_UPDATE_MSG(QObject *parent) : AlertDialog(&L_001, 2, tru
     setCancel([this] { CANCEL(); });
 }
 
-void ALERT_UPDATE_MSG::setBrowser(Browser b)
-{
-    browser() = std::move(b);
-}
-
 bool ALERT_UPDATE_MSG::isBrowsable(const QString &address)
 {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    return scheme == u"http" || scheme == u"https";
+    return web::SystemBrowser::isAllowed(QUrl(address.trimmed(), QUrl::StrictMode));
 }
 
 void ALERT_UPDATE_MSG::UPDATE_BTN_CLICK()
@@ -42,11 +27,11 @@ void ALERT_UPDATE_MSG::UPDATE_BTN_CLICK()
         qWarning("update address refused: not an http or https address");
         return;
     }
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
-    if (browser())
-        browser()(url);
-    else
-        QDesktopServices::openUrl(url);
+    // With no browser to start, the new version is still reachable from the app's own web page.
+    const QString page = address.trimmed();
+    web::SystemBrowser::open(QUrl(page, QUrl::StrictMode), [page](const QUrl &) {
+        Model::setValue(Model::CON_271, QVariantList{page, L_002.GET()});
+    });
 }
 
 void ALERT_UPDATE_MSG::LATER_BTN_CLICK()

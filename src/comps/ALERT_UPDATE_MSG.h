@@ -21,12 +21,9 @@ public:
     void CANCEL();
 
     //! Only web addresses leave the application: the address comes from the server, and a
-    //! file, intent or script address must not be handed to the system.
+    //! file, intent or script address must not be handed to the system (the system browser's
+    //! own test, on the address as parsed).
     static bool isBrowsable(const QString &address);
-
-    using Browser = std::function<void(const QUrl &)>;
-    //! Replaces the system browser (tests); an empty function puts the system's back.
-    static void setBrowser(Browser browser);
 
 private:
     static inline const LANGModel L_001 = langText(QStringLiteral("系統提醒"), QStringLiteral("系统提醒"));

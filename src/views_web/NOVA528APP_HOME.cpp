@@ -731,7 +731,11 @@ QString NOVA528APP_HOME::payAddress()
 void NOVA528APP_HOME::Handler_PAY(const QString &key)
 {
     if (key == Model::CON_229) {
-        web::SystemBrowser::open(QUrl(payAddress()));
+        // Buying points must not end in nothing where no browser can be started.
+        const QString address = payAddress();
+        web::SystemBrowser::open(QUrl(address), [address](const QUrl &) {
+            Model::setValue(Model::CON_271, QVariantList{address, C_013.GET()});
+        });
         return;
     }
     // Each request waits its own second, so two quick taps open the page twice.

@@ -21,6 +21,8 @@
 #include "model/HostLists.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "platform/web/browser.h"
+#include "support/nobrowser.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -62,7 +64,7 @@ public:
             Model::getModel()->addEventListener(key, this, &Recorder::onKey);
         connect(Comp::ALERT1(), &ALERT1_MSG::eventDispatched, this,
                 [this](const QString &name) { log.append(u"ALERT1:" + name); });
-        ALERT_UPDATE_MSG::setBrowser([this](const QUrl &url) { log.append(u"browser:" + url.toString()); });
+        web::SystemBrowser::setOpenerForTest([this](const QUrl &url) { log.append(u"browser:" + url.toString()); });
     }
     void onKey(const QString &key) { log.append(traceRoom ? key + u'(' + Model::FMS->AID + u')' : key); }
 };
@@ -141,12 +143,12 @@ private Q_SLOTS:
     {
         Model::resetForTest();
         Comp::resetForTest();
-        ALERT_UPDATE_MSG::setBrowser({});
+        web::SystemBrowser::setOpenerForTest({});
         Model::getModel();
         Model::APP->VERSION = QStringLiteral("NOVA528");
         Model::APP->A_PH_URL = QStringLiteral("http://photo.test");
     }
-    void cleanup() { ALERT_UPDATE_MSG::setBrowser({}); }
+    void cleanup() { web::SystemBrowser::setOpenerForTest({}); }
 
     void buttons_data();
     void buttons();
@@ -160,6 +162,8 @@ private Q_SLOTS:
     void hostActionsTitleClearedWhenHostUnknown();
     void updateOfferOpensOnlyWebAddresses_data();
     void updateOfferOpensOnlyWebAddresses();
+    void updateOfferWithNoBrowserShowsTheAddressInTheApp_data();
+    void updateOfferWithNoBrowserShowsTheAddressInTheApp();
     void overlayStacksOverDialogAndUncoversIt();
     void closingClosedDialogIsHarmless();
     void priceText_data();
@@ -722,7 +726,7 @@ void TstDialogs::updateOfferOpensOnlyWebAddresses()
     QFETCH(QString, address);
     QFETCH(bool, opened);
     QStringList handed;
-    ALERT_UPDATE_MSG::setBrowser([&](const QUrl &u) { handed.append(u.toString()); });
+    web::SystemBrowser::setOpenerForTest([&](const QUrl &u) { handed.append(u.toString()); });
     Comp::ALERT_UPDATE_MSG_OPEN(theOwner(), QVariantMap{{QStringLiteral("APK_MEMO"), QStringLiteral("<b>new</b>")},
                                                         {QStringLiteral("APK_URL"), address}});
     QCOMPARE(Comp::ALERT_UPDATE()->message(), QStringLiteral("<b>new</b>"));
@@ -731,6 +735,44 @@ void TstDialogs::updateOfferOpensOnlyWebAddresses()
     Comp::ALERT_UPDATE()->click(QStringLiteral("UPDATE_BTN"));
     QCOMPARE(handed.size(), opened ? 1 : 0);
     QVERIFY(!Comp::ALERT_UPDATE()->isOpen());
+}
+
+void TstDialogs::updateOfferWithNoBrowserShowsTheAddressInTheApp_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("https") << "https://dl.example.com/nova.apk"
+                           << "https://dl.example.com/nova.apk";
+    QTest::newRow("spaces around") << " http://dl.example.com/p?x=1 "
+                                   << "http://dl.example.com/p?x=1";
+    QTest::newRow("file is still refused") << "file:///etc/passwd"
+                                           << "";
+}
+
+void TstDialogs::updateOfferWithNoBrowserShowsTheAddressInTheApp()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, page);
+    support::NoBrowser noBrowser;
+    QVariantList shown;
+    int fired = 0;
+    Model::getModel()->addEventListener(Model::CON_271, this, "page", [&](const QString &) {
+        ++fired;
+        shown = Model::getValue(Model::CON_271).toList();
+    });
+    Comp::ALERT_UPDATE_MSG_OPEN(theOwner(), QVariantMap{{QStringLiteral("APK_MEMO"), QStringLiteral("m")},
+                                                        {QStringLiteral("APK_URL"), address}});
+    if (page.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, "update address refused: not an http or https address");
+    Comp::ALERT_UPDATE()->click(QStringLiteral("UPDATE_BTN"));
+    Model::getModel()->removeEventListener(Model::CON_271, this, "page");
+    QVERIFY(!Comp::ALERT_UPDATE()->isOpen());
+    if (page.isEmpty()) {
+        QCOMPARE(fired, 0);
+        return;
+    }
+    QCOMPARE(fired, 1);
+    QCOMPARE(shown, (QVariantList{page, QStringLiteral("立即升級程式")}));
 }
 
 void TstDialogs::overlayStacksOverDialogAndUncoversIt()

@@ -4,6 +4,7 @@
 #include "comps/ALERT4_MSG.h"
 #include "comps/ALERT_HTML_MSG.h"
 #include "comps/ALERT_UPDATE_MSG.h"
+#include "platform/web/browser.h"
 #include "comps/HListItemRenderer.h"
 #include "comps/HMENU.h"
 #include "comps/MobileLoading.h"
@@ -157,7 +158,7 @@ void TstDialogsQml::initTestCase()
     Model::getModel();
     Model::APP->VERSION = QStringLiteral("NOVA528");
     Model::APP->A_PH_URL = m_photos->url();
-    ALERT_UPDATE_MSG::setBrowser([](const QUrl &) {});
+    web::SystemBrowser::setOpenerForTest([](const QUrl &) {});
     m_engine = new QQmlApplicationEngine(this);
     m_engine->addImportPath(QStringLiteral("qrc:/"));
 }

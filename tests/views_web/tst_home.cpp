@@ -11,7 +11,9 @@
 #include "model/RoomModel.h"
 #include "platform/life/applife.h"
 #include "platform/life/keepawake.h"
+#include "platform/web/browser.h"
 #include "support/clientharness.h"
+#include "support/nobrowser.h"
 #include "views/A_GIFT_FORM.h"
 
 #include <QDateTime>
@@ -124,6 +126,9 @@ private Q_SLOTS:
     void tulipaGuestBackShowsTheLogIn();
     void keepAwakeFollowsTheScreenShown();
     void noStoredPayloadHoldsThePasswordAfterLogOut();
+    void buyingPointsOnTheSiteWithNoBrowserShowsTheAppsPage_data();
+    void buyingPointsOnTheSiteWithNoBrowserShowsTheAppsPage();
+    void updatingWithNoBrowserShowsTheAppsPage();
 };
 
 void TestHome::guestStartShowsTheMenu()
@@ -700,6 +705,62 @@ void TestHome::noStoredPayloadHoldsThePasswordAfterLogOut()
     QVERIFY(harness::drain());
     QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
     QCOMPARE(keysHolding(password), QStringList());
+}
+
+void TestHome::buyingPointsOnTheSiteWithNoBrowserShowsTheAppsPage_data()
+{
+    QTest::addColumn<bool>("browser");
+    QTest::newRow("the system browser starts") << true;
+    QTest::newRow("no browser can start") << false;
+}
+
+void TestHome::buyingPointsOnTheSiteWithNoBrowserShowsTheAppsPage()
+{
+    QFETCH(bool, browser);
+    Client c(noWindow());
+    QVERIFY(c.started);
+    Model::setValue(Model::CON_132, QVariantList{QStringLiteral("demo"), QStringLiteral("demo1234")});
+    QTRY_COMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
+    Model::setValue(Model::CON_130);
+    QList<QUrl> opened;
+    std::unique_ptr<support::NoBrowser> none;
+    if (browser)
+        web::SystemBrowser::setOpenerForTest([&](const QUrl &u) { opened << u; });
+    else
+        none = std::make_unique<support::NoBrowser>();
+    harness::Recorder rec;
+    Model::setValue(Model::CON_229);
+    web::SystemBrowser::setOpenerForTest({});
+    const QString address = NOVA528APP_HOME::payAddress();
+    QVERIFY(address.contains(u"&NICKNAME=demo"));
+    if (browser) {
+        QCOMPARE(opened, QList<QUrl>{QUrl(address)});
+        QCOMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+        QVERIFY(!rec.heard.contains(Model::CON_271));
+        return;
+    }
+    // At once, not after the in-app page's second: the user asked for the page now.
+    QCOMPARE(c.home()->state(), QStringLiteral("APP_HTML"));
+    QCOMPARE(Model::currentState, QStringLiteral("APP_HTML"));
+    QCOMPARE(Model::getValue(Model::CON_271).toList(), (QVariantList{address, QStringLiteral("購買點數")}));
+    QVERIFY(c.home()->keepAwake()->isOn());
+}
+
+void TestHome::updatingWithNoBrowserShowsTheAppsPage()
+{
+    Client c(noWindow());
+    QVERIFY(c.started);
+    harness::drain();
+    Comp::ALERT_UPDATE_MSG_CLOSE();
+    support::NoBrowser none;
+    const QString apk = c.service->baseUrl() + u"/APK/nova.apk";
+    Model::setValue(Model::ACT_271, QVariantMap{{QStringLiteral("APK_URL"), apk},
+                                                {QStringLiteral("APK_MEMO"), QStringLiteral("new")}});
+    QVERIFY(Comp::ALERT_UPDATE()->isOpen());
+    Comp::ALERT_UPDATE()->click(QStringLiteral("UPDATE_BTN"));
+    QVERIFY(!Comp::ALERT_UPDATE()->isOpen());
+    QCOMPARE(c.home()->state(), QStringLiteral("APP_HTML"));
+    QCOMPARE(Model::getValue(Model::CON_271).toList(), (QVariantList{apk, QStringLiteral("立即升級程式")}));
 }
 
 #include "tst_home.moc"

@@ -23,15 +23,26 @@ bool SystemBrowser::isWebAddress(const QString &text)
     return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"http" || url.scheme() == u"https");
 }
 
-bool SystemBrowser::open(const QUrl &url)
+bool SystemBrowser::isAllowed(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"http" && url.scheme() != u"https"))
+    return url.isValid() && !url.host().isEmpty() && (url.scheme() == u"http" || url.scheme() == u"https");
+}
+
+bool SystemBrowser::open(const QUrl &url, const std::function<void(const QUrl &)> &orElse)
+{
+    if (!isAllowed(url))
         return false;
     if (testOpener()) {
         testOpener()(url);
         return true;
     }
-    return QDesktopServices::openUrl(url);
+    // No handler for web addresses (a desktop without xdg-open, a phone without a browser).
+    if (QDesktopServices::openUrl(url))
+        return true;
+    if (!orElse)
+        return false;
+    orElse(url);
+    return true;
 }
 
 void SystemBrowser::setOpenerForTest(std::function<void(const QUrl &)> opener)

@@ -12,7 +12,11 @@ public:
     SystemBrowser() = delete;
 
     //! Opens only an absolute http or https address with a host; anything else is refused (false).
-    static bool open(const QUrl &url);
+    //! When the address is allowed but no browser can be started, it goes to orElse when given
+    //! (true), so that the user still reaches the page; without orElse that is false too.
+    static bool open(const QUrl &url, const std::function<void(const QUrl &)> &orElse = {});
+    //! The test open() applies to a parsed address.
+    static bool isAllowed(const QUrl &url);
     //! The same test applied to text before it is parsed: QUrl lowercases schemes and guesses.
     static bool isWebAddress(const QString &text);
 

@@ -1,6 +1,7 @@
 // The system browser's address test and the web view adapter, with no engine.
 #include "platform/web/browser.h"
 #include "platform/web/webview.h"
+#include "support/nobrowser.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@ private Q_SLOTS:
     void webAddress_data();
     void webAddress();
     void opensOnlyWebAddresses();
+    void withNoBrowserAnAllowedAddressGoesToTheFallback();
     void locationText_data();
     void locationText();
     void asksForTheEngineOnlyForARealPage();
@@ -51,6 +53,22 @@ void TestWeb::opensOnlyWebAddresses()
     QVERIFY(!web::SystemBrowser::open(QUrl(QStringLiteral("tel:123"))));
     web::SystemBrowser::setOpenerForTest({});
     QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://pay.example/"))});
+}
+
+void TestWeb::withNoBrowserAnAllowedAddressGoesToTheFallback()
+{
+    support::NoBrowser none;
+    QList<QUrl> fallen;
+    const auto fallback = [&](const QUrl &u) { fallen << u; };
+    const QUrl pay(QStringLiteral("https://pay.example/p?FID=1"));
+    // Nothing can start the page: without a fallback the caller hears so.
+    QVERIFY(!web::SystemBrowser::open(pay));
+    QVERIFY(web::SystemBrowser::open(pay, fallback));
+    QCOMPARE(fallen, QList<QUrl>{pay});
+    // A refused address is refused before any browser or fallback is asked.
+    QVERIFY(!web::SystemBrowser::open(QUrl(QStringLiteral("file:///etc/passwd")), fallback));
+    QVERIFY(!web::SystemBrowser::open(QUrl(QStringLiteral("javascript:alert(1)")), fallback));
+    QCOMPARE(fallen.size(), 1);
 }
 
 void TestWeb::locationText_data()
