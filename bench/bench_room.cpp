@@ -1,5 +1,5 @@
-// The room connection's client object under the server's calls, and a chat line's round trip
-// from the room connection through the local media server and back.
+// The room connection's client object under the server's calls, and a chat line's way from the
+// room connection through the local media server to another user in the room.
 #include "benchsupport.h"
 #include "chat/FMS.h"
 #include "chat/FMS_CLIENT.h"
@@ -8,6 +8,7 @@
 #include "model/Model.h"
 #include "model/SayModel.h"
 #include "model/UserModel.h"
+#include "platform/rtmp/netconnection.h"
 #include "servicestate.h"
 
 #include <QCoreApplication>
@@ -58,8 +59,8 @@ void BM_ChatLine(benchmark::State &state)
 }
 BENCHMARK(BM_ChatLine);
 
-// A line sent with ACT_115 until it comes back as ACT_240, over loopback RTMP. Aim: at most 2 ms
-// wall; the label says whether it holds.
+// A line sent with ACT_115 until another user in the room has it, over loopback RTMP (the sender
+// gets no copy of its own line). Aim: at most 2 ms wall; the label says whether it holds.
 void BM_ChatRoundTrip(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -73,6 +74,7 @@ void BM_ChatRoundTrip(benchmark::State &state)
     }
     localservice::MediaService::Options mo;
     mo.hostStreams = false;
+    mo.ports = {0, 0};
     localservice::MediaService media(&service, mo);
     if (!media.start() || media.ports().isEmpty()) {
         bench::fail(state, "the local media service did not start");
@@ -87,17 +89,30 @@ void BM_ChatRoundTrip(benchmark::State &state)
     f->CONNECT_ID = QStringLiteral("BENCH1");
     Model::USER->NAME = QStringLiteral("bench");
     FMS fms(Model::USER, Model::ROOM);
-    int heard = 0;
-    Model::getModel()->addEventListener(Model::ACT_240, &heard, "bench", [&heard](const QString &) { ++heard; });
+    int heard = 0, entered = 0;
+    Model::getModel()->addEventListener(Model::ACT_240, &entered, "bench", [&entered](const QString &) { ++entered; });
+    // The other user, by another port of the same server.
+    rtmp::NetConnection other;
+    other.setClient([&heard](const QString &method, const QVariantList &args) -> std::optional<QVariant> {
+        if (method == u"r1" && args.value(4).toString() == u"hello")
+            ++heard;
+        return QVariant();
+    });
     auto end = [&] {
-        Model::getModel()->removeEventListener(Model::ACT_240, &heard, "bench");
+        Model::getModel()->removeEventListener(Model::ACT_240, &entered, "bench");
+        other.close();
         Model::FMS->RESET();
         fms.RESET();
     };
+    other.connect(u"rtmp://127.0.0.1:" + QString::number(media.ports().last()) + u"/FCS_CHAT3/a1001",
+                  {QStringLiteral("other"), QStringLiteral("UU_APP"), QStringLiteral("a1001"), QString(),
+                   QStringLiteral("OTHER1"), QStringLiteral("0")});
     fms.DOCONNECT();
     // In the room once the server announces our own entrance (its first line): a line sent
-    // before that is dropped, and the entrance would be taken for the first line's echo.
-    if (!bench::waitFor([&] { return fms.CHECK_FMS() == 1 && heard > 0; }, 5000)) {
+    // before that is dropped.
+    if (!bench::waitFor(
+            [&] { return fms.CHECK_FMS() == 1 && entered > 0 && media.clientCount(QStringLiteral("a1001")) == 2; },
+            5000)) {
         bench::fail(state, "the room was not entered within 5 s");
         end();
         return;
@@ -113,7 +128,7 @@ void BM_ChatRoundTrip(benchmark::State &state)
         const bool back = bench::waitFor([&] { return heard > before; }, 2000);
         wallUs += wall.nsecsElapsed() / 1e3;
         if (!back) {
-            bench::fail(state, "a chat line did not come back within 2 s");
+            bench::fail(state, "a chat line did not reach the other user within 2 s");
             break;
         }
         // Untimed: the server takes one line a second from a user.

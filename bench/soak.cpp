@@ -15,6 +15,7 @@
 // Prints a progress line a minute and the figures at the end; exits 1 on any failure, 2 when the
 // set-up fails.
 #include "support/clientharness.h"
+#include "support/roomports.h"
 
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
 #include "comps/ALERT_RECONNECT_MSG.h"
@@ -146,7 +147,7 @@ private:
     void progress();
 
     // --- the visit --------------------------------------------------------------------------------
-    bool startMedia(quint16 port);
+    bool startMedia(const QList<quint16> &ports);
     bool logIn();
     bool enterRoom(const QString &aid);
     bool buyOneToMany();
@@ -170,7 +171,8 @@ private:
     QElapsedTimer m_clock;
     std::unique_ptr<Client> m_client;
     std::unique_ptr<MediaService> m_media;
-    quint16 m_mediaPort = 0;
+    //! The media server's ports, kept to start it again on the same ones after a fault.
+    QList<quint16> m_mediaPorts;
     qint64 m_demoId = 0;
     QString m_aid;
     QList<LogLine> m_log;
@@ -349,10 +351,10 @@ void Soak::progress()
 
 // --- the visit ------------------------------------------------------------------------------------
 
-bool Soak::startMedia(quint16 port)
+bool Soak::startMedia(const QList<quint16> &ports)
 {
     MediaService::Options mo;
-    mo.ports = {port};
+    mo.ports = ports;
     mo.minuteMs = m_s.minuteMs;
     mo.hostAnswerMs = 200;
     m_media = std::make_unique<MediaService>(&m_client->service->state(), mo);
@@ -362,8 +364,8 @@ bool Soak::startMedia(quint16 port)
         failure(u"the media server did not start: " + error);
         return false;
     }
-    m_mediaPort = m_media->ports().at(0);
-    Model::FMS->PORT_LIST = {QString::number(m_mediaPort)};
+    m_mediaPorts = m_media->ports();
+    Model::FMS->PORT_LIST = roomports::portList(m_mediaPorts);
     connect(m_media.get(), &MediaService::billed, this, [this](const QString &, const QString &, double, double) {
         ++m_billed;
     });
@@ -598,13 +600,13 @@ bool Soak::faultRefusedCall()
 bool Soak::faultMediaDrop()
 {
     // Every media connection ends and the server is gone for a moment; then it starts again on
-    // the same port.
+    // the same ports.
     m_media->dropAll();
     m_media.reset();
     const bool told = waitShown(QStringLiteral("主持人離線"), 30000, QAccessible::StaticText) ||
                       waitShown(QStringLiteral("主持人離線"), 1000, QAccessible::Button);
     pump(2000);
-    if (!startMedia(m_mediaPort))
+    if (!startMedia(m_mediaPorts))
         return false;
     return told;
 }
@@ -684,7 +686,7 @@ int Soak::run()
     // Enough points for every billed minute of the run, and some over.
     const double minutesBilled = m_s.minutes * 60000.0 / m_s.minuteMs;
     m_client->service->state().addPoints(m_demoId, 20 * 2 * minutesBilled + 1000);
-    if (!startMedia(0))
+    if (!startMedia(roomports::tenFree()))
         return 2;
 
     // Probes: the UI thread's lateness (a 1 ms timer) and the window's frame to frame time.

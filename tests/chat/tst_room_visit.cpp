@@ -39,6 +39,38 @@ quint16 closedPort()
     return probe.serverPort();
 }
 
+//! Another user in the room, on a connection of its own: what it hears and what it says.
+struct Listener
+{
+    rtmp::NetConnection connection;
+    QList<QVariantList> lines; //!< the r1 arguments it was called with
+
+    Listener(quint16 port, const QString &aid, const QString &name, const QString &connectId)
+    {
+        connection.setClient([this](const QString &m, const QVariantList &a) -> std::optional<QVariant> {
+            if (m == u"r1")
+                lines << a;
+            return QVariant();
+        });
+        connection.connect(
+            u"rtmp://127.0.0.1:" + QString::number(port) + u"/FCS_CHAT3/" + aid,
+            {name, QStringLiteral("UU_APP"), aid, QString(), connectId, QStringLiteral("0"), QString(), QString()});
+    }
+    QStringList says() const
+    {
+        QStringList out;
+        for (const QVariantList &l : lines)
+            out << l.value(4).toString();
+        return out;
+    }
+    void say(const QString &text)
+    {
+        connection.call(QStringLiteral("SENT"), nullptr,
+                        {QStringLiteral("000000"), text, QString(), QStringLiteral("1"), QString(), QString(),
+                         QString(), QString()});
+    }
+};
+
 } // namespace
 
 class TstRoomVisit : public QObject
@@ -54,6 +86,7 @@ private Q_SLOTS:
     void connectAddressAndArguments();
     void connectsOverIpv6();
     void portWalkReachesTheServer();
+    void laterVisitsPlayTheHostOnAnyPort();
     void refusals_data();
     void refusals();
     void serverChecksConnectArguments_data();
@@ -92,21 +125,22 @@ void TstRoomVisit::init()
     QString error;
     QVERIFY2(m_state->open(&error), qPrintable(error));
     MediaService::Options mo;
-    mo.ports = {0, 0};
+    // Ten ports, as the client's list has: a later connect takes any of them.
+    mo.ports = QList<quint16>(10, 0);
     mo.minuteMs = 400;
     mo.hostAnswerMs = 20;
     mo.callLog = 64;
     m_media = std::make_unique<MediaService>(m_state.get(), mo);
     QVERIFY2(m_media->start(&error), qPrintable(error));
-    QCOMPARE(m_media->ports().size(), 2);
+    QCOMPARE(m_media->ports().size(), 10);
 
     Model::resetForTest();
     Model::getModel();
     FmsModel *f = Model::FMS;
     f->FCS_IP = QStringLiteral("127.0.0.1");
     f->PORT_LIST.clear();
-    for (int i = 0; i < 10; ++i)
-        f->PORT_LIST << QString::number(m_media->ports().at(0));
+    for (quint16 port : m_media->ports())
+        f->PORT_LIST << QString::number(port);
     f->AID = kHost;
     f->CONNECT_ID = QStringLiteral("QW12ER");
     Model::USER->NAME = QStringLiteral("訪客42");
@@ -301,6 +335,50 @@ void TstRoomVisit::portWalkReachesTheServer()
     QCOMPARE(m_log->keys.first(), QStringLiteral("NET_202:NetConnection.Connect.Success"));
     QCOMPARE(f->PORT_NU, 0u);
     QCOMPARE(f->LOAD_CHK, 1.0);
+}
+
+void TstRoomVisit::laterVisitsPlayTheHostOnAnyPort()
+{
+    // 小君 gives free video: her stream plays as soon as a guest is in the room.
+    const QString host = QStringLiteral("a1004");
+    const QString first = QString::number(m_media->ports().at(0));
+    FmsModel *f = Model::FMS;
+    int frames = 0;
+    m_log->onKey = [this, &frames](const QString &key) {
+        if (key != Model::ACT_222)
+            return;
+        auto *stream = Model::getValue(Model::ACT_222).value<rtmp::NetStream *>();
+        QVERIFY(stream);
+        connect(stream, &rtmp::NetStream::videoMessage, this, [&frames] { ++frames; });
+    };
+    // Visit after visit, each left before the next, until three have come in by another port
+    // than the first (each does nine times in ten).
+    QStringList visits, black;
+    int elsewhere = 0;
+    for (int visit = 0; visit < 40 && elsewhere < 3; ++visit) {
+        if (visit > 0) {
+            f->RESET();
+            m_fms->RESET();
+            m_fms = std::make_unique<FMS>(Model::USER, Model::ROOM);
+            QTRY_COMPARE(m_media->clientCount(host), 0);
+        }
+        f->CONNECT_ID = QStringLiteral("VISIT%1").arg(visit % 10);
+        frames = 0;
+        m_log->keys.clear();
+        connectRoom(host);
+        const QString used = f->FCS.section(u':', -1).chopped(1);
+        if (visit == 0)
+            QCOMPARE(used, first); // the first connect of a run takes the list's first port
+        else if (used != first)
+            ++elsewhere;
+        const bool played = QTest::qWaitFor([&frames] { return frames > 0; }, 5000);
+        visits << used + (played ? u"+" : u"-");
+        if (!played)
+            black << used;
+    }
+    QVERIFY2(elsewhere >= 3, qPrintable(visits.join(u' ')));
+    QVERIFY2(black.isEmpty(), qPrintable(QStringLiteral("no video by ports ") + black.join(u' ') +
+                                         QStringLiteral("; visits: ") + visits.join(u' ')));
 }
 
 void TstRoomVisit::refusals_data()
@@ -520,18 +598,15 @@ void TstRoomVisit::keepAlive()
 void TstRoomVisit::chatLinesGoRoundTheRoom()
 {
     connectRoom();
-    // A second user in the room hears the line too.
-    rtmp::NetConnection other;
-    QStringList otherHeard;
-    other.setClient([&otherHeard](const QString &m, const QVariantList &a) -> std::optional<QVariant> {
-        if (m == u"r1")
-            otherHeard << a.value(4).toString();
-        return QVariant();
-    });
-    other.connect(u"rtmp://127.0.0.1:" + QString::number(m_media->ports().at(1)) + u"/FCS_CHAT3/" + kHost,
-                  {QStringLiteral("Other"), QStringLiteral("UU_APP"), kHost, QString(), QStringLiteral("ZZ99ZZ"),
-                   QStringLiteral("0"), QString(), QString()});
+    // A second user in the room, by another port, hears the line; the sender gets no copy of its
+    // own, which its room showed as it sent it.
+    Listener other(m_media->ports().at(1), kHost, QStringLiteral("Other"), QStringLiteral("ZZ99ZZ"));
     QTRY_COMPARE(m_media->clientCount(kHost), 2);
+    QStringList ownHeard;
+    m_log->onKey = [&ownHeard](const QString &key) {
+        if (key == Model::ACT_240)
+            ownHeard << Model::getValue(Model::ACT_240).value<SayPtr>()->SAY;
+    };
     m_log->keys.clear();
     m_media->clearCalls();
     auto say = SayPtr::create();
@@ -546,21 +621,31 @@ void TstRoomVisit::chatLinesGoRoundTheRoom()
     // Two lines at once: the second comes within the second and the server refuses it.
     Model::setValue(Model::ACT_115, QVariant::fromValue(say));
     Model::setValue(Model::ACT_115, QVariant::fromValue(say));
-    waitForKey(Model::ACT_240);
-    const SayPtr line = Model::getValue(Model::ACT_240).value<SayPtr>();
-    QCOMPARE(line->SAY, QString::fromUtf8("你好"));
-    QCOMPARE(line->NAME, Model::USER->NAME);
-    QCOMPARE(line->TONAME, QString::fromUtf8("小雨"));
-    QCOMPARE(line->AID, kHost);
-    QTRY_VERIFY(otherHeard.contains(QString::fromUtf8("你好")));
+    QTRY_VERIFY(other.says().contains(QString::fromUtf8("你好")));
+    const QVariantList line = other.lines.last();
+    QCOMPARE(line.value(2).toString(), Model::USER->NAME);
+    QCOMPARE(line.value(5).toString(), QString::fromUtf8("小雨"));
+    QCOMPARE(line.value(12).toString(), kHost);
     QTRY_COMPARE(m_media->calls().size(), 2);
     const localservice::MediaCall sent = m_media->calls().first();
     QCOMPARE(sent.method, QStringLiteral("SENT"));
     QCOMPARE(sent.args, (QVariantList{QStringLiteral("000000"), QString::fromUtf8("你好"), QString::fromUtf8("小雨"),
                                       QStringLiteral("1"), QStringLiteral("m"), QStringLiteral("mu"),
                                       QStringLiteral("wm"), QStringLiteral("ws")}));
+    // The refusal of the second line comes to the sender after anything the server sent it for
+    // the first: by then a copy of its own line would have arrived.
     waitForKey(Model::ACT_235);
     QCOMPARE(Model::getValue(Model::ACT_235).toList().value(1).toString(), QStringLiteral("-101"));
+    QVERIFY2(!ownHeard.contains(QString::fromUtf8("你好")), qPrintable(ownHeard.join(u'|')));
+    QCOMPARE(other.says().count(QString::fromUtf8("你好")), 1);
+
+    // The other user's line comes to this one, and not back to the other.
+    QTest::qWait(1000); // a line a second from each user
+    other.say(QStringLiteral("hi there"));
+    QTRY_VERIFY(ownHeard.contains(QStringLiteral("hi there")));
+    QCOMPARE(Model::getValue(Model::ACT_240).value<SayPtr>()->NAME, QStringLiteral("Other"));
+    QTest::qWait(200);
+    QVERIFY(!other.says().contains(QStringLiteral("hi there")));
 }
 
 void TstRoomVisit::refusedLinesAreNotSent()
@@ -583,7 +668,6 @@ void TstRoomVisit::refusedLinesAreNotSent()
     line(QStringLiteral("refused too"));
     Model::FMS->PAY5 = 0;
     line(QStringLiteral("passes"));
-    waitForKey(Model::ACT_240);
     QCOMPARE(m_log->keys.filter(QStringLiteral("MSG_SAY_")),
              (QStringList{QStringLiteral("MSG_SAY_100"), QStringLiteral("MSG_SAY_101")}));
     QTRY_COMPARE(m_media->calls().size(), 1);
@@ -626,6 +710,9 @@ void TstRoomVisit::chatRightsByRoomMode()
     connectRoom();
     if (member)
         waitForKey(Model::MSG_PAY_122);
+    // Someone else in the room hears what the server lets through.
+    Listener other(m_media->ports().at(2), kHost, QStringLiteral("Other"), QStringLiteral("ZZ99ZZ"));
+    QTRY_COMPARE(m_media->clientCount(kHost), 2);
     // The client's own gates would stop these lines; the server checks them on its side too.
     m_log->keys.clear();
     m_media->clearCalls();
@@ -633,12 +720,12 @@ void TstRoomVisit::chatRightsByRoomMode()
                                 {QStringLiteral("000000"), QStringLiteral("hi"), toName, QStringLiteral("1"), QString(),
                                  QString(), QString(), QString()});
     if (code.isEmpty()) {
-        waitForKey(Model::ACT_240);
+        QTRY_VERIFY(other.says().contains(QStringLiteral("hi")));
         QVERIFY(m_log->keys.filter(QStringLiteral("ACT_235")).isEmpty());
     } else {
         waitForKey(Model::ACT_235);
         QCOMPARE(Model::getValue(Model::ACT_235).toList().value(1).toString(), code);
-        QVERIFY(m_log->keys.filter(QStringLiteral("ACT_240")).isEmpty());
+        QVERIFY(!other.says().contains(QStringLiteral("hi")));
     }
 }
 
@@ -659,15 +746,18 @@ void TstRoomVisit::wholeVisit()
     QCOMPARE(Model::USER->UP2_AC, 1000.0);
     waitForKey(Model::MSG_PAY_164);
 
-    // Chat.
-    m_log->keys.clear();
-    auto say = SayPtr::create();
-    say->COLOR = QStringLiteral("000000");
-    say->SAY = QStringLiteral("hello");
-    say->AUTOTO = QStringLiteral("1");
-    Model::setValue(Model::ACT_115, QVariant::fromValue(say));
-    waitForKey(Model::ACT_240);
-    QCOMPARE(Model::getValue(Model::ACT_240).value<SayPtr>()->SAY, QStringLiteral("hello"));
+    // Chat, heard by another user in the room, who then leaves.
+    {
+        Listener other(m_media->ports().at(3), kHost, QStringLiteral("Other"), QStringLiteral("ZZ99ZZ"));
+        QTRY_COMPARE(m_media->clientCount(kHost), 2);
+        auto say = SayPtr::create();
+        say->COLOR = QStringLiteral("000000");
+        say->SAY = QStringLiteral("hello");
+        say->AUTOTO = QStringLiteral("1");
+        Model::setValue(Model::ACT_115, QVariant::fromValue(say));
+        QTRY_VERIFY(other.says().contains(QStringLiteral("hello")));
+    }
+    QTRY_COMPARE(m_media->clientCount(kHost), 1);
 
     // One-to-many: asked, accepted, the host's stream plays, billed for two minutes. The minutes
     // pass when the test says, so the balances can be checked exactly.
@@ -737,7 +827,7 @@ void TstRoomVisit::wholeVisit()
     waitForKey(Model::MSG_PAY_156);
     QTRY_COMPARE(Model::FMS->AVSHOW1, u"U" + Model::FMS->CONNECT_ID);
     QTRY_VERIFY(Model::FMS->SERVER_NS && Model::FMS->SERVER_NS_MIC);
-    rtmp::Server *server = m_media->server(0);
+    rtmp::Server *server = m_media->server();
     const QString app = u"FCS_CHAT3/" + kHost;
     QTRY_VERIFY(server->isPublished(app, Model::FMS->AVSHOW1));
     QTRY_VERIFY(server->isPublished(app, Model::FMS->AVSHOW1 + u"_MIC"));

@@ -12,6 +12,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,6 +158,8 @@ private Q_SLOTS:
     void anUnfinishedMessageIsBounded();
     void theFirstFrameGoesOutAsTheStreamStarts();
     void aJoiningPlayerGetsTheLastKeyFrameAtOnce();
+    void theHostPlaysByEveryPort_data();
+    void theHostPlaysByEveryPort();
     void callsAreKeptOnlyWhenAsked();
     void ownStreamsAreKeptOnlyWhenAskedAndBounded();
     void mediaStepsOverTheScriptEndpoint_data();
@@ -316,6 +319,42 @@ void TstMediaService::aJoiningPlayerGetsTheLastKeyFrameAtOnce()
     QCOMPARE(second.video.first().timestamp, keyTs);
     for (int i = 1; i < second.video.size(); ++i)
         QVERIFY(second.video.at(i).timestamp > second.video.at(i - 1).timestamp);
+}
+
+void TstMediaService::theHostPlaysByEveryPort_data()
+{
+    QTest::addColumn<int>("alone");
+    QTest::addColumn<QList<int>>("viewers");
+    QTest::newRow("alone, by the first port") << 0 << QList<int>{};
+    QTest::newRow("alone, by another port") << 7 << QList<int>{};
+    QTest::newRow("by the last port, with others by the first and another") << 9 << QList<int>{0, 4};
+}
+
+void TstMediaService::theHostPlaysByEveryPort()
+{
+    QFETCH(int, alone);
+    QFETCH(QList<int>, viewers);
+    MediaService::Options o;
+    o.ports = QList<quint16>(10, 0);
+    start(o);
+    const QList<quint16> ports = m_media->ports();
+    QCOMPARE(ports.size(), 10);
+    QCOMPARE(QSet<quint16>(ports.begin(), ports.end()).size(), 10);
+    // Whoever is in the room already came in by other ports.
+    std::vector<std::unique_ptr<Viewer>> others;
+    for (int i : viewers) {
+        others.push_back(std::make_unique<Viewer>());
+        const QString n = QString::number(i);
+        QVERIFY(others.back()->enter(ports.at(i), u"other" + n, u"OTHER" + n));
+        others.back()->play();
+    }
+    Viewer v;
+    QVERIFY(v.enter(ports.at(alone), "viewer", "VIEWER"));
+    v.play();
+    QVERIFY2(QTest::qWaitFor([&] { return v.video.size() >= 3; }, 5000), qPrintable(v.statuses.join(u' ')));
+    QVERIFY(v.video.first().key);
+    for (const auto &other : others)
+        QVERIFY(QTest::qWaitFor([&] { return other->video.size() >= 3; }, 5000));
 }
 
 void TstMediaService::callsAreKeptOnlyWhenAsked()

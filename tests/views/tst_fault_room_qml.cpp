@@ -3,6 +3,7 @@
 // and started again on the same port, and the network lost and back in the room. Each outcome is
 // read on the screen, by the names a screen reader finds.
 #include "support/clientharness.h"
+#include "support/roomports.h"
 
 #include "chat/REMOTING.h"
 #include "comps/ALERT_FMS_MSG.h"
@@ -41,7 +42,7 @@ private Q_SLOTS:
 private:
     FMS_CHAT_FRAM *room() const { return m_client->home()->FMS_CHAT_screen(); }
     void start();
-    bool startMedia(quint16 port);
+    bool startMedia(const QList<quint16> &ports);
     void enterFromTheList();
 
     std::unique_ptr<clientharness::WarningCatcher> m_catcher;
@@ -65,20 +66,20 @@ void TestFaultRoomQml::cleanup()
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(u'\n')));
 }
 
-bool TestFaultRoomQml::startMedia(quint16 port)
+bool TestFaultRoomQml::startMedia(const QList<quint16> &ports)
 {
     MediaService::Options mo;
-    mo.ports = {port};
+    mo.ports = ports;
     // A billed minute of 300 ms: the paid video is charged within the test, several times.
     mo.minuteMs = 300;
     mo.hostAnswerMs = 50;
     m_media = std::make_unique<MediaService>(&m_client->service->state(), mo);
     QString error;
-    if (!m_media->start(&error) || m_media->ports().value(0) == 0) {
+    if (!m_media->start(&error) || m_media->ports().size() != ports.size()) {
         qWarning("media server: %s", qPrintable(error));
         return false;
     }
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+    Model::FMS->PORT_LIST = roomports::portList(m_media->ports());
     return true;
 }
 
@@ -89,7 +90,7 @@ void TestFaultRoomQml::start()
     QVERIFY(m_client->window());
     QTRY_COMPARE(m_client->home()->state(), QStringLiteral("FMS_MENU"));
     QTRY_COMPARE(REMOTING::callsInFlight(), 0);
-    QVERIFY(startMedia(0));
+    QVERIFY(startMedia(roomports::tenFree()));
 }
 
 void TestFaultRoomQml::enterFromTheList()
@@ -132,8 +133,8 @@ void TestFaultRoomQml::mediaServerKilledInAPaidVisit()
     QTRY_VERIFY_WITH_TIMEOUT(room()->videoSink()->videoFrame().isValid(), 8000);
     c.screenshot(QStringLiteral("fault_room_paid_320x480"));
 
-    // Killed: every connection gone at once, nothing listening on the port.
-    const quint16 port = m_media->ports().at(0);
+    // Killed: every connection gone at once, nothing listening on any of the ports.
+    const QList<quint16> ports = m_media->ports();
     m_media.reset();
     ROOM_SHOWN(c, QStringLiteral("主持人離線"), QAccessible::Button);
     QVERIFY2(Comp::ALERT_FMS()->isOpen(), qPrintable(shown(c)));
@@ -148,9 +149,9 @@ void TestFaultRoomQml::mediaServerKilledInAPaidVisit()
     QVERIFY(c.click(QStringLiteral("主持人列表"), QAccessible::Button));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
 
-    // Started again on the same port: a new entry works, and so does a new paid video.
-    QVERIFY(startMedia(port));
-    QCOMPARE(m_media->ports().at(0), port);
+    // Started again on the same ports: a new entry works, and so does a new paid video.
+    QVERIFY(startMedia(ports));
+    QCOMPARE(m_media->ports(), ports);
     enterFromTheList();
     QTRY_VERIFY_WITH_TIMEOUT(room()->state().startsWith(u"DEFAULT"), 5000);
     QSignalSpy billedAgain(m_media.get(), &MediaService::billed);

@@ -2,6 +2,7 @@
 // entering and its failures, the billing-message table and its repeat guard, the paid states,
 // the send gates in their order, the chat-status codes and the keyboard band rule.
 #include "support/clientharness.h"
+#include "support/roomports.h"
 
 #include "chat/FMS.h"
 #include "chat/REMOTING.h"
@@ -154,14 +155,14 @@ void TestFmsChat::init()
     // The start-up's own calls are over, so a scripted answer goes to the room's.
     QTRY_COMPARE(REMOTING::callsInFlight(), 0);
     MediaService::Options mo;
-    mo.ports = {0};
+    mo.ports = roomports::tenFree();
     mo.minuteMs = 400;
     mo.hostAnswerMs = 20;
     mo.hostStreams = false;
     m_media = std::make_unique<MediaService>(&m_client->service->state(), mo);
     QString error;
     QVERIFY2(m_media->start(&error), qPrintable(error));
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+    Model::FMS->PORT_LIST = roomports::portList(m_media->ports());
     closeDialogs();
 }
 

@@ -2,6 +2,7 @@
 // service and its media side with the hosts' live streams: each room's one-to-many video plays
 // that room's host, however the member got there.
 #include "support/clientharness.h"
+#include "support/roomports.h"
 
 #include "chat/REMOTING.h"
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
@@ -50,13 +51,13 @@ void TestFmsChatSwitch::init()
     QVERIFY(m_client->started);
     QTRY_COMPARE(REMOTING::callsInFlight(), 0);
     MediaService::Options mo;
-    mo.ports = {0};
+    mo.ports = roomports::tenFree();
     mo.minuteMs = 60000;
     mo.hostAnswerMs = 20;
     m_media = std::make_unique<MediaService>(&m_client->service->state(), mo);
     QString error;
     QVERIFY2(m_media->start(&error), qPrintable(error));
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+    Model::FMS->PORT_LIST = roomports::portList(m_media->ports());
     const auto demo = m_client->service->state().memberByNickname(QStringLiteral("demo"));
     QVERIFY(demo);
     UserModel *u = Model::USER;

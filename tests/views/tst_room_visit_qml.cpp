@@ -5,6 +5,7 @@
 // as the media server received them; switching host from the room and going back; the network lost
 // in the room and back.
 #include "support/clientharness.h"
+#include "support/roomports.h"
 
 #include "chat/REMOTING.h"
 #include "comps/ALERT2_MSG.h"
@@ -177,14 +178,14 @@ void TestRoomVisitQml::start(bool remembered, int minuteMs, QSize size)
     QVERIFY(m_client->started);
     QVERIFY(m_client->window());
     MediaService::Options mo;
-    mo.ports = {0};
+    mo.ports = roomports::tenFree();
     mo.minuteMs = minuteMs;
     mo.hostAnswerMs = 50;
     m_media = std::make_unique<MediaService>(&m_client->service->state(), mo);
     QString error;
     QVERIFY2(m_media->start(&error), qPrintable(error));
     m_client->service->attachMedia(m_media.get());
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+    Model::FMS->PORT_LIST = roomports::portList(m_media->ports());
     QTRY_COMPARE_WITH_TIMEOUT(m_client->home()->state(), QStringLiteral("FMS_MENU"), 10000);
     if (remembered)
         QTRY_COMPARE_WITH_TIMEOUT(Model::USER->LTYPE, QStringLiteral("UU"), 10000);
@@ -367,7 +368,7 @@ void TestRoomVisitQml::oneToOneSendsTheScriptedCameraAndMicrophone()
     SHOWN_AS(QStringLiteral("關閉視訊"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("開啟聲音"), QAccessible::Button));
     SHOWN_AS(QStringLiteral("關閉聲音"), QAccessible::Button);
-    rtmp::Server *server = m_media->server(0);
+    rtmp::Server *server = m_media->server();
     const QString app = u"FCS_CHAT3/" + kPaid;
     QTRY_VERIFY_WITH_TIMEOUT(server->isPublished(app, own), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(server->isPublished(app, own + u"_MIC"), 5000);

@@ -198,38 +198,34 @@ QString MediaService::hostStreamName(const QString &aid)
 
 bool MediaService::start(QString *error)
 {
-    for (quint16 port : std::as_const(m_options.ports)) {
-        auto *server = new rtmp::Server(this);
-        server->setLimits(m_options.limits);
-        server->setConnectHandler([this](rtmp::ServerConnection *c) { onConnect(c); });
-        connect(server, &rtmp::Server::mediaReceived, this, &MediaService::mediaReceived);
-        if (server->listen(m_options.address, port)) {
-            m_servers << server;
-        } else {
-            delete server;
-        }
-    }
-    if (m_servers.isEmpty()) {
+    // One server behind every port: the client takes any port of its list for a later visit, and a
+    // host's stream published once plays whichever port the visit came in by.
+    m_server = new rtmp::Server(this);
+    m_server->setLimits(m_options.limits);
+    m_server->setConnectHandler([this](rtmp::ServerConnection *c) { onConnect(c); });
+    connect(m_server, &rtmp::Server::mediaReceived, this, &MediaService::mediaReceived);
+    for (quint16 port : std::as_const(m_options.ports))
+        m_server->listen(m_options.address, port);
+    if (m_server->serverPorts().isEmpty()) {
+        delete m_server;
+        m_server = nullptr;
         if (error)
             *error = QStringLiteral("the media server could bind none of its ports");
         return false;
     }
     if (m_options.hostStreams)
-        m_hostStreams = std::make_unique<HostStreams>(m_state, m_options.address, m_servers.first()->serverPort());
+        m_hostStreams = std::make_unique<HostStreams>(m_state, m_options.address, m_server->serverPort());
     return true;
 }
 
 QList<quint16> MediaService::ports() const
 {
-    QList<quint16> out;
-    for (rtmp::Server *s : m_servers)
-        out << s->serverPort();
-    return out;
+    return m_server ? m_server->serverPorts() : QList<quint16>();
 }
 
-rtmp::Server *MediaService::server(int i) const
+rtmp::Server *MediaService::server() const
 {
-    return m_servers.value(i);
+    return m_server;
 }
 
 void MediaService::refuseNext(const QString &stat, const QVariant &data)
@@ -501,15 +497,17 @@ void MediaService::sent(Client *client, const QVariantList &args)
             return refuse(QStringLiteral("-666"));
     }
     client->lastLineMs = nowMs;
+    // The sender's room has shown the line since it was sent: it goes to everyone else.
     broadcastLine(client->aid,
                   {now(), client->sex, client->name, args.value(0), args.value(1), toName, args.value(3), args.value(4),
-                   args.value(5), client->ip, args.value(6), args.value(7), client->aid, client->aid, QString()});
+                   args.value(5), client->ip, args.value(6), args.value(7), client->aid, client->aid, QString()},
+                  client);
 }
 
-void MediaService::broadcastLine(const QString &aid, const QVariantList &line)
+void MediaService::broadcastLine(const QString &aid, const QVariantList &line, const Client *except)
 {
     for (Client *c : room(aid))
-        if (c->inRoom)
+        if (c != except && c->inRoom)
             c->connection->call(QStringLiteral("r1"), nullptr, line);
 }
 

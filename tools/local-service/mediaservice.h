@@ -92,7 +92,8 @@ public:
 
     //! Listens on the ports it can bind; false with a reason when it binds none.
     bool start(QString *error = nullptr);
-    //! The ports it listens on, in the order of Options::ports.
+    //! The ports it listens on, in the order of Options::ports. They all lead to one server: a
+    //! stream published by any port plays by every other.
     QList<quint16> ports() const;
     //! The name of the host's stream (its sound: + "_MIC").
     static QString hostStreamName(const QString &aid);
@@ -136,7 +137,8 @@ public:
     //! start with "media."); empty when done, else why not.
     QString script(const QJsonObject &step);
     int clientCount(const QString &aid) const;
-    rtmp::Server *server(int i = 0) const;
+    //! The one RTMP server behind every port.
+    rtmp::Server *server() const;
 
 Q_SIGNALS:
     void clientCalled(const MediaCall &call);
@@ -168,7 +170,8 @@ private:
     QString hostCode(const QString &aid) const;
     QVariantList roomArray(const QString &aid, const Client *client) const;
     void status(Client *client, const QString &code, const QVariant &data, const QVariantList &array);
-    void broadcastLine(const QString &aid, const QVariantList &line);
+    //! A chat line to everyone in the room but except.
+    void broadcastLine(const QString &aid, const QVariantList &line, const Client *except = nullptr);
     void broadcastStatus(const QString &aid, const Client *except, const QString &code);
     //! The client still connected under serial (connection ids repeat across rooms), or null.
     Client *bySerial(quint64 serial) const;
@@ -178,7 +181,7 @@ private:
     //! Tests may drop the service before its media server.
     QPointer<ServiceState> m_stateAlive;
     Options m_options;
-    QList<rtmp::Server *> m_servers;
+    rtmp::Server *m_server = nullptr;
     QList<Client *> m_clients;
     quint64 m_nextSerial = 1;
     std::optional<QVariantMap> m_refusal;

@@ -98,7 +98,8 @@ struct Publication
 struct Server::Private
 {
     Server *q;
-    QTcpServer *tcp = nullptr;
+    //! One listener a port; every port's clients share the connections and the streams.
+    QList<QTcpServer *> listeners;
     ConnectHandler onConnect;
     QList<QPointer<ServerConnection>> connections;
     QHash<QString, Publication> publications;
@@ -106,6 +107,7 @@ struct Server::Private
     QTimer *sweep = nullptr;
 
     void forget(const QString &key);
+    void takeConnections(QTcpServer *tcp);
     //! Drops the clients past a time limit; pings the quiet ones.
     void sweepConnections();
     void restartSweep();
@@ -738,26 +740,27 @@ void Server::Private::forget(const QString &key)
 Server::Server(QObject *parent) : QObject(parent), d(std::make_unique<Private>())
 {
     d->q = this;
-    d->tcp = new QTcpServer(this);
     d->sweep = new QTimer(this);
     connect(d->sweep, &QTimer::timeout, this, [this] { d->sweepConnections(); });
     d->restartSweep();
-    connect(d->tcp, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = d->tcp->nextPendingConnection()) {
-            auto *c = new ServerConnection(this);
-            socket->setParent(c);
-            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            c->d->socket = socket;
-            c->d->born.start();
-            c->d->lastIn.start();
-            c->d->progress.start();
-            c->d->chunks.start();
-            d->connections.append(c);
-            connect(socket, &QTcpSocket::readyRead, c, [c] { c->d->onReadyRead(); });
-            connect(socket, &QTcpSocket::disconnected, c, [c] { c->d->drop(); });
-            connect(socket, &QTcpSocket::errorOccurred, c, [c] { c->d->drop(); });
-        }
-    });
+}
+
+void Server::Private::takeConnections(QTcpServer *tcp)
+{
+    while (QTcpSocket *socket = tcp->nextPendingConnection()) {
+        auto *c = new ServerConnection(q);
+        socket->setParent(c);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        c->d->socket = socket;
+        c->d->born.start();
+        c->d->lastIn.start();
+        c->d->progress.start();
+        c->d->chunks.start();
+        connections.append(c);
+        QObject::connect(socket, &QTcpSocket::readyRead, c, [c] { c->d->onReadyRead(); });
+        QObject::connect(socket, &QTcpSocket::disconnected, c, [c] { c->d->drop(); });
+        QObject::connect(socket, &QTcpSocket::errorOccurred, c, [c] { c->d->drop(); });
+    }
 }
 
 Server::~Server()
@@ -773,16 +776,33 @@ Server::~Server()
 
 bool Server::listen(const QHostAddress &address, quint16 port)
 {
-    return d->tcp->listen(address, port);
+    auto *tcp = new QTcpServer(this);
+    if (!tcp->listen(address, port)) {
+        delete tcp;
+        return false;
+    }
+    connect(tcp, &QTcpServer::newConnection, this, [this, tcp] { d->takeConnections(tcp); });
+    d->listeners.append(tcp);
+    return true;
 }
+
 quint16 Server::serverPort() const
 {
-    return d->tcp->serverPort();
+    return d->listeners.isEmpty() ? 0 : d->listeners.first()->serverPort();
+}
+
+QList<quint16> Server::serverPorts() const
+{
+    QList<quint16> out;
+    for (const QTcpServer *tcp : d->listeners)
+        out.append(tcp->serverPort());
+    return out;
 }
 
 void Server::close()
 {
-    d->tcp->close();
+    qDeleteAll(d->listeners);
+    d->listeners.clear();
     const auto list = d->connections;
     for (const auto &c : list) {
         if (c)

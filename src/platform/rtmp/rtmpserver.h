@@ -77,8 +77,9 @@ private:
     std::unique_ptr<Private> d;
 };
 
-//! A listening RTMP server on one TCP port, with live fan-out: each published stream's data,
-//! audio and video messages go to every client playing that name in the same application.
+//! A listening RTMP server on one or more TCP ports, with live fan-out: each published stream's
+//! data, audio and video messages go to every client playing that name in the same application,
+//! whichever of the ports the publisher and the players came in by.
 //! A player that comes after the publisher first gets the stream's metadata and its AVC and AAC
 //! sequence headers, then the last key frame and what the publisher sent after it, so it shows a
 //! picture at once, then the live messages. Status reports follow the classic
@@ -109,9 +110,13 @@ public:
     explicit Server(QObject *parent = nullptr);
     ~Server() override;
 
-    //! Port 0 picks a free one; serverPort() tells which.
+    //! Listens on one more port; port 0 picks a free one. Every port leads to the same server.
     bool listen(const QHostAddress &address = QHostAddress::LocalHost, quint16 port = 0);
+    //! The first port listened on; 0 when none.
     quint16 serverPort() const;
+    //! Every port listened on, in the order of listen().
+    QList<quint16> serverPorts() const;
+    //! Stops listening on every port and ends every connection.
     void close();
     //! Runs for each connect command. Without a handler every connect is accepted. While it
     //! decides (accept() or reject() may come later) no time limit runs on the client.
