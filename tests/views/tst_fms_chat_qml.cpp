@@ -2,6 +2,7 @@
 // enter, see the status and the host's picture, chat both ways, be asked as a guest to log in
 // for paid video, leave; and a screenshot of every room state at two sizes.
 #include "support/clientharness.h"
+#include "support/roomports.h"
 
 #include "chat/REMOTING.h"
 #include "comps/ALERT2_MSG.h"
@@ -74,13 +75,13 @@ void TestFmsChatQml::start(QSize size)
     QVERIFY(m_client->window());
     QTRY_COMPARE(REMOTING::callsInFlight(), 0);
     MediaService::Options mo;
-    mo.ports = {0};
+    mo.ports = roomports::tenFree();
     mo.minuteMs = 400;
     mo.hostAnswerMs = 50;
     m_media = std::make_unique<MediaService>(&m_client->service->state(), mo);
     QString error;
     QVERIFY2(m_media->start(&error), qPrintable(error));
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+    Model::FMS->PORT_LIST = roomports::portList(m_media->ports());
 }
 
 void TestFmsChatQml::enter(const QString &aid)

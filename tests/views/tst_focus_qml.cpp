@@ -4,6 +4,7 @@
 #include "chat/REMOTING.h"
 #include "mediaservice.h"
 #include "support/clientharness.h"
+#include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 #include "views/UID_LOGON_FORM.h"
 
@@ -70,13 +71,13 @@ void TestFocusQml::cleanup()
 void TestFocusQml::roomLogTapFocusesTheInputAgain()
 {
     MediaService::Options mo;
-    mo.ports = {0};
+    mo.ports = roomports::tenFree();
     mo.hostAnswerMs = 20;
     mo.hostStreams = false;
     m_media = std::make_unique<MediaService>(&m_client->service->state(), mo);
     QString error;
     QVERIFY2(m_media->start(&error), qPrintable(error));
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+    Model::FMS->PORT_LIST = roomports::portList(m_media->ports());
     Client &c = *m_client;
     Model::PUT_DATA = QStringLiteral("a1001");
     Model::setValue(Model::CON_105);
