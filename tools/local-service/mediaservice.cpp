@@ -551,7 +551,7 @@ void MediaService::payAction(Client *client, double view)
 void MediaService::hostAnswers(quint64 serial, double view)
 {
     Client *client = bySerial(serial);
-    if (!client || !client->connection || client->asked != view)
+    if (!m_stateAlive || !client || !client->connection || client->asked != view)
         return;
     if (m_hostAnswer == HostAnswer::Silent)
         return;
@@ -585,7 +585,7 @@ void MediaService::hostAnswers(quint64 serial, double view)
 void MediaService::chargeMinute(quint64 serial)
 {
     Client *client = bySerial(serial);
-    if (!client || !client->connection || !client->member || client->view == 1)
+    if (!m_stateAlive || !client || !client->connection || !client->member || client->view == 1)
         return;
     const Host *host = m_state->host(client->aid);
     const double price = client->view == 2 ? host->pay6 : host->pay7;
@@ -676,7 +676,8 @@ void MediaService::left(Client *client)
         client->minute->deleteLater();
     client->minute = nullptr;
     m_clients.removeAll(client);
-    if (wasPaid) {
+    // A test may have dropped the service first: its connections end as it goes.
+    if (wasPaid && m_stateAlive) {
         bool anyPaid = false;
         for (Client *c : room(aid))
             anyPaid = anyPaid || c->view != 1;
