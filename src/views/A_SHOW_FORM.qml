@@ -79,6 +79,7 @@ ScreenFrame {
             height: parent.height
             text: screen.controller.favouriteLabel
             Accessible.name: text
+            Accessible.onPressAction: screen.controller.A_MY_BTN_EVENT()
             onClicked: screen.controller.A_MY_BTN_EVENT()
         }
         HButton {
@@ -87,6 +88,7 @@ ScreenFrame {
             height: parent.height
             text: screen.controller.giftLabel
             Accessible.name: text
+            Accessible.onPressAction: screen.controller.A_GIFT_BTN_EVENT()
             onClicked: screen.controller.A_GIFT_BTN_EVENT()
         }
         HButton {
@@ -95,6 +97,7 @@ ScreenFrame {
             height: parent.height
             text: screen.controller.roomLabel
             Accessible.name: text
+            Accessible.onPressAction: screen.controller.CHAT_BTN_EVENT()
             onClicked: screen.controller.CHAT_BTN_EVENT()
         }
     }

@@ -1,7 +1,11 @@
 // A screen reader's view of this process's window, over the real AT-SPI bus: a Python driver
 // (Debian's pyatspi) in a child process finds, presses, toggles and reads what it is asked for,
 // while this process keeps its event loop running to answer the bus. Run the test under
-// tests/support/run-under-atspi, where the accessibility bus and an X server are up.
+// tests/support/run-under-atspi, where the accessibility bus and an X server are up:
+//   nova_add_test(tst_x SOURCES tst_x.cpp ../support/atspi.h LIBS ...
+//     WRAPPER ${PROJECT_SOURCE_DIR}/tests/support/run-under-atspi ENV ...)
+// then, with a started clientharness::Client: atspi::Reader at; at.press(u"送出"_s);
+// at.toggle(name); at.focus(name, atspi::Text) and atspi::type(window, text); at.waitFor(notice).
 #pragma once
 
 #include <QCoreApplication>

@@ -6,6 +6,8 @@
 #include "comps/ALERT1_MSG.h"
 #include "lobbytest.h"
 #include "support/atspi.h"
+#include "tst_a_show_support.h"
+#include "views/A_GIFT_FORM.h"
 #include "views/REPORT_ABUSE_FORM.h"
 #include "views/UID_LOGON_FORM.h"
 #include "views/UID_REG1_FORM.h"
@@ -56,6 +58,10 @@ class TestScreenReaderForms : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void everyControlAnswersItsAccessibleAction_data();
+    void everyControlAnswersItsAccessibleAction();
+    void focusLandsOnTheShownScreen_data();
+    void focusLandsOnTheShownScreen();
     void logInAfterANotice();
     void passwordInputsHandOutNoPassword_data();
     void passwordInputsHandOutNoPassword();
@@ -64,7 +70,124 @@ private Q_SLOTS:
     void memberDataHubAndContactChange();
     void passwordChange();
     void abuseReport();
+    void gift();
 };
+
+void TestScreenReaderForms::everyControlAnswersItsAccessibleAction_data()
+{
+    // In process, through the same action interface the bus's Press and Toggle call: each
+    // control does what a tap on it does. "NOTICE" is a notice opening; anything else the screen
+    // shown after.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("effect");
+    const int button = QAccessible::Button;
+    const QString notice = QStringLiteral("NOTICE");
+    QTest::newRow("log-in: log in") << Model::CON_131 << false << QStringLiteral("登入") << button << notice;
+    QTest::newRow("log-in: register") << Model::CON_131 << false << QStringLiteral("註冊會員") << button
+                                      << QStringLiteral("UID_REG1");
+    QTest::newRow("log-in: forgotten") << Model::CON_131 << false << QStringLiteral("忘記密碼") << button
+                                       << QStringLiteral("UID_PASSWORD");
+    QTest::newRow("recovery: by account")
+        << Model::CON_109 << false << QStringLiteral("輸入帳號,查詢密碼") << button << notice;
+    QTest::newRow("recovery: by e-mail") << Model::CON_109 << false << QStringLiteral("輸入E-Mail,查詢密碼") << button
+                                         << notice;
+    QTest::newRow("recovery: back") << Model::CON_109 << false << QStringLiteral("返回") << button
+                                    << QStringLiteral("UID_LOGON");
+    QTest::newRow("registration 1: next") << Model::CON_135 << false << QStringLiteral("下一步") << button << notice;
+    QTest::newRow("registration 2: send") << Model::CON_138 << false << QStringLiteral("送出") << button << notice;
+    QTest::newRow("registration 2: back")
+        << Model::CON_138 << false << QStringLiteral("返回") << button << QStringLiteral("UID_REG1");
+    QTest::newRow("hub: display name") << Model::CON_150 << true << QStringLiteral("網名") << button
+                                       << QStringLiteral("UID_UPDATE_NAME");
+    QTest::newRow("hub: sex") << Model::CON_150 << true << QStringLiteral("性別") << button
+                              << QStringLiteral("UID_UPDATE_NAME");
+    QTest::newRow("hub: password") << Model::CON_150 << true << QStringLiteral("登入密碼") << button
+                                   << QStringLiteral("UID_UPDATE_PASSWORD");
+    QTest::newRow("hub: phone") << Model::CON_150 << true << QStringLiteral("電話") << button
+                                << QStringLiteral("UID_UPDATE");
+    QTest::newRow("hub: e-mail") << Model::CON_150 << true << QStringLiteral("電子信箱") << button
+                                 << QStringLiteral("UID_UPDATE");
+    QTest::newRow("hub: back") << Model::CON_150 << true << QStringLiteral("返回") << button
+                               << QStringLiteral("FMS_MENU");
+    QTest::newRow("name: save") << Model::CON_142 << true << QStringLiteral("會員設定網名") << button << notice;
+    QTest::newRow("contacts: save") << Model::CON_145 << true << QStringLiteral("會員修改資料") << button << notice;
+    QTest::newRow("password change: save")
+        << Model::CON_117 << true << QStringLiteral("會員修改密碼") << button << notice;
+    QTest::newRow("abuse report: next") << Model::CON_127 << true << QStringLiteral("下一步") << button << notice;
+}
+
+void TestScreenReaderForms::everyControlAnswersItsAccessibleAction()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, member);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    QFETCH(QString, effect);
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    if (member)
+        logIn(c, QStringLiteral("demo"), QStringLiteral("demo1234"));
+    if (key == Model::CON_127) {
+        Model::APP->VERSION = QStringLiteral("TULIPA");
+        Model::PUT_DATA = c.service->state().hosts().first().aid;
+    }
+    Model::setValue(key);
+    QVERIFY2(c.waitFor(name, 5000, QAccessible::Role(role)), qPrintable(c.shownNames().join(u", ")));
+    QAccessibleInterface *control = c.find(name, QAccessible::Role(role));
+    QVERIFY(control->actionInterface());
+    const QString action = QAccessibleActionInterface::pressAction();
+    QVERIFY(control->actionInterface()->actionNames().contains(action));
+    control->actionInterface()->doAction(action);
+    if (effect == u"NOTICE") {
+        QTRY_VERIFY_WITH_TIMEOUT(Comp::ALERT1()->isOpen(), 10000);
+        // The notice is read out by its title and closed by its own button's action.
+        QTRY_VERIFY(c.find(kNotice, QAccessible::Dialog));
+        QTRY_VERIFY(c.find(kOk, QAccessible::Button));
+        c.find(kOk, QAccessible::Button)->actionInterface()->doAction(action);
+        QTRY_VERIFY(!Comp::ALERT1()->isOpen());
+    } else {
+        QTRY_COMPARE(c.home()->state(), effect);
+    }
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestScreenReaderForms::focusLandsOnTheShownScreen_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("heard");
+    QTest::addColumn<QString>("role");
+    QTest::newRow("contacts") << Model::CON_145 << QStringLiteral("EMAIL") << QStringLiteral("電子郵件") << Text;
+    QTest::newRow("name") << Model::CON_142 << QStringLiteral("NAME") << QStringLiteral("網名:") << Text;
+    QTest::newRow("password change") << Model::CON_117 << QStringLiteral("PASSWORD") << QStringLiteral("舊密碼")
+                                     << Password;
+}
+
+void TestScreenReaderForms::focusLandsOnTheShownScreen()
+{
+    // A screen that asks for an input as it shows gets it, the first time and when shown again:
+    // the reader hears the focus there and the keyboard types into it.
+    QFETCH(QString, key);
+    QFETCH(QString, input);
+    QFETCH(QString, heard);
+    QFETCH(QString, role);
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    logIn(c, QStringLiteral("demo"), QStringLiteral("demo1234"));
+    for (int shown = 0; shown < 2; ++shown) {
+        Model::setValue(Model::CON_150);
+        QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_SETUP"));
+        Model::setValue(key);
+        QTRY_VERIFY(c.window()->activeFocusItem());
+        QTRY_COMPARE(c.window()->activeFocusItem()->objectName(), input);
+        QVERIFY2(QTest::qWaitFor([&] { return at.find(heard, role).focused; }, 5000), qPrintable(at.names()));
+    }
+}
 
 void TestScreenReaderForms::logInAfterANotice()
 {
@@ -274,6 +397,39 @@ void TestScreenReaderForms::abuseReport()
     FILL(at, c, QStringLiteral("說明:"), Text, QStringLiteral("rude"));
     PRESS(at, QStringLiteral("下一步"));
     ATSPI_SHOWN(at, QStringLiteral("您檢舉不當使用已經送出,我們會盡快處理."), Label);
+    PRESS(at, kOk);
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestScreenReaderForms::gift()
+{
+    clientharness::WarningCatcher catcher;
+    Client c(profiletest::options(true));
+    QVERIFY(profiletest::settled(c));
+    Reader at;
+    QVERIFY(profiletest::logInAsDemo());
+    Model::setValue(Model::CON_130);
+    Model::setValue(Model::CON_104);
+    QTRY_VERIFY(Model::FMS_LIST_DATA().length() > 0);
+    PRESS(at, QStringLiteral("美美"));
+    PRESS(at, QStringLiteral("詳細資料"));
+    PRESS(at, QStringLiteral("贈送禮物"));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("A_GIFT"));
+
+    // Next with nothing chosen asks for a gift.
+    PRESS(at, QStringLiteral("下一步"));
+    ATSPI_SHOWN(at, QStringLiteral("請選擇您要送的禮物再點選[下一步]"), Label);
+    PRESS(at, kOk);
+    PRESS(at, QStringLiteral("香水(200點)"));
+    QTRY_COMPARE(c.home()->A_GIFT_screen()->GIFT_SELECTED(), QStringLiteral("200"));
+    QTRY_VERIFY(at.find(QStringLiteral("香水(200點)"), Button).has(QStringLiteral("checked")));
+    FILL(at, c, QStringLiteral("留言:"), Text, QStringLiteral("hello"));
+    QTRY_COMPARE(c.home()->A_GIFT_screen()->MEMO(), QStringLiteral("hello"));
+    PRESS(at, QStringLiteral("下一步"));
+    ATSPI_SHOWN(at, QStringLiteral("請確認您要贈送禮物給主持人，會員帳號會扣200點"), Label);
+    PRESS(at, QStringLiteral("確定送禮"));
+    ATSPI_SHOWN(at, QStringLiteral("您贈送禮物已經完成"), Label);
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("A_SHOW"));
     PRESS(at, kOk);
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
