@@ -192,6 +192,7 @@ bool strictDecimal(const QString &text, double *out)
 } // namespace
 
 int REMOTING::s_inFlight = 0;
+QPointer<const REMOTING> REMOTING::s_reporting;
 quint64 REMOTING::s_profileAsked = 0;
 quint64 REMOTING::s_profileSettled = 0;
 QString REMOTING::s_profileAid;
@@ -209,12 +210,20 @@ REMOTING::REMOTING(QObject *parent) : QObject(parent)
     FMS = Model::FMS;
 }
 
+void REMOTING::report(const QPointer<const REMOTING> &owner, const std::function<void()> &end)
+{
+    const QPointer<const REMOTING> outer = s_reporting;
+    s_reporting = owner;
+    end();
+    s_reporting = outer;
+}
+
 bool REMOTING::guardsPass() const
 {
     if (APP->PHP_URL.isEmpty())
         return false;
     if (!Model::MONITOR_NET) {
-        fire(Model::ACT_272);
+        report(this, [] { fire(Model::ACT_272); });
         return false;
     }
     return true;
@@ -225,10 +234,12 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
     const QUrl url(APP->PHP_URL + path, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
-        if (ends.first)
-            ends.first();
-        if (ends.exception)
-            ends.exception();
+        report(this, [&] {
+            if (ends.first)
+                ends.first();
+            if (ends.exception)
+                ends.exception();
+        });
         return false;
     }
 
@@ -240,16 +251,19 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
     ++s_inFlight;
     auto shared = std::make_shared<Ends>(std::move(ends));
     auto done = std::make_shared<bool>(false);
+    const QPointer<const REMOTING> owner(this);
     // Runs one end at most once.
-    auto finish = [shared, done](const std::function<void()> &end) {
+    auto finish = [shared, done, owner](const std::function<void()> &end) {
         if (*done)
             return;
         *done = true;
         --s_inFlight;
-        if (shared->first)
-            shared->first();
-        if (end)
-            end();
+        report(owner, [&] {
+            if (shared->first)
+                shared->first();
+            if (end)
+                end();
+        });
     };
     QObject::connect(call, &remoting::PendingCall::result, call, [shared, finish](const QVariant &value) {
         finish([&] {
@@ -520,7 +534,7 @@ void REMOTING::FMS_LIST_ALL_UPDATE()
         return;
     }
     if (!Model::MONITOR_NET) {
-        fire(Model::ACT_272);
+        report(this, [] { fire(Model::ACT_272); });
         return;
     }
     FMS_LIST_ALL_RUN = 1;
@@ -852,7 +866,7 @@ void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 
     const QUrl url(APP->PHP_URL + kRelayGateway, QUrl::StrictMode);
     const bool opens = url.isValid() && !url.host().isEmpty() && (url.scheme() == u"http" || url.scheme() == u"https");
     if (!opens)
-        fire(Model::NET_114);
+        report(this, [] { fire(Model::NET_114); });
 
     const double mode = FMS->PAY5;
     const double view = USER->VIEW;

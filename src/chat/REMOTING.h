@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -63,6 +64,10 @@ public:
 
     //! Calls of every client still waiting for their end.
     static int callsInFlight() { return s_inFlight; }
+    //! The client whose call is reporting its end on the bus right now: a listener of a key that
+    //! every client fires (ACT_272) tells its own calls' ends from another screen's. Null outside
+    //! such a report, and when the client that placed the call is gone.
+    static const REMOTING *reportingClient() { return s_reporting; }
     //! How long each call placed from now on may wait for its whole answer before it ends as a
     //! failed call: the build's NOVA_GATEWAY_TIME_LIMIT_MS unless set here (tests shorten it).
     static void setCallTimeLimit(int milliseconds);
@@ -82,6 +87,9 @@ public:
 
 private:
     static int s_inFlight;
+    static QPointer<const REMOTING> s_reporting;
+    //! Runs one end of a call of this client (or a refusal before placing it) as its report.
+    static void report(const QPointer<const REMOTING> &owner, const std::function<void()> &end);
     static int s_timeLimitMs;
     //! The profile asked for last, of every client, its host, and the last ask a reply for that
     //! host has answered: only such a reply is shown, and only the last ask's failure while none.

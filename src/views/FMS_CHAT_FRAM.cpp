@@ -300,7 +300,15 @@ void FMS_CHAT_FRAM::CONNECT()
     if (!MY_REMOTING)
         MY_REMOTING = new REMOTING(this);
     m_hostStatePending = true;
-    MY_REMOTING->FMS_LIST(FMS_DATA->AID);
+    if (!hostIdFitsAddress(FMS_DATA->AID)) {
+        // The host id becomes a path segment of the media server's address: one that could step
+        // into another application is refused as the host-state request failing.
+        m_refusingHostId = true;
+        fire(Model::NET_114);
+        m_refusingHostId = false;
+    } else {
+        MY_REMOTING->FMS_LIST(FMS_DATA->AID);
+    }
     setKeepAwake(true);
     SET_MY_VIDEO();
     CLICK_MIC_SET();
@@ -374,8 +382,17 @@ void FMS_CHAT_FRAM::hostStateFailed()
     SET_CURRENTSTATE(QStringLiteral("INIT"), T_114.GET());
 }
 
+bool FMS_CHAT_FRAM::ownCallReporting() const
+{
+    return MY_REMOTING && REMOTING::reportingClient() == MY_REMOTING.data();
+}
+
 void FMS_CHAT_FRAM::Handler_REQUEST_END(const QString &key)
 {
+    // Every screen's client ends its calls with these keys: only the room's own calls end its
+    // host-state request or decide what became of its line.
+    if (!ownCallReporting())
+        return;
     if (key == Model::NET_113) {
         m_hostStatePending = false;
     } else if (key == Model::ACT_272) {
@@ -408,7 +425,13 @@ void FMS_CHAT_FRAM::Handler_FMS_NET(const QString &key)
     const QVariant p = payload(key);
     if (key == Model::NET_112) {
         m_hostStatePending = false;
-        if (FRAM_STAT) {
+        if (FRAM_STAT && FMS_DATA->LOAD_CHK == 1) {
+            // "付費進入包廂" in a room already joined: the connection stays as it is, and the
+            // purchase the button asks for starts as it would once a new room is joined.
+            Model::PAY_AUTO = QStringLiteral("0");
+            SET_CURRENTSTATE(QStringLiteral("PAY2_CHECK"));
+            Comp::ALERT_PAY2_CONFORM_MSG_OPEN(this, T_PRICE2.GET() + num(FMS_DATA->PAY6) + T_POINT.GET());
+        } else if (FRAM_STAT) {
             SET_CURRENTSTATE(QStringLiteral("INIT"), T_FREE.GET());
             if (Model::USER->NAME.isEmpty())
                 Model::USER->NAME = T_GUEST.GET() + QString::number(QRandomGenerator::global()->bounded(10000000));
@@ -418,11 +441,14 @@ void FMS_CHAT_FRAM::Handler_FMS_NET(const QString &key)
             VIDEO_PHOTO_OPEN();
         }
     } else if (key == Model::NET_114) {
-        if (m_hostStatePending) {
+        const bool own = ownCallReporting() || m_refusingHostId;
+        if (own && m_hostStatePending) {
             hostStateFailed();
         } else {
+            // A refused line leaves the room as it was: the connection is up, and INIT would
+            // leave the user only the buttons that leave the room.
             Comp::ALERT_FMS_MSG_OPEN(this, T_114_NOTICE.GET());
-            if (!m_inFlight.isEmpty())
+            if (own && !m_inFlight.isEmpty())
                 lineNotSent();
         }
     } else if (key == Model::NET_201) {
@@ -1161,6 +1187,10 @@ void FMS_CHAT_FRAM::VIDEO_PHOTO_OPEN()
     m_photoLoading = !m_photoVisible;
     VIDEO_PHOTO_STAT = 1;
     Q_EMIT displayChanged();
+    // The same source again is not loaded again, so its answer would never come: the answer it
+    // already gave stands for it.
+    if (!m_photoVisible && m_photoAnswer != 0)
+        photoLoaded(m_photoAnswer);
 }
 
 void FMS_CHAT_FRAM::setPhotoSource(const QString &source)
@@ -1168,6 +1198,7 @@ void FMS_CHAT_FRAM::setPhotoSource(const QString &source)
     if (m_photoSource == source)
         return;
     m_photoSource = source;
+    m_photoAnswer = 0;
     Q_EMIT photoSourceChanged();
 }
 
@@ -1181,6 +1212,7 @@ void FMS_CHAT_FRAM::VIDEO_PHOTO_CLOSE()
 
 void FMS_CHAT_FRAM::photoLoaded(int status)
 {
+    m_photoAnswer = status;
     m_photoLoading = false;
     if (status == 200) {
         if (VIDEO_PHOTO_STAT == 1) {

@@ -172,6 +172,10 @@ public:
     qint32 VIDEO_PHOTO_STAT_LOAD = 0;
     QTimer TIMER_RESIZE;
 
+    //! Whether a host id can stand as the last segment of the room's media address: no separator,
+    //! escape, query or fragment sign, and not a step to this or the parent folder.
+    static bool hostIdFitsAddress(const QString &aid);
+
     //! The keys of the billing-message table, in the order of its rows.
     static QStringList payKeys();
     //! Whether the last DOSEND's line is still waiting for the relay's word.
@@ -205,6 +209,8 @@ private:
     void Handler_MSG_SAY(const QString &key);
     void Handler_ALT(const QString &key);
     void Handler_REQUEST_END(const QString &key);
+    //! Whether the call reporting its end now is one of the room's own client.
+    bool ownCallReporting() const;
     void Handler_TIMER_RESIZE();
     void CONNECT();
     void makeConnection();
@@ -243,6 +249,8 @@ private:
     //! The line the relay just took, while the room connection may still refuse it.
     std::optional<Pending> m_justRelayed;
     bool m_hostStatePending = false;
+    //! True while the room itself reports a host id it will not connect to.
+    bool m_refusingHostId = false;
 
     QString m_initMsg;
     QString m_topMsg;
@@ -253,6 +261,8 @@ private:
     QString m_photoSource;
     bool m_photoVisible = false;
     bool m_photoLoading = false;
+    //! The last load answer for the photo's present source; 0 while none came.
+    int m_photoAnswer = 0;
     bool m_hostVideoVisible = true;
     QString m_totalPay;
     QString m_up2Ac;

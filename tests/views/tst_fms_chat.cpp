@@ -15,6 +15,7 @@
 #include "comps/ALERT_PAY3_CONFORM_MSG.h"
 #include "comps/ALERT_PAY3_MSG.h"
 #include "comps/ALERT_PAY_MSG.h"
+#include "model/Model.h"
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "mediaservice.h"
 #include "model/SayModel.h"
@@ -135,6 +136,13 @@ private Q_SLOTS:
     void previewMatrices();
     void switcherIsForMembers();
     void switcherMovesToAnotherHost();
+    void payToEnterInAJoinedRoom();
+    void photoAnsweredDuringVideo_data();
+    void photoAnsweredDuringVideo();
+    void anotherClientsFailure_data();
+    void anotherClientsFailure();
+    void hostIdInTheAddress_data();
+    void hostIdInTheAddress();
 
 private:
     FMS_CHAT_FRAM *room() const { return m_client ? m_client->home()->FMS_CHAT_screen() : nullptr; }
@@ -988,6 +996,165 @@ void TestFmsChat::switcherMovesToAnotherHost()
     // Going to the background closes it before the room is left.
     r->closeOverlays();
     QVERIFY(!callout->isOpen());
+}
+
+
+
+void TestFmsChat::payToEnterInAJoinedRoom()
+{
+    enterAndJoin();
+    FMS_CHAT_FRAM *r = room();
+    Model::FMS->PAY6 = 30;
+    int connects = 0;
+    connect(m_media.get(), &MediaService::connectAsked, this, [&connects] { ++connects; });
+    Model::setValue(Model::MSG_PAY_101);
+    QVERIFY(Comp::ALERT_PAY()->isOpen());
+    static_cast<ALERT_PAY_MSG *>(Comp::ALERT_PAY())->PAY_BTN_CLICK();
+    // The room stays joined and asks for the price, rather than waiting in INIT for a connection
+    // that is already there.
+    QCOMPARE(r->state(), QStringLiteral("PAY2_CHECK"));
+    QCOMPARE(openDialogs(), QStringList{QStringLiteral("confirm2:和主持人[一對多]每分鐘30點")});
+    QCOMPARE(Model::PAY_AUTO, QStringLiteral("0"));
+    Client::settle(200);
+    QCOMPARE(connects, 0);
+    QCOMPARE(m_media->clientCount(kFree), 1);
+    // Declined, the room is back in its normal state.
+    Model::setValue(Model::CON_218);
+    QCOMPARE(r->state(), QStringLiteral("DEFAULT_3"));
+}
+
+void TestFmsChat::photoAnsweredDuringVideo_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("visible");
+    QTest::newRow("loaded") << 200 << true;
+    QTest::newRow("not found") << 404 << false;
+}
+
+void TestFmsChat::photoAnsweredDuringVideo()
+{
+    QFETCH(int, status);
+    QFETCH(bool, visible);
+    enterAndJoin();
+    FMS_CHAT_FRAM *r = room();
+    r->VIDEO_PHOTO_OPEN();
+    const QString source = r->photoSource();
+    // The video starts before the photo's answer, which then keeps it hidden.
+    Model::setValue(Model::ACT_223, QVariant::fromValue(Model::FMS));
+    r->photoLoaded(status);
+    QVERIFY(!r->photoVisible());
+    QCOMPARE(r->VIDEO_PHOTO_STAT_LOAD, 0);
+    // The stream stops: the photo is laid over the video again, from the same source.
+    Model::setValue(Model::ACT_221, QVariant::fromValue(Model::FMS));
+    QCOMPARE(r->photoSource(), source);
+    QCOMPARE(r->photoVisible(), visible);
+    QVERIFY(!r->photoLoading());
+    QCOMPARE(r->VIDEO_PHOTO_STAT_LOAD, visible ? 1 : 0);
+}
+
+void TestFmsChat::anotherClientsFailure_data()
+{
+    QTest::addColumn<bool>("line");
+    QTest::newRow("a line in flight") << true;
+    QTest::newRow("the host-state request out") << false;
+}
+
+void TestFmsChat::anotherClientsFailure()
+{
+    QFETCH(bool, line);
+    FMS_CHAT_FRAM *r = room();
+    localservice::Scripted stall;
+    stall.kind = localservice::Scripted::Stall;
+    if (line)
+        enterAndJoin();
+    // The room's call is stalled at the gateway before the other call goes out.
+    QSignalSpy handled(m_client->service.get(), &localservice::LocalService::gatewayRequest);
+    m_client->service->scriptNext(stall);
+    if (line) {
+        r->setSayText(QStringLiteral("still going"));
+        r->DOSEND();
+        QCOMPARE(r->linesInFlight(), 1);
+    } else {
+        enter(kFree);
+        QVERIFY(r->hostStatePending());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 1, 5000);
+    const QString state = r->state();
+    const QString status = r->initMsg();
+    // Another screen's client: the version check, answered with a fault, ends in ACT_272.
+    bool failed = false;
+    Model::getModel()->addEventListener(Model::ACT_272, this, "spy", [&failed](const QString &) { failed = true; });
+    localservice::Scripted fault;
+    fault.kind = localservice::Scripted::Fault;
+    m_client->service->scriptNext(fault);
+    REMOTING other;
+    other.VER();
+    QTRY_VERIFY_WITH_TIMEOUT(failed, 5000);
+    Model::getModel()->removeEventListener(Model::ACT_272, this, "spy");
+    Client::settle();
+    QVERIFY(openDialogs().isEmpty());
+    QCOMPARE(r->state(), state);
+    QCOMPARE(r->initMsg(), status);
+    if (line) {
+        QCOMPARE(r->linesInFlight(), 1);
+        QVERIFY(logHas(r->log(), QStringLiteral("still going")));
+        QVERIFY(!logHas(r->log(), QStringLiteral("您的發言未送出")));
+        QCOMPARE(r->sayText(), QString());
+    } else {
+        QVERIFY(r->hostStatePending());
+    }
+}
+
+void TestFmsChat::hostIdInTheAddress_data()
+{
+    QTest::addColumn<QString>("aid");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("parent folders") << QStringLiteral("../../../etc/passwd") << true;
+    QTest::newRow("escaped parent folders") << QStringLiteral("%2e%2e/%2e%2e/x") << true;
+    QTest::newRow("slash") << QStringLiteral("a1001/x") << true;
+    QTest::newRow("backslash") << QStringLiteral("a1001\\x") << true;
+    QTest::newRow("percent") << QStringLiteral("a1001%41") << true;
+    QTest::newRow("question mark") << QStringLiteral("a1001?x=1") << true;
+    QTest::newRow("hash") << QStringLiteral("a1001#x") << true;
+    QTest::newRow("this folder") << QStringLiteral(".") << true;
+    QTest::newRow("parent folder") << QStringLiteral("..") << true;
+    QTest::newRow("a host") << kFree << false;
+    QTest::newRow("dots inside") << QStringLiteral("a.1001") << false;
+    QTest::newRow("three dots") << QStringLiteral("...") << false;
+}
+
+void TestFmsChat::hostIdInTheAddress()
+{
+    QFETCH(QString, aid);
+    QFETCH(bool, refused);
+    QCOMPARE(FMS_CHAT_FRAM::hostIdFitsAddress(aid), !refused);
+    FMS_CHAT_FRAM *r = room();
+    QStringList apps;
+    connect(m_media.get(), &MediaService::connectAsked, this, [&apps](const QString &app) { apps << app; });
+    QStringList keys;
+    Model::getModel()->addEventListener(Model::NET_114, this, "spy", [&keys](const QString &k) { keys << k; });
+    m_client->service->recordCalls(16);
+    enter(aid);
+    Model::getModel()->removeEventListener(Model::NET_114, this, "spy");
+    int asked = 0;
+    for (const auto &call : m_client->service->calls())
+        asked += call.args.value(7).toString() == aid ? 1 : 0;
+    if (refused) {
+        QCOMPARE(keys, QStringList{QStringLiteral("NET_114")});
+        QVERIFY(!r->hostStatePending());
+        QCOMPARE(r->state(), QStringLiteral("INIT"));
+        QCOMPARE(r->initMsg(), QStringLiteral("伺服器連線失敗!"));
+        QCOMPARE(openDialogs(), QStringList{QStringLiteral("room:伺服器連線失敗!請確認您的網路是否正常!")});
+        Client::settle(200);
+        QCOMPARE(asked, 0);
+        QVERIFY(apps.isEmpty());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!r->hostStatePending(), 5000);
+        QVERIFY(keys.isEmpty());
+        for (const auto &call : m_client->service->calls())
+            asked += call.args.value(7).toString() == aid ? 1 : 0;
+        QVERIFY(asked > 0);
+    }
 }
 
 QTEST_MAIN(TestFmsChat)
