@@ -158,12 +158,12 @@ void WEBVIEW_RICHTEXT::UPDATE()
         Q_EMIT scrollToEnd();
 }
 
-void WEBVIEW_RICHTEXT::moved(qreal contentY, qreal visibleHeight, qreal contentHeight, bool dragging)
+void WEBVIEW_RICHTEXT::moved(qreal contentY, qreal visibleHeight, qreal contentHeight, bool byUser)
 {
     const bool atBottom = contentY + visibleHeight >= contentHeight - 0.5;
     if (atBottom)
         setAutoScroll(true);
-    else if (dragging)
+    else if (byUser)
         setAutoScroll(false);
 }
 

@@ -53,8 +53,9 @@ public:
     bool autoScroll() const { return m_autoScroll; }
     bool scrollPending() const { return m_timer.isActive(); }
 
-    //! The list's vertical position changed (dragging: a finger or button is down on it).
-    Q_INVOKABLE void moved(qreal contentY, qreal visibleHeight, qreal contentHeight, bool dragging);
+    //! The list's vertical position changed. byUser: the user moves it (a drag, the wheel, the
+    //! scroll bar); a move of the user's away from the bottom holds the list where it is left.
+    Q_INVOKABLE void moved(qreal contentY, qreal visibleHeight, qreal contentHeight, bool byUser);
 
     //! The text block of a line as the list shows it (tests, the screen reader's text).
     static QString markup(const SayModel &line, const QString &now);

@@ -13,14 +13,16 @@ ListView {
     model: log
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: ScrollBar { id: bar }
     Accessible.role: Accessible.List
     //! What the screen reader calls the log.
     property string accessibleName
     Accessible.name: accessibleName
 
-    onContentYChanged: log.moved(contentY - originY, height, contentHeight, dragging)
-    onDraggingChanged: log.moved(contentY - originY, height, contentHeight, dragging)
+    // The user's own move: a drag and the flick after it, a wheel turn, the scroll bar held.
+    readonly property bool userMoving: dragging || moving || bar.pressed
+    onContentYChanged: log.moved(contentY - originY, height, contentHeight, userMoving)
+    onUserMovingChanged: log.moved(contentY - originY, height, contentHeight, userMoving)
 
     Connections {
         target: list.log

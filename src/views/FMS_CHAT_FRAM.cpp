@@ -23,6 +23,7 @@
 #include "platform/rtmp/netstream.h"
 
 #include <QGuiApplication>
+#include <QInputMethod>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QSysInfo>
@@ -215,6 +216,7 @@ void FMS_CHAT_FRAM::init()
     TIMER_RESIZE.setSingleShot(true);
     TIMER_RESIZE.setInterval(500);
     connect(&TIMER_RESIZE, &QTimer::timeout, this, &FMS_CHAT_FRAM::Handler_TIMER_RESIZE);
+    followInputMethod();
     applyBands();
     resize();
 }
@@ -957,12 +959,36 @@ void FMS_CHAT_FRAM::setFlag(bool &flag, bool value)
 
 void FMS_CHAT_FRAM::applyBands()
 {
+    // The bands give way to a keyboard drawn over the lower screen. With a physical keyboard the
+    // input has the focus too, and the chat must stay readable while the user types.
+    const bool covered = KEYBOARD_B && m_softKeyboard;
     if (m_viewH <= kSmallScreen)
-        m_videoBandH = int(KEYBOARD_B ? m_viewW * 0.8 * 0.75 : m_viewW * 0.75);
-    m_actionBarVisible = !KEYBOARD_B;
+        m_videoBandH = int(covered ? m_viewW * 0.8 * 0.75 : m_viewW * 0.75);
+    m_actionBarVisible = !covered;
     const int bar = m_actionBarVisible ? kActionBar + kButtonRow : 0;
-    m_middleBandH = KEYBOARD_B ? 0 : std::max(0, m_viewH - m_videoBandH - kInputBar - bar);
+    m_middleBandH = covered ? 0 : std::max(0, m_viewH - m_videoBandH - kInputBar - bar);
     Q_EMIT layoutChanged();
+}
+
+void FMS_CHAT_FRAM::setSoftKeyboardShown(bool shown)
+{
+    if (m_softKeyboard == shown)
+        return;
+    m_softKeyboard = shown;
+    applyBands();
+}
+
+void FMS_CHAT_FRAM::followInputMethod()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return;
+    QInputMethod *im = QGuiApplication::inputMethod();
+    if (!im)
+        return;
+    auto update = [this, im] { setSoftKeyboardShown(im->isVisible() || !im->keyboardRectangle().isEmpty()); };
+    connect(im, &QInputMethod::visibleChanged, this, update);
+    connect(im, &QInputMethod::keyboardRectangleChanged, this, update);
+    update();
 }
 
 void FMS_CHAT_FRAM::KEYBOARD_ACTIVATE()

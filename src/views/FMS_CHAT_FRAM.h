@@ -53,6 +53,7 @@ class FMS_CHAT_FRAM : public View
     Q_PROPERTY(int middleBandHeight READ middleBandHeight NOTIFY layoutChanged)
     Q_PROPERTY(bool actionBarVisible READ actionBarVisible NOTIFY layoutChanged)
     Q_PROPERTY(bool keyboardUp READ keyboardUp NOTIFY layoutChanged)
+    Q_PROPERTY(bool softKeyboardShown READ softKeyboardShown NOTIFY layoutChanged)
     Q_PROPERTY(int refits READ refits NOTIFY layoutChanged)
     Q_PROPERTY(QString sayText READ sayText WRITE setSayText NOTIFY sayTextChanged)
     Q_PROPERTY(bool camOn READ camOn NOTIFY devicesChanged)
@@ -90,6 +91,12 @@ public:
     int middleBandHeight() const { return m_middleBandH; }
     bool actionBarVisible() const { return m_actionBarVisible; }
     bool keyboardUp() const { return KEYBOARD_B; }
+    //! Whether the platform shows an on-screen keyboard now, the one the keyboard bands make room
+    //! for; a physical keyboard covers nothing and leaves the layout as it is.
+    bool softKeyboardShown() const { return m_softKeyboard; }
+    //! The platform's input method reported its on-screen keyboard shown or hidden (its visibility
+    //! or its keyboard rectangle). Tests of the phone's layout stand in for a phone's keyboard here.
+    void setSoftKeyboardShown(bool shown);
     int refits() const { return m_refits; }
     QString sayText() const { return m_say; }
     void setSayText(const QString &text);
@@ -222,6 +229,7 @@ private:
     void dropFocus();
     void setFlag(bool &flag, bool value);
     void applyBands();
+    void followInputMethod();
     void setInitMsg(const QString &text);
     void setPhotoSource(const QString &source);
     QString rejectionText(const QVariant &payload) const;
@@ -274,6 +282,7 @@ private:
     int m_videoBandH = 240;
     int m_middleBandH = 0;
     bool m_actionBarVisible = true;
+    bool m_softKeyboard = false;
     int m_refits = 0;
     QString m_say = QStringLiteral("");
     bool m_previewA = false;

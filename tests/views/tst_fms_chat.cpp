@@ -750,27 +750,38 @@ void TestFmsChat::chatStatus()
 void TestFmsChat::keyboardBands_data()
 {
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("soft"); // the platform shows an on-screen keyboard (a phone)
     QTest::addColumn<int>("up");
     QTest::addColumn<int>("down");
-    QTest::newRow("320x480") << QSize(320, 480) << 192 << 240;
-    QTest::newRow("480x800") << QSize(480, 800) << 360 << 360;
+    QTest::newRow("320x480") << QSize(320, 480) << true << 192 << 240;
+    QTest::newRow("480x800") << QSize(480, 800) << true << 360 << 360;
+    // A physical keyboard: the focused input covers nothing, the layout stays.
+    QTest::newRow("desktop 320x480") << QSize(320, 480) << false << 240 << 240;
+    QTest::newRow("desktop 800x600") << QSize(800, 600) << false << 300 << 300;
 }
 
 void TestFmsChat::keyboardBands()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, soft);
     QFETCH(int, up);
     QFETCH(int, down);
     FMS_CHAT_FRAM *r = room();
+    QVERIFY(!r->softKeyboardShown()); // no input method here shows one
     r->viewResized(size.width(), size.height());
     QCOMPARE(r->videoBandHeight(), down);
+    const int middle = r->middleBandHeight();
+    QCOMPARE(middle, size.height() - down - 44 - 44 - 36);
     r->CLICK_WEBVIEW();
+    // A phone's keyboard comes up with the input's focus.
+    r->setSoftKeyboardShown(soft);
     QVERIFY(r->keyboardUp());
     QCOMPARE(r->focusField(), QStringLiteral("SAY"));
     QCOMPARE(r->videoBandHeight(), up);
-    QCOMPARE(r->middleBandHeight(), 0);
-    QVERIFY(!r->actionBarVisible());
+    QCOMPARE(r->middleBandHeight(), soft ? 0 : middle);
+    QCOMPARE(r->actionBarVisible(), !soft);
     r->CLICK_WEBVIEW();
+    r->setSoftKeyboardShown(false);
     QVERIFY(!r->keyboardUp());
     QCOMPARE(r->focusField(), QStringLiteral("SAY_BTN"));
     QCOMPARE(r->videoBandHeight(), down);
