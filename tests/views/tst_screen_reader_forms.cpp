@@ -5,7 +5,7 @@
 #include "accountforms.h"
 #include "comps/ALERT1_MSG.h"
 #include "lobbytest.h"
-#include "support/atspi.h"
+#include "screenreader.h"
 #include "tst_a_show_support.h"
 #include "views/A_GIFT_FORM.h"
 #include "views/REPORT_ABUSE_FORM.h"
@@ -16,43 +16,7 @@
 
 using clientharness::Client;
 using namespace atspi;
-
-namespace {
-
-const QString kNotice = QStringLiteral("系統提醒");
-const QString kOk = QStringLiteral("確認");
-
-//! Moves the reader's focus to the input and types there, over what it held.
-bool fill(Reader &at, Client &c, const QString &name, const QString &role, const QString &text)
-{
-    if (!at.focus(name, role))
-        return false;
-    if (!QTest::qWaitFor([&] { return at.find(name, role).focused; }, 5000))
-        return false;
-    QTest::keyClick(c.window(), Qt::Key_A, Qt::ControlModifier);
-    type(c.window(), text);
-    return true;
-}
-
-//! A member the service knows, logged in as the log-in form would.
-void logIn(Client &c, const QString &nickname, const QString &password)
-{
-    QString reason;
-    if (!c.service->state().memberByNickname(nickname) &&
-        !c.service->state().registerMember(nickname, password, nickname + u"@example.com", QStringLiteral("0911000123"),
-                                           &reason))
-        qFatal("cannot register %s: %s", qPrintable(nickname), qPrintable(reason));
-    Model::setValue(Model::CON_132, QVariantList{nickname, password});
-    QTRY_COMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
-}
-
-} // namespace
-
-#define FILL(at, c, name, role, text) QVERIFY2(fill(at, c, name, role, text), qPrintable((at).names()))
-#define PRESS(at, name)                                                                                                \
-    QVERIFY2((at).press(name), qPrintable(QStringLiteral("cannot press ") + (name) + u" / " + (at).names()))
-#define TOGGLE(at, name, role)                                                                                         \
-    QVERIFY2((at).toggle(name, role), qPrintable(QStringLiteral("cannot toggle ") + (name) + u" / " + (at).names()))
+using namespace screenreader;
 
 class TestScreenReaderForms : public QObject
 {
