@@ -1,6 +1,8 @@
 // Shared dialog behaviour: the open flag and stacking, the buttons of each view state.
 #include "comps/AlertDialog.h"
 
+#include "comps/ServerText.h"
+
 #include <QVariantMap>
 
 namespace {
@@ -55,7 +57,8 @@ QString AlertDialog::title() const
 
 void AlertDialog::setMessage(const QString &text)
 {
-    m_message = text;
+    // Many notices carry a server's text.
+    m_message = ServerText::cut(text, ServerText::kMessage);
     Q_EMIT contentChanged();
 }
 

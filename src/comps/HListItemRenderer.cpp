@@ -1,6 +1,8 @@
 // Colours, marks, band and price lines of a host row.
 #include "comps/HListItemRenderer.h"
 
+#include "comps/ServerText.h"
+
 #include "model/Convert.h"
 #include "ui/CachedImage.h"
 
@@ -30,8 +32,8 @@ void HListItemRenderer::setRoom(const RoomModel &room)
     CachedImage::sharedCache();
     m_iconPlaceholder = defaultIcon;
     m_iconField = room.PHOTO;
-    m_L1 = room.NAME;
-    m_L2 = room.AID;
+    m_L1 = ServerText::cut(room.NAME, ServerText::kField);
+    m_L2 = ServerText::cut(room.AID, ServerText::kField);
 
     m_AC1 = room.PAY5 == 2 ? QStringLiteral("") : u"一對多: " + Convert::numberInFull(room.PAY6) + u" 點/分";
     m_AC2 = room.PAY5 == 4 ? QStringLiteral("") : u"一對一: " + Convert::numberInFull(room.PAY7) + u" 點/分";

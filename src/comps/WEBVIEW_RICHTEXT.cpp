@@ -2,6 +2,7 @@
 
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "comps/ServerText.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -57,6 +58,15 @@ QString WEBVIEW_RICHTEXT::LTIME_RETURN()
     return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
 }
 
+SayModel WEBVIEW_RICHTEXT::bounded(const SayModel &line)
+{
+    SayModel b = line;
+    b.SAY = ServerText::cut(line.SAY, ServerText::kSay);
+    for (QString *f : {&b.LTIME, &b.SEX, &b.NAME, &b.COLOR, &b.TONAME})
+        *f = ServerText::cut(*f, ServerText::kField);
+    return b;
+}
+
 QString WEBVIEW_RICHTEXT::colourOf(const QString &text)
 {
     static const QRegularExpression hex(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
@@ -108,9 +118,10 @@ void WEBVIEW_RICHTEXT::R1(FmsModel *, const SayPtr &line)
     if (Model::USER && Model::USER->FILTER.contains(line->NAME))
         return;
     const QString now = LTIME_RETURN();
+    const SayModel shown = bounded(*line);
     const int at = int(m_rows.size());
     beginInsertRows({}, at, at);
-    m_rows.append({kindOf(line->LTIME), markup(*line, now), plain(*line, now), line});
+    m_rows.append({kindOf(shown.LTIME), markup(shown, now), plain(shown, now), line});
     endInsertRows();
     ++m_number;
     if (m_number >= MAX_LINES) {

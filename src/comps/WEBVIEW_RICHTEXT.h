@@ -60,6 +60,8 @@ public:
     //! The text block of a line as the list shows it (tests, the screen reader's text).
     static QString markup(const SayModel &line, const QString &now);
     static QString plain(const SayModel &line, const QString &now);
+    //! The line as the log lays it out: each field cut to a length no person writes.
+    static SayModel bounded(const SayModel &line);
     //! "#RRGGBB" for six hex digits with or without "#", else empty.
     static QString colourOf(const QString &text);
 

@@ -1,5 +1,7 @@
 #include "A_SHOW_FORM.h"
 
+#include "comps/ServerText.h"
+
 #include "model/AModel.h"
 #include "model/Comp.h"
 #include "model/HostLists.h"
@@ -116,7 +118,12 @@ void A_SHOW_FORM::addBlock(const QString &id, const QString &markup, const QStri
 
 void A_SHOW_FORM::render()
 {
-    const AModel &a = *Model::A_DATA;
+    // Every text of the reply is cut to a length no person writes before the blocks are built:
+    // one rich-text block of a megabyte stops the window for minutes.
+    AModel a = *Model::A_DATA;
+    for (QString *f : {&a.NAME, &a.AID, &a.AGE, &a.SEXTYPE, &a.H, &a.W, &a.R12, &a.STAT, &a.LTIME})
+        *f = ServerText::cut(*f, ServerText::kField);
+    a.MEMO = ServerText::cut(a.MEMO, ServerText::kMemo);
     const auto t = &View::markupText;
     m_blocks.clear();
 
@@ -149,13 +156,17 @@ void A_SHOW_FORM::render()
     QString gifts;
     QString giftText;
     const GiftList &list = Model::A_GIFT_DATA();
-    for (int i = 0; i < list.length(); ++i) {
+    // The first gifts of the reply, in its order: a list of thousands is no list to read.
+    const int shown = int(std::min<qsizetype>(list.length(), ServerText::kGifts));
+    for (int i = 0; i < shown; ++i) {
         const GiftPtr g = list.at(i);
         if (!g)
             continue;
         const QString name = giftName(g->TYPE_PAY);
-        gifts += AS_008.GET() + t(g->NAME) + AS_009.GET() + name + u'(' + t(g->SDATE) + u")<br><br>";
-        giftText += AS_008.GET() + g->NAME + AS_009.GET() + name + u'(' + g->SDATE + u")\n\n";
+        const QString sender = ServerText::cut(g->NAME, ServerText::kField);
+        const QString date = ServerText::cut(g->SDATE, ServerText::kField);
+        gifts += AS_008.GET() + t(sender) + AS_009.GET() + name + u'(' + t(date) + u")<br><br>";
+        giftText += AS_008.GET() + sender + AS_009.GET() + name + u'(' + date + u")\n\n";
     }
     addBlock(QStringLiteral("A_SHOW_GIFT"), sized(12, kBlack, gifts), giftText.trimmed());
 
@@ -165,7 +176,8 @@ void A_SHOW_FORM::render()
         const QString address = a.A_PH_DATA.value(i);
         m_photos[i] = web::SystemBrowser::isWebAddress(address) ? address : QStringLiteral("");
     }
-    m_shownAid = a.AID;
+    // The host acted on is the one the reply named, whole.
+    m_shownAid = Model::A_DATA->AID;
     Q_EMIT contentChanged();
 }
 

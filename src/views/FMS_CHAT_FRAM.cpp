@@ -6,6 +6,7 @@
 #include "chat/FMS_CAMERA.h"
 #include "chat/REMOTING.h"
 #include "comps/CALLOUT_CONTENT.h"
+#include "comps/ServerText.h"
 #include "comps/ALERT_OPTION_MSG.h"
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
 #include "comps/ALERT_PAY3_CONFORM_MSG.h"
@@ -1133,7 +1134,7 @@ void FMS_CHAT_FRAM::SET_MY_VIDEO()
 
 void FMS_CHAT_FRAM::setInitMsg(const QString &t)
 {
-    m_initMsg = t;
+    m_initMsg = ServerText::cut(t, ServerText::kMessage);
     Q_EMIT displayChanged();
 }
 
@@ -1171,14 +1172,14 @@ void FMS_CHAT_FRAM::SET_CURRENTSTATE(const QString &state, const QString &t)
 
 void FMS_CHAT_FRAM::TOP_MSG_SHOW(const QString &t)
 {
-    m_topMsg = t.isNull() ? QStringLiteral("") : t;
+    m_topMsg = t.isNull() ? QStringLiteral("") : ServerText::cut(t, ServerText::kMessage);
     Q_EMIT displayChanged();
     resize();
 }
 
 void FMS_CHAT_FRAM::VIDEO1_MSG_SHOW(const QString &t)
 {
-    m_caption = t;
+    m_caption = ServerText::cut(t, ServerText::kMessage);
     m_captionVisible = true;
     Q_EMIT displayChanged();
 }
@@ -1193,7 +1194,7 @@ void FMS_CHAT_FRAM::VIDEO1_MSG_CLOSE()
 void FMS_CHAT_FRAM::LOADING_OPEN(const QString &t)
 {
     VIDEO_PHOTO_CLOSE();
-    m_overlayText = t;
+    m_overlayText = ServerText::cut(t, ServerText::kMessage);
     m_overlayVisible = true;
     Q_EMIT displayChanged();
 }

@@ -3,6 +3,7 @@
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "comps/ServerText.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void colourCheck_data();
     void colourCheck();
     void hiddenNamesAreDropped();
+    void fieldsAreBounded_data();
+    void fieldsAreBounded();
     void trimKeepsTheNewest();
     void burstScrollsOnce();
     void dragLocksAndBottomUnlocks();
@@ -155,6 +158,51 @@ void TestWebviewRichtext::hiddenNamesAreDropped()
     QVERIFY(!log.scrollPending());
     log.R1(nullptr, line(QStringLiteral("1:00"), QStringLiteral("x"), QStringLiteral("壞人 ")));
     QCOMPARE(log.number(), 1);
+}
+
+void TestWebviewRichtext::fieldsAreBounded_data()
+{
+    QTest::addColumn<QString>("field"); // SAY, NAME or TONAME
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString a1000(1000, u'a');
+    const QString b100(100, u'b');
+    // A character outside the basic plane takes two units; the cut never splits one.
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QTest::newRow("words at the bound") << "SAY" << a1000 << a1000;
+    QTest::newRow("words a unit over") << "SAY" << a1000 + u'x' << a1000 + QChar(0x2026);
+    QTest::newRow("words of a megabyte") << "SAY" << QString(1 << 20, u'y') << QString(1000, u'y') + QChar(0x2026);
+    QTest::newRow("pair at the bound") << "SAY" << QString(999, u'a') + face + u'z'
+                                       << QString(999, u'a') + QChar(0x2026);
+    QTest::newRow("name at the bound") << "NAME" << b100 << b100;
+    QTest::newRow("name of a megabyte") << "NAME" << QString(1 << 20, u'n') << QString(100, u'n') + QChar(0x2026);
+    QTest::newRow("addressee of a megabyte") << "TONAME" << QString(1 << 20, u't')
+                                             << QString(100, u't') + QChar(0x2026);
+}
+
+void TestWebviewRichtext::fieldsAreBounded()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    WEBVIEW_RICHTEXT log;
+    auto l = line(QStringLiteral("12:00:00"), QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("1"),
+                  QStringLiteral("000000"), QStringLiteral("t"));
+    QString *target = field == u"SAY" ? &l->SAY : field == u"NAME" ? &l->NAME : &l->TONAME;
+    *target = text;
+    log.R1(nullptr, l);
+    const QString plain = log.data(log.index(log.rowCount() - 1), WEBVIEW_RICHTEXT::PlainRole).toString();
+    QString want;
+    if (field == u"SAY")
+        want = u"n > t : " + shown + u" 12:00:00";
+    else if (field == u"NAME")
+        want = shown + u" > t : s 12:00:00";
+    else
+        want = u"n > " + shown + u" : s 12:00:00";
+    QCOMPARE(plain, want);
+    QVERIFY(markupAt(log, log.rowCount() - 1).size() < 3 * ServerText::kSay);
+    // The record handed in keeps what the server sent: only what is laid out is cut.
+    QCOMPARE(target->size(), text.size());
 }
 
 void TestWebviewRichtext::trimKeepsTheNewest()
