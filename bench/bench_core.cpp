@@ -1,10 +1,20 @@
 // Loading, sorting and reloading the online host list, and firing a key heard by three listeners.
+//   bench_core [--check] [google-benchmark options]
+// After the runs it prints how each host-list step grows from 10k to 100k hosts against N log N
+// (12.5 x); the reload's growth is the aim (at most 1.5 x N log N's), and with --check a miss ends
+// the program with status 1.
+#include "benchsupport.h"
 #include "model/HostLists.h"
 #include "model/Model.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,8 +106,8 @@ void BM_ReloadSortedList(benchmark::State &state)
     run(state, Reload, Load | Sort | Reload);
 }
 
-// 1k to 100k hosts. The fit is left to the library: a curve named in advance is always the one
-// reported.
+// 1k to 100k hosts. The fit is left to the library (a curve named in advance is always the one
+// reported), and is only the best of its curves; the growth itself is checked after the runs.
 void hostCounts(benchmark::internal::Benchmark *b)
 {
     for (int n : {1000, 3000, 10000, 30000, 100000})
@@ -126,15 +136,63 @@ void BM_SetValueThreeListeners(benchmark::State &state)
 }
 BENCHMARK(BM_SetValueThreeListeners);
 
+//! The console's report, with every run's time per iteration kept by benchmark and host count.
+class TimesKept : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+                m_times[r.run_name.function_name][r.run_name.args].push_back(r.real_accumulated_time /
+                                                                             double(r.iterations));
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    //! The median time of that benchmark at that argument, or a negative number when it did not run.
+    double time(const std::string &function, const std::string &args) const
+    {
+        const auto f = m_times.find(function);
+        if (f == m_times.end())
+            return -1;
+        const auto a = f->second.find(args);
+        if (a == f->second.end() || a->second.empty())
+            return -1;
+        std::vector<double> v = a->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+
+private:
+    std::map<std::string, std::map<std::string, std::vector<double>>> m_times;
+};
+
+//! Each host-list step's growth from 10k to 100k hosts next to N log N's; the reload's is the aim.
+void reportGrowth(const TimesKept &times)
+{
+    const double nlogn = (100000 * std::log(100000.0)) / (10000 * std::log(10000.0));
+    const double allowed = 1.5;
+    for (const char *name :
+         {"BM_LoadThenSort", "BM_LoadOnly", "BM_SortOnly", "BM_LoadIntoSortedList", "BM_ReloadSortedList"}) {
+        const double small = times.time(name, "10000"), large = times.time(name, "100000");
+        if (small <= 0 || large <= 0)
+            continue;
+        const double growth = large / small;
+        const bool isAim = std::string(name) == "BM_ReloadSortedList";
+        const bool holds = growth <= allowed * nlogn;
+        if (isAim && !holds)
+            ++bench::missedAims();
+        std::printf("%-22s 10k -> 100k hosts: %.3f ms -> %.3f ms, %.1f x (N log N: %.1f x, ratio %.2f)%s\n", name,
+                    small * 1e3, large * 1e3, growth, nlogn, growth / nlogn,
+                    isAim ? (holds ? "; aim <= 1.5: holds" : "; aim <= 1.5: MISSED") : "");
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    TimesKept times;
+    return bench::runAll(argc, argv, &times, [&times] { reportGrowth(times); });
 }

@@ -2,6 +2,7 @@
 #include "benchsupport.h"
 #include "comps/HListItemRenderer.h"
 #include "platform/net/imagecache.h"
+#include "support/photoserver.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -11,25 +12,30 @@
 
 namespace {
 
-// 300 pictures held (loaded from disk so no network is needed), then looked up in rotation.
+// 300 pictures held (served over loopback HTTP, as the cache takes only web addresses), then
+// looked up in rotation.
 void BM_CacheHit(benchmark::State &state)
 {
     QTemporaryDir dir;
     QImage img(16, 16, QImage::Format_RGB32);
     img.fill(Qt::green);
+    testsupport::PhotoServer server(testsupport::PhotoServer::folder(dir.path()));
+    if (!server.isListening()) {
+        bench::fail(state, "the loopback picture server did not listen");
+        return;
+    }
     nova::net::ImageCache cache(300);
     QStringList urls;
     for (int i = 0; i < 300; ++i) {
-        const QString path = dir.filePath(QString::number(i) + QStringLiteral(".png"));
-        img.save(path);
-        urls.append(QStringLiteral("file://") + path);
+        const QString name = QString::number(i) + QStringLiteral(".png");
+        img.save(dir.filePath(name));
+        urls.append(server.url(u'/' + name));
         cache.request(urls.last());
     }
     const bool loaded = bench::waitFor(
         [&] {
-            return std::all_of(urls.begin(), urls.end(), [&](const QString &u) {
-                return cache.state(u) == nova::net::ImageCache::State::Ready;
-            });
+            return std::all_of(urls.begin(), urls.end(),
+                               [&](const QString &u) { return cache.state(u) == nova::net::ImageCache::State::Ready; });
         },
         10000);
     if (!loaded) {

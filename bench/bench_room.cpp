@@ -60,7 +60,8 @@ void BM_ChatLine(benchmark::State &state)
 BENCHMARK(BM_ChatLine);
 
 // A line sent with ACT_115 until another user in the room has it, over loopback RTMP (the sender
-// gets no copy of its own line). Aim: at most 2 ms wall; the label says whether it holds.
+// gets no copy of its own line). Aim: at most 2 ms wall; the label says whether it holds, and with
+// --check a miss fails the program.
 void BM_ChatRoundTrip(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -138,7 +139,7 @@ void BM_ChatRoundTrip(benchmark::State &state)
     }
     if (state.iterations() > 0) {
         const double meanMs = wallUs / 1e3 / double(state.iterations());
-        state.SetLabel(meanMs <= 2.0 ? "aim <= 2 ms wall: holds" : "aim <= 2 ms wall: MISSED");
+        bench::aim(state, meanMs <= 2.0, "aim <= 2 ms wall");
     }
     end();
 }

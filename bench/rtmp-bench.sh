@@ -1,18 +1,31 @@
 #!/usr/bin/env bash
 # Times our RTMP client against ffprobe and ffmpeg on the same live streams from nginx-rtmp.
-#   bench/rtmp-bench.sh [start-up runs (default 10)] [throughput runs (default 3)]
+#   bench/rtmp-bench.sh [--check] [start-up runs (default 10)] [throughput runs (default 3)]
 # 1. Start-up: wall time from launch (so from TCP connect) to the first video frame that decodes,
-#    for bench/rtmp-probe-decode and for ffprobe as installed and tuned for a fast start
-#    (-analyzeduration 0 -probesize 32 -fflags nobuffer); medians and both ratios. Aim <= 0.5.
+#    for bench/rtmp-probe-decode and for ffprobe as installed and tuned for a fast start; min /
+#    median / max and the ratios of the medians. Aim <= 0.5. The stream has a key frame every
+#    second and a player's first picture waits for the next one, so each run starts after a random
+#    wait of 0-1 s: a fixed start would always meet the interval at the same point.
+#    Tuned is -fflags nobuffer -probesize 1000000 -analyzeduration 1100000: ffprobe shows only the
+#    streams it found while probing, and the audio comes first, so probing must last until the
+#    first video packet, at most one key-frame interval later (with -analyzeduration 0, which means
+#    the default of 5 s, and -probesize 32 it stops at the first audio packet and never decodes
+#    video).
 # 2. Throughput: a 20 Mbit/s stream received for 30 s, side by side; CPU seconds (user+system) of
-#    rtmp-probe and of `ffmpeg -i rtmp://... -c copy -f null -`, and their ratio, in every run.
-#    Aim <= 0.5 in every run (0.3 hoped for).
+#    rtmp-probe and of `ffmpeg -i rtmp://... -c copy -f null -`, and their ratio, in every run, and
+#    the ratios' min / median / max. Aim <= 0.5 in every run (0.3 hoped for).
 # Exits non-zero when a set-up step fails (nginx not listening, a publisher gone, a stream that
-# never arrives) or when a peer or our probe crashes; a missed aim is only reported.
+# never arrives) or when a peer or our probe crashes; with --check also when an aim is missed
+# (otherwise a missed aim is only reported).
+# Needs nginx with its RTMP module, ffmpeg and perf (scripts/install-deps installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-10}
-tp_runs=${2:-3}
+check=0
+args=()
+for a in "$@"; do if [ "$a" = --check ]; then check=1; else args+=("$a"); fi; done
+runs=${args[0]:-10}
+tp_runs=${args[1]:-3}
+missed=0
 limit_s=15 # the longest any single wait may take
 scripts/install-deps
 cmake --preset release >/dev/null
@@ -63,6 +76,10 @@ url=rtmp://127.0.0.1:$port/FCS_CHAT3/123
 
 ms() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+# "min / median / max" of the numbers in file $1, divided by $2 (1000: µs to ms), with $3 decimals.
+spread() { sort -n "$1" | awk -v d="$2" -v p="${3:-1}" '{a[NR]=$1} END {m=(NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2); f="%." p "f"; printf f " / " f " / " f, a[1]/d, m/d, a[NR]/d}'; }
+# A wait of 0-1 s, so a run starts at a random point of the stream's key-frame interval.
+random_start() { sleep "$(awk -v r="$RANDOM" 'BEGIN { printf "%.3f", r / 32768 }')"; }
 verdict() { awk -v v="$1" -v aim="$2" 'BEGIN { print (v <= aim ? "aim holds" : "aim MISSED") }'; }
 
 # Waits for a stream to carry video, so no measurement starts on a stream that is not there.
@@ -102,38 +119,46 @@ ffmpeg -hide_banner -loglevel error -nostdin -re -f lavfi -i testsrc=size=640x36
 live_pid=$!
 pids+=($live_pid)
 await_stream live
-tuned=(-analyzeduration 0 -probesize 32 -fflags nobuffer)
+tuned=(-fflags nobuffer -probesize 1000000 -analyzeduration 1100000)
 : > "$work/ours"; : > "$work/installed"; : > "$work/tuned"
 tuned_none=0
 for _ in $(seq "$runs"); do
   alive $live_pid "the live publisher"
+  random_start
   t0=$(ms)
   "$probe_decode" "$url" live --first-frame --limit $((limit_s * 1000)) >"$work/first.out" 2>"$work/first.log" ||
     die "rtmp-probe-decode found no picture (exit $?)"
   t1=$(ms)
   echo $(( (t1 - t0) / 1000 )) >> "$work/ours"
+  random_start
   ffprobe_first_frame | grep -v none >> "$work/installed" || die "ffprobe as installed decoded no video frame in $limit_s s"
-  # With 32 bytes to probe, ffprobe opens only the streams it has met by then; once it has shown
-  # it never decodes video, the further runs would only wait out the limit again.
+  # Once the tuned ffprobe has shown it does not decode video, the further runs would only wait out
+  # the limit again.
   if [ $tuned_none = 0 ]; then
+    random_start
     f=$(ffprobe_first_frame "${tuned[@]}")
     if [ "$f" = none ]; then tuned_none=1; else echo "$f" >> "$work/tuned"; fi
   fi
 done
 ours=$(median < "$work/ours")
 installed=$(median < "$work/installed")
-awk -v o="$ours" -v t="$installed" -v n="$runs" -v aim=0.5 'BEGIN {
-  r = o / t; printf "start-up to the first decoded frame (median of %d): ours %.1f ms, ffprobe as installed %.1f ms, ratio %.3f (aim <= %.1f: %s)\n",
-    n, o / 1000, t / 1000, r, aim, (r <= aim ? "aim holds" : "aim MISSED") }'
+echo "start-up to the first decoded frame, ms (min / median / max of $runs, each from a random point of the key-frame interval):"
+echo "  ours $(spread "$work/ours" 1000); ffprobe as installed $(spread "$work/installed" 1000)"
+v=$(awk -v o="$ours" -v t="$installed" 'BEGIN { print (o / t <= 0.5 ? "aim holds" : "aim MISSED") }')
+[ "$v" = "aim holds" ] || missed=1
+awk -v o="$ours" -v t="$installed" -v v="$v" 'BEGIN {
+  printf "  ratio of the medians, ours / ffprobe as installed: %.3f (aim <= 0.5: %s)\n", o / t, v }'
 if [ -s "$work/tuned" ]; then
   tuned_ms=$(median < "$work/tuned")
-  awk -v o="$ours" -v t="$tuned_ms" -v n="$(wc -l < "$work/tuned")" -v aim=0.5 'BEGIN {
-    r = o / t; printf "  against ffprobe tuned (%s): %.1f ms (median of %d), ratio %.3f (aim <= %.1f: %s)\n",
-      "-analyzeduration 0 -probesize 32 -fflags nobuffer", t / 1000, n, r, aim, (r <= aim ? "aim holds" : "aim MISSED") }'
+  v=$(awk -v o="$ours" -v t="$tuned_ms" 'BEGIN { print (o / t <= 0.5 ? "aim holds" : "aim MISSED") }')
+  [ "$v" = "aim holds" ] || missed=1
+  echo "  ffprobe tuned (${tuned[*]}): $(spread "$work/tuned" 1000) ($(wc -l < "$work/tuned") runs)"
+  awk -v o="$ours" -v t="$tuned_ms" -v v="$v" 'BEGIN {
+    printf "  ratio of the medians, ours / ffprobe tuned: %.3f (aim <= 0.5: %s)\n", o / t, v }'
 fi
 if [ $tuned_none = 1 ]; then
-  echo "  against ffprobe tuned (${tuned[*]}): no video frame within $limit_s s, so no ratio;" \
-    "with 32 bytes to probe it opens only the audio stream"
+  missed=1
+  echo "  ffprobe tuned (${tuned[*]}): no video frame within $limit_s s, so no ratio"
 fi
 
 # --- 2. throughput -----------------------------------------------------------------------------
@@ -175,6 +200,13 @@ for run in $(seq "$tp_runs"); do
   ratio=$(awk -v o="$ours_cpu" -v t="$theirs_cpu" 'BEGIN { printf "%.3f", o / t }')
   v=$(verdict "$ratio" 0.5)
   [ "$v" = "aim holds" ] || all_hold=0
+  echo "$ratio" >> "$work/ratios"
   echo "throughput run $run, 30 s of 20 Mbit/s (ours received $mbit Mbit/s): CPU s ours $ours_cpu, ffmpeg -c copy $theirs_cpu, ratio $ratio (aim <= 0.5, hoped 0.3: $v)"
 done
-if [ $all_hold = 1 ]; then echo "throughput: the aim holds in all $tp_runs runs"; else echo "throughput: the aim is MISSED in at least one of $tp_runs runs"; fi
+echo "throughput: ratio min / median / max of $tp_runs runs: $(spread "$work/ratios" 1 3)"
+if [ $all_hold = 1 ]; then echo "throughput: the aim holds in all $tp_runs runs"; else echo "throughput: the aim is MISSED in at least one of $tp_runs runs"; missed=1; fi
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ $check = 1 ] && [ $missed = 1 ]; then
+  echo "rtmp-bench: an aim is missed" >&2
+  exit 1
+fi

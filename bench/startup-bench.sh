@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Start-up of the client to the first frame of its main menu, against a bare Qt Quick window that
 # shows one page, both as whole processes, side by side in one run, offscreen.
-#   bench/startup-bench.sh [RUNS] [BUILD_DIR]     (default 7 runs, build/release)
-# Prints the medians of wall time and peak memory of each, their ratios, and whether the aims hold
-# (time at most 1.5 x the bare window, memory at most 1.5 x). Exits non-zero if a process fails.
+#   bench/startup-bench.sh [--check] [RUNS] [BUILD_DIR]     (default 7 runs, build/release)
+# Prints the medians of wall time and peak memory of each, their ratios, each pair's time ratio as
+# min / median / max, and whether the aims hold (time at most 1.3 x the bare window in every pair,
+# memory at most 1.4 x). Exits non-zero if a process fails, and with --check also when an aim is
+# missed.
 set -euo pipefail
-runs=${1:-7}
-build=${2:-build/release}
+check=0
+args=()
+for a in "$@"; do if [ "$a" = --check ]; then check=1; else args+=("$a"); fi; done
+runs=${args[0]:-7}
+build=${args[1]:-build/release}
+time_aim=1.3
+mem_aim=1.4
 cd "$(dirname "$0")/.."
 for b in "$build/bench/startup-client" "$build/bench/startup-bare" "$build/tools/local-service/local-service"; do
   [ -x "$b" ] || { echo "startup-bench: $b is missing; build the ${build##*/} preset first" >&2; exit 2; }
@@ -50,7 +57,16 @@ cm=$(printf '%s\n' "${client_ms[@]}" | median); bm=$(printf '%s\n' "${bare_ms[@]
 ck=$(printf '%s\n' "${client_kb[@]}" | median); bk=$(printf '%s\n' "${bare_kb[@]}" | median)
 rt=$(awk -v a="$cm" -v b="$bm" 'BEGIN {printf "%.2f", a / b}')
 rk=$(awk -v a="$ck" -v b="$bk" 'BEGIN {printf "%.2f", a / b}')
-verdict() { awk -v r="$1" 'BEGIN {print (r <= 1.5) ? "holds" : "MISSED"}'; }
-echo "start to first frame (median of $runs): client ${cm} ms, bare window ${bm} ms, ratio ${rt} (aim <= 1.5: $(verdict "$rt"))"
-echo "peak memory at first frame (median):    client $((ck / 1024)) MB, bare window $((bk / 1024)) MB, ratio ${rk} (aim <= 1.5: $(verdict "$rk"))"
+verdict() { awk -v r="$1" -v aim="$2" 'BEGIN {print (r <= aim) ? "holds" : "MISSED"}'; }
+# Each pair's ratio: the two ran back to back, so a moment of load falls mostly on one pair.
+pairs=$(for i in "${!client_ms[@]}"; do awk -v a="${client_ms[$i]}" -v b="${bare_ms[$i]}" 'BEGIN {printf "%.3f\n", a / b}'; done | sort -n)
+pmin=$(head -1 <<<"$pairs"); pmax=$(tail -1 <<<"$pairs"); pmed=$(median <<<"$pairs")
+echo "start to first frame (median of $runs): client ${cm} ms, bare window ${bm} ms, ratio ${rt}"
+echo "  ratio in each pair, min / median / max: $pmin / $pmed / $pmax (aim <= $time_aim in every pair: $(verdict "$pmax" "$time_aim"))"
+echo "peak memory at first frame (median):    client $((ck / 1024)) MB, bare window $((bk / 1024)) MB, ratio ${rk} (aim <= $mem_aim: $(verdict "$rk" "$mem_aim"))"
 echo "runs (ms): client ${client_ms[*]} / bare ${bare_ms[*]}"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "$check" = 1 ] && { [ "$(verdict "$pmax" "$time_aim")" != holds ] || [ "$(verdict "$rk" "$mem_aim")" != holds ]; }; then
+  echo "startup-bench: an aim is missed" >&2
+  exit 1
+fi
