@@ -21,7 +21,6 @@
 // Prints every run, the medians, the ratio client/ffplay (aim <= 0.5) and where the client's time
 // went; exits 1 when the aim is missed, 2 when the set-up fails.
 #include "roomsupport.h"
-
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QDir>
@@ -31,8 +30,8 @@
 #include <QVideoSink>
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -79,11 +78,6 @@ struct ClientRun
     double fromRow = -1, fromChat = -1;
     //! Bus keys and milestones, in ms from the row's click, in order.
     std::vector<std::pair<QString, double>> steps;
-};
-
-struct FfplayRun
-{
-    double fromStart = -1, fromOpen = -1;
 };
 
 class Bench
@@ -224,61 +218,7 @@ public:
         return run;
     }
 
-    std::optional<FfplayRun> ffplayRun(int n)
-    {
-        if (!spin([&] { return m_service.clientCount(m_aid) == 0; }, 5000))
-            return std::nullopt;
-        QTemporaryDir dir;
-        const QString log = dir.filePath(QStringLiteral("ffplay.log"));
-        QProcess ffplay;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), m_shim);
-        env.insert(QStringLiteral("FFPLAY_FIRST_FRAME_LOG"), log);
-        ffplay.setProcessEnvironment(env);
-        ffplay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        ffplay.setStandardOutputFile(QProcess::nullDevice());
-        const QString id = QStringLiteral("ff%1").arg(n % 10000, 4, 10, QLatin1Char('0'));
-        const QString stream = localservice::MediaService::hostStreamName(m_aid);
-        QStringList args = m_ffplayOptions;
-        args += {
-            QStringLiteral("-autoexit"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-            QStringLiteral("-rtmp_app"), u"FCS_CHAT3/" + m_aid, QStringLiteral("-rtmp_playpath"), stream,
-            // The room's connect arguments: name, kind, host, member id (none: a guest), connection id, sex.
-            QStringLiteral("-rtmp_conn"), u"S:ffplay" + id + u" S:UU_APP S:" + m_aid + u" S: S:" + id + u" S:1",
-            u"rtmp://127.0.0.1:" + QString::number(m_service.rtmpPort) + u"/FCS_CHAT3/" + m_aid + u'/' + stream};
-        const qint64 t0 = nowNs();
-        ffplay.start(QStringLiteral("ffplay"), args);
-        qint64 open = 0, frame = 0;
-        const bool ok = spin(
-            [&] {
-                QFile f(log);
-                if (!f.open(QIODevice::ReadOnly))
-                    return ffplay.state() == QProcess::NotRunning;
-                for (const QByteArray &line : f.readAll().split('\n')) {
-                    if (line.startsWith("open "))
-                        open = line.mid(5).toLongLong();
-                    else if (line.startsWith("frame "))
-                        frame = line.mid(6).toLongLong();
-                }
-                return frame != 0 || ffplay.state() == QProcess::NotRunning;
-            },
-            30000);
-        ffplay.terminate();
-        if (!ffplay.waitForFinished(3000)) {
-            ffplay.kill();
-            ffplay.waitForFinished(3000);
-        }
-        if (!ok || !frame) {
-            std::fprintf(stderr, "room-first-frame: ffplay showed no picture (exit %d)\n", ffplay.exitCode());
-            return std::nullopt;
-        }
-        FfplayRun run;
-        run.fromStart = ms(frame - t0);
-        run.fromOpen = open ? ms(frame - open) : -1;
-        if (!spin([&] { return m_service.clientCount(m_aid) == 0; }, 5000))
-            return std::nullopt;
-        return run;
-    }
+    std::optional<FfplayRun> ffplayRun(int n) { return runFfplay(m_service, m_aid, m_shim, m_ffplayOptions, n); }
 
     QImage lastGrab() const { return m_lastGrab; }
 
@@ -381,7 +321,8 @@ int main(int argc, char *argv[])
             fOpen.push_back(r.fromOpen);
         }
         const double ratio = median(cRow) / median(fStart);
-        std::printf("median of %d: client from the row's tap %.1f ms, from 視訊聊天 %.1f ms; ffplay from its start "
+        std::printf("a later room's first frame, median of %d: client from the row's tap %.1f ms, from 視訊聊天 %.1f "
+                    "ms; ffplay from its start "
                     "%.1f ms, from its open %.1f ms\n",
                     runs, median(cRow), median(cChat), median(fStart), median(fOpen));
         std::printf("ratio client/ffplay %.3f (aim <= 0.5: %s); from 視訊聊天 against ffplay's open: %.3f\n", ratio,

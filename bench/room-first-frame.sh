@@ -2,6 +2,9 @@
 # A tap on a host row to the host's first picture in the client's window, against `ffplay -autoexit`
 # reaching its first picture of the same stream, alternately in one run, on one X server (Xvfb).
 #   bench/room-first-frame.sh [RUNS] [BUILD_DIR]      (default 7 runs, build/release)
+# This is "a later room's first frame": the client is already running, with the menu and the list
+# shown and its first room visit made, while ffplay starts as a new process. The fair pair, both
+# from their process start, is bench/client-first-frame.sh.
 #
 # What is timed (both on the monotonic clock, both to the first picture on the screen):
 # - the client: the whole client with its window on the X server, the local service in its

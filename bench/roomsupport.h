@@ -15,9 +15,11 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace roombench {
 
@@ -114,8 +117,9 @@ class ServiceThread
 public:
     ~ServiceThread() { stop(); }
 
-    //! false, having said why on stderr, when it does not start.
-    bool start()
+    //! false, having said why on stderr, when it does not start. httpPort and mediaPorts 0: free
+    //! ones; given ports must all be bound.
+    bool start(quint16 httpPort = 0, const QList<quint16> &mediaPorts = {0})
     {
         QString why;
         QString *error = &why;
@@ -129,15 +133,20 @@ public:
                 localservice::LocalService::Options o;
                 o.fastHash = true;
                 o.dataDir = m_data.path();
+                o.port = httpPort;
                 m_service = std::make_unique<localservice::LocalService>(o);
                 if (!m_service->start(error))
                     return;
                 localservice::MediaService::Options mo;
-                mo.ports = {0};
+                mo.ports = mediaPorts;
                 m_media = std::make_unique<localservice::MediaService>(&m_service->state(), mo);
                 m_service->attachMedia(m_media.get());
                 if (!m_media->start(error))
                     return;
+                if (m_media->ports().size() != mediaPorts.size()) {
+                    why = QStringLiteral("a media port is taken");
+                    return;
+                }
                 baseUrl = m_service->baseUrl();
                 rtmpPort = m_media->ports().value(0);
                 ok = true;
@@ -149,7 +158,10 @@ public:
     }
 
     //! Runs fn on the service's thread and waits for it.
-    void run(const std::function<void()> &fn) { QMetaObject::invokeMethod(m_context, fn, Qt::BlockingQueuedConnection); }
+    void run(const std::function<void()> &fn)
+    {
+        QMetaObject::invokeMethod(m_context, fn, Qt::BlockingQueuedConnection);
+    }
     //! Runs fn on the service's thread later.
     void post(const std::function<void()> &fn) { QMetaObject::invokeMethod(m_context, fn, Qt::QueuedConnection); }
 
@@ -271,6 +283,72 @@ public:
 private:
     QTemporaryDir m_data;
 };
+
+struct FfplayRun
+{
+    double fromStart = -1, fromOpen = -1;
+};
+
+//! ffplay playing the host's stream of the room aid on the service's media server, with the room's
+//! connect arguments (-rtmp_conn: so the server lets it in as a guest) and options before them: from
+//! just before its process starts to its first picture presented, as ffplay-first-frame.so (shim,
+//! by LD_PRELOAD) notes it on the same monotonic clock; the time from its avformat_open_input() too.
+//! Nobody is in the room before and after. n makes its connection's name its own.
+inline std::optional<FfplayRun> runFfplay(ServiceThread &service, const QString &aid, const QString &shim,
+                                          const QStringList &options, int n)
+{
+    if (!spin([&] { return service.clientCount(aid) == 0; }, 5000))
+        return std::nullopt;
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("ffplay.log"));
+    QProcess ffplay;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_PRELOAD"), shim);
+    env.insert(QStringLiteral("FFPLAY_FIRST_FRAME_LOG"), log);
+    ffplay.setProcessEnvironment(env);
+    ffplay.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    ffplay.setStandardOutputFile(QProcess::nullDevice());
+    const QString id = QStringLiteral("ff%1").arg(n % 10000, 4, 10, QLatin1Char('0'));
+    const QString stream = localservice::MediaService::hostStreamName(aid);
+    QStringList args = options;
+    args += {QStringLiteral("-autoexit"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+             QStringLiteral("-rtmp_app"), u"FCS_CHAT3/" + aid, QStringLiteral("-rtmp_playpath"), stream,
+             // The room's connect arguments: name, kind, host, member id (none: a guest), connection id, sex.
+             QStringLiteral("-rtmp_conn"), u"S:ffplay" + id + u" S:UU_APP S:" + aid + u" S: S:" + id + u" S:1",
+             u"rtmp://127.0.0.1:" + QString::number(service.rtmpPort) + u"/FCS_CHAT3/" + aid + u'/' + stream};
+    const qint64 t0 = nowNs();
+    ffplay.start(QStringLiteral("ffplay"), args);
+    qint64 open = 0, frame = 0;
+    const bool ok = spin(
+        [&] {
+            QFile f(log);
+            if (!f.open(QIODevice::ReadOnly))
+                return ffplay.state() == QProcess::NotRunning;
+            for (const QByteArray &line : f.readAll().split('\n')) {
+                if (line.startsWith("open "))
+                    open = line.mid(5).toLongLong();
+                else if (line.startsWith("frame "))
+                    frame = line.mid(6).toLongLong();
+            }
+            return frame != 0 || ffplay.state() == QProcess::NotRunning;
+        },
+        30000);
+    ffplay.terminate();
+    if (!ffplay.waitForFinished(3000)) {
+        ffplay.kill();
+        ffplay.waitForFinished(3000);
+    }
+    if (!ok || !frame) {
+        std::fprintf(stderr, "ffplay showed no picture (exit %d)\n", ffplay.exitCode());
+        return std::nullopt;
+    }
+    FfplayRun run;
+    run.fromStart = ms(frame - t0);
+    run.fromOpen = open ? ms(frame - open) : -1;
+    if (!spin([&] { return service.clientCount(aid) == 0; }, 5000))
+        return std::nullopt;
+    return run;
+}
 
 inline QQuickItem *findItem(QQuickItem *root, const QString &objectName)
 {
