@@ -1,5 +1,6 @@
 // The host actions' buttons, the guest rule and the close areas.
 #include "comps/ALERT4_MSG.h"
+#include "comps/ServerText.h"
 
 #include "model/Comp.h"
 #include "model/UserModel.h"
@@ -27,7 +28,7 @@ ALERT4_MSG::ALERT4_MSG(QObject *parent) : AlertDialog(nullptr, 2, true, parent)
 
 void ALERT4_MSG::setTITLE(const QString &name)
 {
-    m_title = name;
+    m_title = ServerText::cut(name, ServerText::kField);
     notifyContent();
 }
 

@@ -1,4 +1,5 @@
 #include "A_GIFT_FORM.h"
+#include "comps/ServerText.h"
 
 #include "model/Comp.h"
 #include "model/Convert.h"
@@ -85,7 +86,7 @@ QString A_GIFT_FORM::hostName(const QString &aid)
 void A_GIFT_FORM::refresh()
 {
     record(Model::CON_245);
-    m_giftPoint = AS_001A.GET() + hostName(Model::PUT_DATA) + AS_001B.GET()
+    m_giftPoint = AS_001A.GET() + ServerText::cut(hostName(Model::PUT_DATA), ServerText::kField) + AS_001B.GET()
                   + Convert::numberToText(Model::USER->UP2_AC) + AS_001C.GET();
     REST_BTN();
     m_selected = QStringLiteral("");

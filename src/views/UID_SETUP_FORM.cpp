@@ -1,4 +1,5 @@
 #include "UID_SETUP_FORM.h"
+#include "comps/ServerText.h"
 
 #include "model/Convert.h"
 #include "model/UserModel.h"
@@ -30,7 +31,7 @@ QVariantList UID_SETUP_FORM::rows() const
 void UID_SETUP_FORM::copyValues()
 {
     const UserModel &u = *Model::USER;
-    m_name = u.NAME;
+    m_name = ServerText::cut(u.NAME, ServerText::kField);
     // Points in full: a balance of 100000 is not "1e+05".
     m_point = Convert::numberInFull(u.UP2_AC);
     m_sex = A_SEX_DATA.value(u.SEX);

@@ -143,6 +143,8 @@ private Q_SLOTS:
     void anotherClientsFailure();
     void hostIdInTheAddress_data();
     void hostIdInTheAddress();
+    void serverEndsTheVisit_data();
+    void serverEndsTheVisit();
 
 private:
     FMS_CHAT_FRAM *room() const { return m_client ? m_client->home()->FMS_CHAT_screen() : nullptr; }
@@ -1166,6 +1168,42 @@ void TestFmsChat::hostIdInTheAddress()
             asked += call.args.value(7).toString() == aid ? 1 : 0;
         QVERIFY(asked > 0);
     }
+}
+
+void TestFmsChat::serverEndsTheVisit_data()
+{
+    QTest::addColumn<bool>("refused"); // refused at the log-in, else closed by the server's call
+    QTest::addColumn<QString>("text");
+    // The close that follows a refusal is part of it: the reason stays on the button and in the
+    // notice, not "主持人離線".
+    QTest::newRow("refused, then closed") << true << QStringLiteral("會員登入失敗：帳號密碼錯誤請重新輸入。");
+    // The server's own close call ends the visit as a closed connection does: the room tells the
+    // user, rather than showing a live room on a connection that is gone.
+    QTest::newRow("the server's close call") << false << QStringLiteral("主持人離線");
+}
+
+void TestFmsChat::serverEndsTheVisit()
+{
+    QFETCH(bool, refused);
+    QFETCH(QString, text);
+    QStringList keys;
+    for (const QString &k : {Model::NET_203, Model::NET_204})
+        Model::getModel()->addEventListener(k, this, "spy", [&keys](const QString &key) { keys << key; });
+    if (refused) {
+        m_media->refuseNext(QStringLiteral("2"));
+        enter(kFree);
+    } else {
+        enterAndJoin();
+        m_media->callRoom(kFree, QStringLiteral("close"), {});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(keys.contains(Model::NET_204), 5000);
+    for (const QString &k : {Model::NET_203, Model::NET_204})
+        Model::getModel()->removeEventListener(k, this, "spy");
+    QCOMPARE(keys.contains(Model::NET_203), refused);
+    QCOMPARE(room()->state(), QStringLiteral("INIT"));
+    QCOMPARE(room()->initMsg(), text);
+    QCOMPARE(openDialogs(), QStringList{u"room:" + text});
+    QVERIFY(room()->isOpen());
 }
 
 QTEST_MAIN(TestFmsChat)

@@ -128,9 +128,11 @@ void TestFocusQml::logInNoticeGivesTheFieldBack()
         QVERIFY2(c.waitFor(QStringLiteral("確認"), 3000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
         QVERIFY(focused() != field);
         QVERIFY(c.click(QStringLiteral("確認"), QAccessible::Button));
-        // Each closing of the notice asks for the field again, though the form named it before.
+        // Each closing of the notice asks for the field again, though the form named it before,
+        // and the field has the keyboard focus again.
         QTRY_COMPARE(requests.size(), round);
         QCOMPARE(requests.last().value(0).toString(), field);
+        QTRY_COMPARE(focused(), field);
     }
 }
 
