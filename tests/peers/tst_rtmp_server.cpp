@@ -1,7 +1,9 @@
-// Our server side with ffmpeg publishing, ffprobe and our client playing.
+// Our server side with ffmpeg publishing, ffprobe and our client playing, by one port or several.
 #include "peers/rtmppeers.h"
 #include "platform/rtmp/flvreader.h"
 #include "platform/rtmp/rtmpserver.h"
+
+#include <QTcpSocket>
 
 using namespace peers;
 
@@ -16,6 +18,11 @@ bool finishes(QProcess &p)
 QString serverUrl(const rtmp::Server &s)
 {
     return QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/123").arg(s.serverPort());
+}
+
+QString portUrl(quint16 port)
+{
+    return QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/123").arg(port);
 }
 
 } // namespace
@@ -69,6 +76,41 @@ private Q_SLOTS:
                  codecs == QLatin1String("h264") ? QStringLiteral("h264") : QStringLiteral("flv1"));
         QCOMPARE(streams.value(QStringLiteral("audio")).first,
                  codecs == QLatin1String("h264") ? QStringLiteral("aac") : QStringLiteral("nellymoser"));
+    }
+
+    void aStreamPublishedByOnePortPlaysByEveryOther()
+    {
+        rtmp::Server server;
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(server.listen());
+        const QList<quint16> ports = server.serverPorts();
+        QCOMPARE(ports.size(), 3);
+        QCOMPARE(server.serverPort(), ports.first());
+        QVERIFY(ports.at(0) != ports.at(1) && ports.at(1) != ports.at(2) && ports.at(0) != ports.at(2));
+        Child ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     publishArgs(QStringLiteral("flv1"), false, portUrl(ports.at(2)) + QStringLiteral("/live"), 30));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return server.isPublished(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("live")); }, 10000));
+        Player ours;
+        ours.play(portUrl(ports.at(0)), QStringLiteral("live"));
+        Child probe;
+        probe.start(QStringLiteral("ffprobe"), probeArgs(portUrl(ports.at(1)) + QStringLiteral("/live"), false));
+        QVERIFY(QTest::qWaitFor([&] { return ours.video.size() >= 10 && ours.audio.size() >= 10; }, 20000));
+        QVERIFY(ours.errors.isEmpty());
+        QCOMPARE(uchar(ours.video.first().second.at(0)) >> 4, 1); // from a key frame
+        QVERIFY(finishes(probe));
+        QCOMPARE(probeStreams(probe.readAllStandardOutput()).value(QStringLiteral("video")).first,
+                 QStringLiteral("flv1"));
+        // Closed, it answers on none of its ports.
+        server.close();
+        QVERIFY(server.serverPorts().isEmpty());
+        for (quint16 port : ports) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(!socket.waitForConnected(2000));
+        }
     }
 
     void ffprobeCountsEveryFrameThroughOurServer_data()
