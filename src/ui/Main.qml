@@ -31,6 +31,8 @@ ApplicationWindow {
         ScreenSlot { screenState: "APP_HTML"; file: "APP_HTML"; controller: Home.APP_HTML }
         ScreenSlot { screenState: "REPORT_ABUSE"; file: "REPORT_ABUSE_FORM"; controller: Home.REPORT_ABUSE }
         ScreenSlot { screenState: "APP_DISCONNECT"; file: "APP_DISCONNECT"; controller: Home.APP_DISCONNECT }
+        ScreenSlot { screenState: "UID_CONTACTUS"; file: "UID_CONTACTUS_FORM"; controller: Home.UID_CONTACTUS }
+        ScreenSlot { screenState: "A_BBS"; file: "A_BBS_FORM"; controller: Home.A_BBS }
     }
 
     // The dialog layer: one pop-up per dialog of the facade, shown while its controller is open and

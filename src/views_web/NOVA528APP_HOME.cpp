@@ -16,6 +16,7 @@
 #include "platform/life/keepawake.h"
 #include "platform/net/reachability.h"
 #include "platform/web/browser.h"
+#include "views/A_BBS_FORM.h"
 #include "views/A_GIFT_FORM.h"
 #include "views/A_SHOW_FORM.h"
 #include "views/APP_DISCONNECT.h"
@@ -24,6 +25,7 @@
 #include "views/FMS_FRAM.h"
 #include "views/FMS_MENU.h"
 #include "views/REPORT_ABUSE_FORM.h"
+#include "views/UID_CONTACTUS_FORM.h"
 #include "views/UID_LOGON_FORM.h"
 #include "views/UID_PASSWORD_FORM.h"
 #include "views/UID_REG1_FORM.h"
@@ -120,7 +122,7 @@ const QStringList &NOVA528APP_HOME::screenStates()
         QStringLiteral("UID_REG1"),        QStringLiteral("UID_REG2"),     QStringLiteral("UID_UPDATE"),
         QStringLiteral("UID_UPDATE_NAME"), QStringLiteral("UID_UPDATE_PASSWORD"), QStringLiteral("A_SHOW"),
         QStringLiteral("A_GIFT"),          QStringLiteral("APP_HTML"),     QStringLiteral("REPORT_ABUSE"),
-        QStringLiteral("APP_DISCONNECT")};
+        QStringLiteral("APP_DISCONNECT"),  QStringLiteral("UID_CONTACTUS"), QStringLiteral("A_BBS")};
     return list;
 }
 
@@ -181,7 +183,8 @@ void NOVA528APP_HOME::SET_EVENT()
                              Model::CON_109, Model::CON_142, Model::CON_143, Model::CON_145, Model::CON_146})
         m->addEventListener(k, this, &NOVA528APP_HOME::Handler_UID_REG);
     for (const QString &k : {Model::CON_127, Model::CON_128, Model::CON_130, Model::CON_150, Model::CON_271,
-                             Model::CON_272, Model::CON_280})
+                             Model::CON_272, Model::CON_280, Model::CON_140, Model::CON_141, Model::CON_147,
+                             Model::CON_148})
         m->addEventListener(k, this, &NOVA528APP_HOME::Handler_CON);
     m->addEventListener(Model::CON_261, this, &NOVA528APP_HOME::Handler_VER);
     m->addEventListener(Model::ACT_276, this, &NOVA528APP_HOME::Handler_NET);
@@ -639,19 +642,34 @@ void NOVA528APP_HOME::Handler_CON(const QString &key)
     if (guardsStop(key, false))
         return;
     const QVariant p = Model::getValue(key);
+    static const QStringList codes = [] {
+        QStringList l;
+        for (int i = 0; i <= 10; ++i)
+            l << QString::number(i);
+        return l;
+    }();
+    const bool codeAccepted = hasArray(p) && codes.contains(slot(p, 3));
     if (key == Model::CON_127) {
         switchTo(QStringLiteral("REPORT_ABUSE"));
     } else if (key == Model::CON_128) {
-        static const QStringList reasons = [] {
-            QStringList l;
-            for (int i = 0; i <= 10; ++i)
-                l << QString::number(i);
-            return l;
-        }();
-        if (hasArray(p) && reasons.contains(slot(p, 3)))
+        if (codeAccepted)
             m_remoting->REPORT_ABUSE(slot(p, 2), slot(p, 3), slot(p, 4));
         else
             Model::setValue(Model::ACT_128);
+    } else if (key == Model::CON_140) {
+        switchTo(QStringLiteral("UID_CONTACTUS"));
+    } else if (key == Model::CON_141) {
+        if (codeAccepted)
+            m_remoting->UID_CONTACTUS_ADD(slot(p, 2), slot(p, 3), slot(p, 4));
+        else
+            Model::setValue(Model::ACT_141);
+    } else if (key == Model::CON_147) {
+        switchTo(QStringLiteral("A_BBS"));
+    } else if (key == Model::CON_148) {
+        if (codeAccepted)
+            m_remoting->A_BBS_ADD(slot(p, 2), slot(p, 3), slot(p, 4));
+        else
+            Model::setValue(Model::ACT_139);
     } else if (key == Model::CON_130) {
         switchTo(QStringLiteral("FMS_MENU"));
     } else if (key == Model::CON_150) {

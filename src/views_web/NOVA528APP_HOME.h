@@ -37,6 +37,8 @@ class A_GIFT_FORM;
 class APP_HTML;
 class REPORT_ABUSE_FORM;
 class APP_DISCONNECT;
+class UID_CONTACTUS_FORM;
+class A_BBS_FORM;
 
 namespace life {
 class AppLife;
@@ -63,7 +65,9 @@ class Reachability;
     X(A_GIFT, A_GIFT_FORM)                                                                                             \
     X(APP_HTML, APP_HTML)                                                                                              \
     X(REPORT_ABUSE, REPORT_ABUSE_FORM)                                                                                 \
-    X(APP_DISCONNECT, APP_DISCONNECT)
+    X(APP_DISCONNECT, APP_DISCONNECT)                                                                                  \
+    X(UID_CONTACTUS, UID_CONTACTUS_FORM)                                                                               \
+    X(A_BBS, A_BBS_FORM)
 
 class NOVA528APP_HOME : public QObject
 {
@@ -87,6 +91,8 @@ class NOVA528APP_HOME : public QObject
     Q_PROPERTY(View *APP_HTML READ screen_APP_HTML NOTIFY screensChanged)
     Q_PROPERTY(View *REPORT_ABUSE READ screen_REPORT_ABUSE NOTIFY screensChanged)
     Q_PROPERTY(View *APP_DISCONNECT READ screen_APP_DISCONNECT NOTIFY screensChanged)
+    Q_PROPERTY(View *UID_CONTACTUS READ screen_UID_CONTACTUS NOTIFY screensChanged)
+    Q_PROPERTY(View *A_BBS READ screen_A_BBS NOTIFY screensChanged)
 
 public:
     //! Not default-constructible, so QML takes the application's instance through create().
