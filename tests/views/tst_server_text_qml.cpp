@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <ctime>
 
 using clientharness::Client;
 using localservice::MediaService;
@@ -33,26 +34,50 @@ QString megabyte()
     return s;
 }
 
-//! How long the window takes to answer an event, in ms: the middle of nine round trips of a
-//! zero-time timer, after a frame of what is shown has been drawn. The middle one, so that a busy
-//! machine's odd slow turn does not decide.
-qint64 answerMs(QQuickWindow *window)
+//! The longest stretch the window's thread works on without coming back to its events, from
+//! start() on: a timer of a few milliseconds reads the thread's own processor time at each turn.
+//! Processor time, not the clock: on a loaded machine the thread may wait for a processor, and
+//! that wait is not the window's doing; a layout that holds the thread is counted whole.
+class Answering
 {
-    window->grabWindow();
-    QList<qint64> times;
-    for (int i = 0; i < 9; ++i) {
-        QElapsedTimer t;
-        t.start();
-        bool answered = false;
-        QTimer::singleShot(0, window, [&answered] { answered = true; });
-        window->requestUpdate();
-        if (!QTest::qWaitFor([&answered] { return answered; }, 60000))
-            return t.elapsed();
-        times << t.elapsed();
+public:
+    Answering()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
+    void start()
+    {
+        m_last = cpuNs();
+        m_longestNs = 0;
+        m_timer.start();
+    }
+    //! In milliseconds, the last stretch counted too.
+    qint64 longestMs()
+    {
+        turn();
+        m_timer.stop();
+        return m_longestNs / 1000000;
+    }
+
+private:
+    static qint64 cpuNs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    void turn()
+    {
+        const qint64 now = cpuNs();
+        m_longestNs = std::max(m_longestNs, now - m_last);
+        m_last = now;
+    }
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_longestNs = 0;
+};
 
 } // namespace
 
@@ -108,14 +133,23 @@ void TestServerTextQml::hugeChatLine()
     QVERIFY2(c.waitFor(QStringLiteral("一對多"), 8000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
 
     const QString words = megabyte();
+    // Counted from the moment the line is in the log: its layout comes after.
+    Answering answering;
+    WEBVIEW_RICHTEXT *log = c.home()->FMS_CHAT_screen()->log();
+    const QMetaObject::Connection started =
+        connect(log, &QAbstractItemModel::rowsInserted, this, [&answering] { answering.start(); });
     m_media->callRoom(QStringLiteral("a1001"), QStringLiteral("r1"),
                       QVariantList{QStringLiteral("12:00:00"), QStringLiteral("1"), QString(4096, u'名'),
                                    QStringLiteral("000000"), words, QStringLiteral("小雨")});
     const QString shown = ServerText::cut(QString(4096, u'名'), ServerText::kField) + u" > 小雨 : " +
                           ServerText::cut(words, ServerText::kSay) + u" 12:00:00";
     QVERIFY2(c.waitFor(shown, 60000, QAccessible::StaticText), "the line of a megabyte was not shown, cut");
-    const qint64 ms = answerMs(c.window());
-    QVERIFY2(ms < 100, qPrintable(u"the window answered in " + QString::number(ms) + u" ms"));
+    disconnect(started);
+    c.window()->grabWindow();
+    Client::settle(200);
+    const qint64 ms = answering.longestMs();
+    qInfo("the longest stretch without an answer: %lld ms", ms);
+    QVERIFY2(ms < 100, qPrintable(u"the window held its thread for " + QString::number(ms) + u" ms"));
     // The room goes on: a line of the user's own is sent and shown.
     QVERIFY(c.click(QStringLiteral("發言內容"), QAccessible::EditableText));
     QTest::keyClick(c.window(), 'o');
@@ -164,12 +198,20 @@ void TestServerTextQml::hugeProfile()
     s.value = reply;
     c.service->scriptNext(s);
     Model::PUT_DATA = aid;
+    // Counted from the moment the profile's blocks are built: their layout comes after.
+    Answering answering;
+    Model::getModel()->addEventListener(Model::ACT_250, this, "answering",
+                                        [&answering](const QString &) { answering.start(); });
     Model::setValue(Model::CON_240);
     A_SHOW_FORM *form = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((form = c.home()->A_SHOW_screen()) && form->shownAid() == aid, 60000);
     QVERIFY2(c.waitFor(QStringLiteral("自我介紹"), 60000), qPrintable(c.shownNames().join(u", ")));
-    const qint64 ms = answerMs(c.window());
-    QVERIFY2(ms < 100, qPrintable(u"the window answered in " + QString::number(ms) + u" ms"));
+    Model::getModel()->removeEventListener(Model::ACT_250, this, "answering");
+    c.window()->grabWindow();
+    Client::settle(200);
+    const qint64 ms = answering.longestMs();
+    qInfo("the longest stretch without an answer: %lld ms", ms);
+    QVERIFY2(ms < 100, qPrintable(u"the window held its thread for " + QString::number(ms) + u" ms"));
     if (memo) {
         QCOMPARE(form->plainText(QStringLiteral("A_SHOW_MEMO")), ServerText::cut(words, ServerText::kMemo));
     } else {
