@@ -4,6 +4,7 @@
 // read from the accessible tree.
 #include "lobbytest.h"
 #include "model/HostLists.h"
+#include "screenreader.h"
 #include "support/atspi.h"
 #include "views/A_BBS_FORM.h"
 #include "views/UID_CONTACTUS_FORM.h"
@@ -15,41 +16,22 @@ using namespace atspi;
 
 namespace {
 
-const QString kOk = QStringLiteral("確認");
-
-bool fill(Reader &at, Client &c, const QString &name, const QString &text)
-{
-    if (!at.focus(name, Text))
-        return false;
-    if (!QTest::qWaitFor([&] { return at.find(name, Text).focused; }, 5000))
-        return false;
-    type(c.window(), text);
-    return true;
-}
+using screenreader::kOk;
 
 //! A member of the edition that has both forms, logged in as the log-in form would.
 void tulipaMember(Client &c)
 {
-    QString reason;
-    QVERIFY(c.service->state().registerMember(QStringLiteral("writer"), QStringLiteral("pw123456"),
-                                              QStringLiteral("writer@example.com"), QStringLiteral("0911000777"),
-                                              &reason));
     // The client was built as another edition: it becomes TULIPA here, and the member's rows,
     // which the menu built at its first entry, are built again at the next one, as a TULIPA
     // build has them from the start.
     Model::APP->VERSION = QStringLiteral("TULIPA");
     Model::MAIN_MENU_MEMBER_DATA().clear();
     Model::MAIN_MENU_MEMBER_DATA().clearSort();
-    Model::setValue(Model::CON_132, QVariantList{QStringLiteral("writer"), QStringLiteral("pw123456")});
-    QTRY_COMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
+    screenreader::logIn(c, QStringLiteral("writer"), QStringLiteral("pw123456"));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
 }
 
 } // namespace
-
-#define FILL(at, c, name, text) QVERIFY2(fill(at, c, name, text), qPrintable((at).names()))
-#define PRESS(at, name)                                                                                                \
-    QVERIFY2((at).press(name), qPrintable(QStringLiteral("cannot press ") + (name) + u" / " + (at).names()))
 
 class TestMessageFormsQml : public QObject
 {
@@ -80,7 +62,7 @@ void TestMessageFormsQml::contactFromTheMenuRow()
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
     PRESS(at, QStringLiteral("客服中心"));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_CONTACTUS"));
-    FILL(at, c, QStringLiteral("留言:"), QStringLiteral("hello"));
+    FILL(at, c, QStringLiteral("留言:"), Text, QStringLiteral("hello"));
     QTRY_COMPARE(c.home()->UID_CONTACTUS_screen()->MEMO(), QStringLiteral("hello"));
     c.screenshot(QStringLiteral("uid_contactus"));
     const int stored = c.service->state().count(QStringLiteral("MESSAGE"));
@@ -110,7 +92,7 @@ void TestMessageFormsQml::boardFromTheHostDialog()
     PRESS(at, QStringLiteral("留言給女友"));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("A_BBS"));
     QCOMPARE(Model::PUT_DATA, c.service->state().hosts().first().aid);
-    FILL(at, c, QStringLiteral("留言:"), QStringLiteral("see you"));
+    FILL(at, c, QStringLiteral("留言:"), Text, QStringLiteral("see you"));
     QTRY_COMPARE(c.home()->A_BBS_screen()->MEMO(), QStringLiteral("see you"));
     c.screenshot(QStringLiteral("a_bbs"));
     const int stored = c.service->state().count(QStringLiteral("MESSAGE"));
