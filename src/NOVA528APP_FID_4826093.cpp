@@ -17,7 +17,10 @@ NOVA528APP_FID_4826093::NOVA528APP_FID_4826093(QObject *parent) : QObject(parent
 
 NOVA528APP_FID_4826093::~NOVA528APP_FID_4826093()
 {
-    // The window goes before the controllers its bindings read.
+    // The window goes before the controllers its bindings read; its going is the end of the run,
+    // not a trip to the background.
+    if (m_home)
+        m_home->watchWindow(nullptr);
     delete m_engine;
     m_engine = nullptr;
     delete m_home;

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void phoneStatesOtherThanActiveAreTheBackground_data();
     void phoneStatesOtherThanActiveAreTheBackground();
     void goingToTheBackgroundRestoresNormalIdleOnTheWebPage();
+    void theWindowGoingAtExitIsNoTripToTheBackground();
 };
 
 void TestAppLife::cleanup()
@@ -205,6 +206,19 @@ void TestAppLife::goingToTheBackgroundRestoresNormalIdleOnTheWebPage()
     QVERIFY(!c.home()->myTimer()->isActive());
     // Coming back does not hold the screen on again; showing the page anew does.
     QVERIFY(!c.home()->keepAwake()->isOn());
+}
+
+void TestAppLife::theWindowGoingAtExitIsNoTripToTheBackground()
+{
+    Client c;
+    QVERIFY(c.window());
+    enterRoom(c);
+    int heard = 0;
+    Model::getModel()->addEventListener(Model::CON_130, this, "exit", [&heard](const QString &) { ++heard; });
+    // The application ends with its window: the room is closed by the ending, not sent to the menu.
+    c.app.reset();
+    Model::getModel()->removeEventListener(Model::CON_130, this, "exit");
+    QCOMPARE(heard, 0);
 }
 
 QTEST_MAIN(TestAppLife)
