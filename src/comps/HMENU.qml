@@ -45,6 +45,7 @@ Item {
             smooth: true
             source: c.showIcon ? c.icon : ""
             sourceSize: Qt.size(32, 32)
+            asynchronous: true
         }
         Text {
             id: title

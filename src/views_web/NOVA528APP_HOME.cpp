@@ -38,10 +38,12 @@
 #include <QDateTime>
 #include <QJSEngine>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -232,7 +234,9 @@ void NOVA528APP_HOME::init1(const QUrl &probeUrl)
         const QUrl probe = probeUrl.isEmpty() ? QUrl(QString::fromUtf8(BuildSettings::probeUrl)) : probeUrl;
         m_monitor = new net::Reachability(probe, this);
         connect(m_monitor, &net::Reachability::reported, this, &NOVA528APP_HOME::NET_STATUS);
-        m_monitor->start();
+        // Its first answer comes later anyway; the platform's network plugin it loads need not
+        // delay the first frame.
+        afterFirstFrame(m_monitor, [monitor = m_monitor] { monitor->start(); });
     }
 }
 
@@ -242,6 +246,42 @@ void NOVA528APP_HOME::watchWindow(QWindow *window)
     m_watching = true;
     if (m_life)
         m_life->watch(window);
+    auto *quick = qobject_cast<QQuickWindow *>(window);
+    if (!quick || m_windowWatched || m_firstFrameShown)
+        return;
+    m_windowWatched = true;
+    connect(quick, &QQuickWindow::frameSwapped, this, &NOVA528APP_HOME::runAfterFirstFrame,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    m_firstFrameLimit.setSingleShot(true);
+    m_firstFrameLimit.setInterval(1000);
+    connect(&m_firstFrameLimit, &QTimer::timeout, this, &NOVA528APP_HOME::runAfterFirstFrame);
+    m_firstFrameLimit.start();
+}
+
+void NOVA528APP_HOME::afterFirstFrame(QObject *context, std::function<void()> work)
+{
+    if (m_firstFrameShown) {
+        QTimer::singleShot(0, context, std::move(work));
+        return;
+    }
+    m_afterFirstFrame.append({context, std::move(work)});
+    // Decided when it fires: the window may be handed over after the work was queued.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_windowWatched)
+            runAfterFirstFrame();
+    });
+}
+
+void NOVA528APP_HOME::runAfterFirstFrame()
+{
+    if (m_firstFrameShown)
+        return;
+    m_firstFrameShown = true;
+    m_firstFrameLimit.stop();
+    const auto work = std::exchange(m_afterFirstFrame, {});
+    for (const auto &[context, run] : work)
+        if (context)
+            run();
 }
 
 // --- states ----------------------------------------------------------------------------------------
@@ -311,9 +351,9 @@ void NOVA528APP_HOME::Handler_ACT(const QString &key)
         if (!Model::APP->SERVER_CAMERA) {
             auto *camera = new FMS_CAMERA(this);
             Model::APP->SERVER_CAMERA = camera;
-            // The devices answer later anyway; asking once the first screen is up keeps the
+            // The devices answer later anyway; asking once the first screen is drawn keeps the
             // media framework's start off the way to the first frame.
-            QTimer::singleShot(0, camera, &FMS_CAMERA::AV_CONNECT);
+            afterFirstFrame(camera, [camera] { camera->AV_CONNECT(); });
         }
         return;
     }

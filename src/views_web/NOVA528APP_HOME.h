@@ -109,8 +109,14 @@ public:
     //! The view's creation-complete event; the monitor probes probeUrl (the build's when empty).
     void init1(const QUrl &probeUrl = QUrl());
     //! Follows the window for the application's life (desktop: minimised or hidden is background).
-    //! A window given before the creation-complete step is watched from that step on.
+    //! A window given before the creation-complete step is watched from that step on. Work the
+    //! first frame does not need waits until that frame is on the screen.
     void watchWindow(QWindow *window);
+    //! Runs work once the first frame is on the screen: the device lists and the network probe
+    //! would otherwise hold the first picture of the menu back. With no window, on the next turn of
+    //! the event loop; with one that draws nothing (started hidden) after a second at the latest.
+    void afterFirstFrame(QObject *context, std::function<void()> work);
+    bool firstFrameShown() const { return m_firstFrameShown; }
 
     QString state() const { return m_state; }
     //! The screen of a view state, or null while it is not made yet.
@@ -196,6 +202,7 @@ private:
     void SET_ALERT_EVENT();
     void SET_EVENT_PAY();
     View *makeScreen(const QString &state);
+    void runAfterFirstFrame();
     void logOut();
     void enterRoom();
     void showList(const QString &key);
@@ -220,4 +227,8 @@ private:
     //! no button, and a device whose network never "changes" would leave the user stuck.
     QTimer m_retryTimer;
     int m_payDelay = 1000;
+    bool m_windowWatched = false;
+    bool m_firstFrameShown = false;
+    QTimer m_firstFrameLimit;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_afterFirstFrame;
 };

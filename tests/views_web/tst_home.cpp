@@ -11,6 +11,7 @@
 #include "model/RoomModel.h"
 #include "platform/life/applife.h"
 #include "platform/life/keepawake.h"
+#include "platform/net/reachability.h"
 #include "platform/web/browser.h"
 #include "support/clientharness.h"
 #include "support/nobrowser.h"
@@ -95,6 +96,7 @@ class TestHome : public QObject
 
 private Q_SLOTS:
     void guestStartShowsTheMenu();
+    void withoutAWindowTheDeviceListAndProbeFollowTheStart();
     void rememberedAccountLogsInAtStart();
     void startScreensAreMadeBeforeTheStartSignal();
     void screenKeysSwitch_data();
@@ -146,6 +148,21 @@ void TestHome::guestStartShowsTheMenu()
     QVERIFY(!name.mid(2).startsWith(u'0') || name.size() == 3);
     // The camera is acquired once, at start.
     QVERIFY(Model::APP->SERVER_CAMERA);
+}
+
+void TestHome::withoutAWindowTheDeviceListAndProbeFollowTheStart()
+{
+    // No frame to wait for: the camera and microphone list and the network probe come on the next
+    // turn of the event loop, after the start signal's handlers have all run.
+    Client c(noWindow());
+    QVERIFY(c.started);
+    QVERIFY(Model::APP->SERVER_CAMERA);
+    QCOMPARE(Model::USER->AV_CONNECT_STAT, 0u);
+    QVERIFY(c.home()->MONITOR());
+    QVERIFY(!c.home()->MONITOR()->isStarted());
+    QTRY_COMPARE(Model::USER->AV_CONNECT_STAT, 1u);
+    QVERIFY(c.home()->MONITOR()->isStarted());
+    QVERIFY(c.home()->firstFrameShown());
 }
 
 void TestHome::rememberedAccountLogsInAtStart()

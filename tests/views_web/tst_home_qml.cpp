@@ -3,10 +3,13 @@
 
 #include "comps/MobileLoading.h"
 #include "model/UserModel.h"
+#include "platform/net/reachability.h"
 #include "views/UID_LOGON_FORM.h"
 
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 using clientharness::Client;
 
@@ -16,6 +19,7 @@ class TestHomeQml : public QObject
 
 private Q_SLOTS:
     void startsOnTheMainMenuAsAGuest();
+    void deviceListAndProbeWaitForTheMenusFirstFrame();
     void logInByHandReturnsToTheMenuAsAMember();
     void logInChecksLengthsAndFocusesTheField();
     void rememberedAccountIsLoggedInAtStart();
@@ -44,6 +48,60 @@ void TestHomeQml::startsOnTheMainMenuAsAGuest()
     QVERIFY2(c.waitFor(QStringLiteral("主目錄")), qPrintable(c.shownNames().join(u", ")));
     c.screenshot(QStringLiteral("home_start_320x480"));
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+//! Notes, as the scene of the first frame is handed to the renderer (the GUI thread waits meanwhile),
+//! what the start had done by then.
+class FirstFrameWatch : public QObject
+{
+public:
+    std::atomic_bool synced = false;
+    std::atomic_bool menuShown = false;
+    std::atomic_bool devicesAsked = false;
+    std::atomic_bool probeStarted = false;
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = qobject_cast<QQuickWindow *>(o);
+        if (w && e->type() == QEvent::PlatformSurface && !m_watching) {
+            m_watching = true;
+            connect(
+                w, &QQuickWindow::beforeSynchronizing, w,
+                [this] {
+                    if (synced.exchange(true))
+                        return;
+                    NOVA528APP_HOME *home = NOVA528APP_HOME::instance();
+                    menuShown = home && home->state() == u"FMS_MENU";
+                    devicesAsked = Model::USER->AV_CONNECT_STAT == 1;
+                    probeStarted = home && home->MONITOR() && home->MONITOR()->isStarted();
+                },
+                Qt::DirectConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_watching = false;
+};
+
+void TestHomeQml::deviceListAndProbeWaitForTheMenusFirstFrame()
+{
+    FirstFrameWatch watch;
+    qApp->installEventFilter(&watch);
+    Client c;
+    qApp->removeEventFilter(&watch);
+    QVERIFY(c.started);
+    QTRY_VERIFY(watch.synced);
+    // The first frame already holds the menu, and neither the camera and microphone list nor the
+    // network probe had run for it.
+    QVERIFY(watch.menuShown);
+    QVERIFY(!watch.devicesAsked);
+    QVERIFY(!watch.probeStarted);
+    // Both follow once it is on the screen.
+    QTRY_VERIFY(c.home()->firstFrameShown());
+    QTRY_COMPARE(Model::USER->AV_CONNECT_STAT, 1u);
+    QVERIFY(c.home()->MONITOR()->isStarted());
+    QVERIFY(Model::APP->SERVER_CAMERA);
 }
 
 void TestHomeQml::logInByHandReturnsToTheMenuAsAMember()

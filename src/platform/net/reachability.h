@@ -25,6 +25,8 @@ public:
     void probe();
 
     bool isAvailable() const { return m_available; }
+    //! Whether start() was called.
+    bool isStarted() const { return m_started; }
     QUrl probeUrl() const { return m_probe; }
     //! How long a probe may take before the network counts as down.
     void setTimeout(int ms) { m_timeoutMs = ms; }
