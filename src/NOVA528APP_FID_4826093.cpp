@@ -4,6 +4,7 @@
 #include "model/BuildSettings.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "ui/StartWarmUp.h"
 #include "views_web/NOVA528APP_HOME.h"
 
 #include <QLocale>
@@ -120,6 +121,8 @@ void NOVA528APP_FID_4826093::creationComplete()
 
 void NOVA528APP_FID_4826093::start(bool withWindow)
 {
+    if (withWindow)
+        StartWarmUp::begin();
     initialize();
     // The home view's initialisation creates the bus and the records before the constants are set.
     if (!m_home) {

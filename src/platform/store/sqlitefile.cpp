@@ -37,6 +37,13 @@ SqliteFile::~SqliteFile()
         QSqlDatabase::removeDatabase(m_connection);
 }
 
+void SqliteFile::loadDriver()
+{
+    const QString name = QStringLiteral("nova-store-driver-%1").arg(s_serial.fetchAndAddRelaxed(1));
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QSqlDatabase::removeDatabase(name);
+}
+
 QSqlDatabase SqliteFile::database() const
 {
     return QSqlDatabase::database(m_connection, false);

@@ -25,6 +25,9 @@ public:
     bool wasReplaced() const { return m_replaced; }
     QSqlDatabase database() const;
     QString path() const { return m_path; }
+    //! Loads the QSQLITE driver, from any thread, without opening a file: the first open then
+    //! pays nothing for it.
+    static void loadDriver();
 
 private:
     enum class Result
