@@ -327,6 +327,9 @@ int main(int argc, char *argv[])
                     runs, median(cRow), median(cChat), median(fStart), median(fOpen));
         std::printf("ratio client/ffplay %.3f (aim <= 0.5: %s); from 視訊聊天 against ffplay's open: %.3f\n", ratio,
                     ratio <= 0.5 ? "holds" : "MISSED", median(cChat) / median(fOpen));
+        const double first = coldClient->fromRow / median(cRow);
+        std::printf("first room visit after start against a later one: %.1f ms / %.1f ms = %.2f (aim <= 2: %s)\n",
+                    coldClient->fromRow, median(cRow), first, first <= 2 ? "holds" : "MISSED");
         // The run nearest the median, step by step.
         const double m = median(cRow);
         const auto nearest = std::min_element(clients.begin(), clients.end(), [m](auto &a, auto &b) {

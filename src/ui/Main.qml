@@ -10,6 +10,12 @@ ApplicationWindow {
     color: "black"
     title: "NOVA528"
 
+    // Under the screens, hidden by them: drawn for one frame while a host list is shown.
+    Loader {
+        active: Home.videoWarmUp
+        source: "qrc:/Nova/VideoWarmUp.qml"
+    }
+
     // One place per screen; the home view's state picks the one on display.
     Item {
         id: screens
@@ -18,7 +24,7 @@ ApplicationWindow {
         ScreenSlot { screenState: "FMS_MENU"; file: "FMS_MENU"; controller: Home.FMS_MENU }
         ScreenSlot { screenState: "UID_LOGON"; file: "UID_LOGON_FORM"; controller: Home.UID_LOGON }
         ScreenSlot { screenState: "FMS_FRAM"; file: "FMS_FRAM"; controller: Home.FMS_FRAM }
-        ScreenSlot { screenState: "FMS_CHAT"; file: "FMS_CHAT_FRAM"; controller: Home.FMS_CHAT }
+        ScreenSlot { screenState: "FMS_CHAT"; file: "FMS_CHAT_FRAM"; controller: Home.FMS_CHAT; ahead: Home.roomAhead }
         ScreenSlot { screenState: "UID_SETUP"; file: "UID_SETUP_FORM"; controller: Home.UID_SETUP }
         ScreenSlot { screenState: "UID_PASSWORD"; file: "UID_PASSWORD_FORM"; controller: Home.UID_PASSWORD }
         ScreenSlot { screenState: "UID_REG1"; file: "UID_REG1_FORM"; controller: Home.UID_REG1 }

@@ -11,6 +11,9 @@ Loader {
     //! The screen's QML file, without ".qml".
     property string file
     property QtObject controller: null
+    //! Once true, the screen is made ahead of its first showing, hidden, a piece at a time while
+    //! the window is idle; showing it before it is done finishes it at once.
+    property bool ahead: false
     readonly property bool wanted: controller !== null && Home.state === screenState
 
     anchors.fill: parent
@@ -20,10 +23,16 @@ Loader {
     // slot holds the active focus.
     onVisibleChanged: if (visible) forceActiveFocus()
     onWantedChanged: load()
+    onAheadChanged: load()
+    onControllerChanged: load()
     Component.onCompleted: load()
 
     function load() {
-        if (wanted && !active) {
+        if (active) {
+            if (wanted)
+                asynchronous = false
+        } else if (wanted || (ahead && controller !== null)) {
+            asynchronous = !wanted
             setSource("qrc:/Nova/" + file + ".qml", { "controller": controller })
             active = true
         }

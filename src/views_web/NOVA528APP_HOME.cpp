@@ -14,6 +14,7 @@
 #include "model/UserModelDAO.h"
 #include "platform/life/applife.h"
 #include "platform/life/keepawake.h"
+#include "platform/media/player.h"
 #include "platform/net/reachability.h"
 #include "platform/web/browser.h"
 #include "views/A_BBS_FORM.h"
@@ -41,8 +42,10 @@
 #include <QQuickWindow>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWindow>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -258,6 +261,33 @@ void NOVA528APP_HOME::watchWindow(QWindow *window)
     m_firstFrameLimit.start();
 }
 
+void NOVA528APP_HOME::warmUpVideo(QVideoSink *sink)
+{
+    auto *window = qobject_cast<QQuickWindow *>(m_window.data());
+    if (!sink || !window || !m_videoWarmUp)
+        return;
+    sink->setVideoFrame(media::blackFrame(QSize(2, 2)));
+    // The frame after next has drawn it: the next may have been synchronised before it came.
+    auto swaps = std::make_shared<int>(0);
+    auto done = std::make_shared<QMetaObject::Connection>();
+    *done = connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this, swaps, done, w = QPointer<QQuickWindow>(window)] {
+            if (!m_videoWarmUp)
+                return;
+            if (++*swaps < 2) {
+                if (w)
+                    w->update();
+                return;
+            }
+            disconnect(*done);
+            m_videoWarmUp = false;
+            Q_EMIT videoWarmUpChanged();
+        },
+        Qt::QueuedConnection);
+    window->update();
+}
+
 void NOVA528APP_HOME::afterFirstFrame(QObject *context, std::function<void()> work)
 {
     if (m_firstFrameShown) {
@@ -300,6 +330,17 @@ void NOVA528APP_HOME::enterState(const QString &state)
         before->setShown(false);
     if (changed)
         Q_EMIT stateChanged();
+    if (state == u"FMS_FRAM" && !m_roomAhead) {
+        // The first room visit would open the codec libraries and build the room's screen after
+        // the tap; the host list is where that tap comes from, and the user reads it first.
+        m_roomAhead = true;
+        QThreadPool::globalInstance()->start(&media::loadCodecs);
+        Q_EMIT roomAheadChanged();
+        if (qobject_cast<QQuickWindow *>(m_window.data())) {
+            m_videoWarmUp = true;
+            Q_EMIT videoWarmUpChanged();
+        }
+    }
     if (state == u"APP_DISCONNECT")
         m_retryTimer.start();
     else

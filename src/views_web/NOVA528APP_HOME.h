@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
+#include <QVideoSink>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
@@ -75,6 +76,12 @@ class NOVA528APP_HOME : public QObject
     QML_NAMED_ELEMENT(Home)
     QML_SINGLETON
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    //! Whether the room's screen is to be made ahead of its first visit: from the first showing of
+    //! a host list on, where the next tap may open a room.
+    Q_PROPERTY(bool roomAhead READ roomAhead NOTIFY roomAheadChanged)
+    //! Whether a picture in the decoders' format is to be drawn under the screens: from the first
+    //! showing of a host list until one frame has shown it.
+    Q_PROPERTY(bool videoWarmUp READ videoWarmUp NOTIFY videoWarmUpChanged)
     Q_PROPERTY(View *FMS_MENU READ screen_FMS_MENU NOTIFY screensChanged)
     Q_PROPERTY(View *UID_LOGON READ screen_UID_LOGON NOTIFY screensChanged)
     Q_PROPERTY(View *FMS_FRAM READ screen_FMS_FRAM NOTIFY screensChanged)
@@ -119,6 +126,10 @@ public:
     bool firstFrameShown() const { return m_firstFrameShown; }
 
     QString state() const { return m_state; }
+    bool roomAhead() const { return m_roomAhead; }
+    bool videoWarmUp() const { return m_videoWarmUp; }
+    //! The warm-up picture's sink: given one picture, and once a frame has drawn it the warm-up ends.
+    Q_INVOKABLE void warmUpVideo(QVideoSink *sink);
     //! The screen of a view state, or null while it is not made yet.
     View *screen(const QString &state) const { return m_screens.value(state); }
 #define NOVA_HOME_GETTER(state, cls)                                                                                   \
@@ -193,6 +204,8 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    void roomAheadChanged();
+    void videoWarmUpChanged();
     void screensChanged();
     //! A screen was made (at start or on first entry of its state).
     void screenCreated(const QString &state);
@@ -227,6 +240,8 @@ private:
     //! no button, and a device whose network never "changes" would leave the user stuck.
     QTimer m_retryTimer;
     int m_payDelay = 1000;
+    bool m_roomAhead = false;
+    bool m_videoWarmUp = false;
     bool m_windowWatched = false;
     bool m_firstFrameShown = false;
     QTimer m_firstFrameLimit;

@@ -6,6 +6,7 @@
 #include "platform/net/reachability.h"
 #include "views/UID_LOGON_FORM.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@ class TestHomeQml : public QObject
 private Q_SLOTS:
     void startsOnTheMainMenuAsAGuest();
     void deviceListAndProbeWaitForTheMenusFirstFrame();
+    void theHostListMakesTheRoomScreenAheadHidden();
     void logInByHandReturnsToTheMenuAsAMember();
     void logInChecksLengthsAndFocusesTheField();
     void rememberedAccountIsLoggedInAtStart();
@@ -102,6 +104,30 @@ void TestHomeQml::deviceListAndProbeWaitForTheMenusFirstFrame()
     QTRY_COMPARE(Model::USER->AV_CONNECT_STAT, 1u);
     QVERIFY(c.home()->MONITOR()->isStarted());
     QVERIFY(Model::APP->SERVER_CAMERA);
+}
+
+void TestHomeQml::theHostListMakesTheRoomScreenAheadHidden()
+{
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    QVERIFY2(c.waitFor(QStringLiteral("目前在線主持人")), qPrintable(c.shownNames().join(u", ")));
+    // Nothing of the room before a host list is shown.
+    QVERIFY(!c.home()->roomAhead());
+    QVERIFY(!c.window()->findChild<QQuickItem *>(QStringLiteral("FMS_CHAT_FRAM")));
+    QVERIFY(c.click(QStringLiteral("目前在線主持人")));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    QVERIFY(c.home()->roomAhead());
+    // While the list is read the room's screen is made, and stays off the display and out of the
+    // screen reader's reach; the picture drawn under the screens for the video pipeline goes again.
+    QQuickItem *room = nullptr;
+    QTRY_VERIFY((room = c.window()->findChild<QQuickItem *>(QStringLiteral("FMS_CHAT_FRAM"))));
+    QTRY_VERIFY(!c.home()->videoWarmUp());
+    QVERIFY(!room->isVisible());
+    QVERIFY2(!c.find(QStringLiteral("主持人列表"), QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
+    QCOMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    c.screenshot(QStringLiteral("FMS_FRAM_room_made_ahead_320x480"));
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
 
 void TestHomeQml::logInByHandReturnsToTheMenuAsAMember()

@@ -116,3 +116,13 @@ NOVA_FFMPEG(Scale, int, sws_scale,
             (struct SwsContext * c, const uint8_t *const src[], const int srcStride[], int y, int h,
              uint8_t *const dst[], const int dstStride[]),
             (c, src, srcStride, y, h, dst, dstStride))
+
+namespace media {
+
+void loadCodecs()
+{
+    for (const Lib lib : {Util, Codec, Scale, Resample})
+        handle(lib);
+}
+
+} // namespace media

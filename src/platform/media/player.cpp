@@ -9,6 +9,7 @@
 
 #include <QThread>
 #include <atomic>
+#include <cstring>
 
 namespace media {
 
@@ -336,6 +337,18 @@ int Player::channels() const
 bool Player::soundAvailable() const
 {
     return d->sound.available();
+}
+
+QVideoFrame blackFrame(QSize size)
+{
+    QVideoFrame frame(QVideoFrameFormat(size, QVideoFrameFormat::Format_YUV420P));
+    if (!frame.map(QVideoFrame::WriteOnly))
+        return {};
+    // Video black: luma 16, both chroma planes at their middle.
+    for (int plane = 0; plane < frame.planeCount(); ++plane)
+        std::memset(frame.bits(plane), plane == 0 ? 16 : 128, size_t(frame.mappedBytes(plane)));
+    frame.unmap();
+    return frame;
 }
 
 } // namespace media

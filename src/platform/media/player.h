@@ -15,6 +15,13 @@ class NetStream;
 
 namespace media {
 
+//! Opens the codec libraries now rather than with the first stream; safe from any thread, and a
+//! no-op once they are open.
+void loadCodecs();
+
+//! A black picture of the given size in the format the video decoders give (planar YUV 4:2:0).
+QVideoFrame blackFrame(QSize size);
+
 //! Decodes FLV video and audio tag bodies and plays them.
 //!
 //! Video: Sorenson H.263 (2), VP6 (4), VP6 with alpha (5), AVC (7, after its sequence header).
