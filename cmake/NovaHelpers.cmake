@@ -8,6 +8,13 @@ set(NOVA_QT_DEFINES
   QT_NO_CAST_TO_ASCII
   QT_USE_QSTRINGBUILDER)
 
+# One set of warnings for the product, its tests and its benchmarks; CI turns them into errors
+# (NOVA_WERROR) so that a new one fails the build.
+set(NOVA_WARNINGS -Wall -Wextra)
+if(NOVA_WERROR)
+  list(APPEND NOVA_WARNINGS -Werror)
+endif()
+
 # nova_library(name [STATIC] SOURCES ... LIBS ...): a library of the project with the shared settings.
 function(nova_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
@@ -15,7 +22,7 @@ function(nova_library name)
   target_compile_definitions(${name} PRIVATE ${NOVA_QT_DEFINES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_LIBS} PRIVATE ${A_LIBS})
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_compile_options(${name} PRIVATE ${NOVA_WARNINGS})
 endfunction()
 
 # nova_add_test(name SOURCES ... LIBS ... [LABELS ...] [TIMEOUT s] [ENV k=v ...] [WRAPPER script]):
@@ -28,6 +35,7 @@ function(nova_add_test name)
     NOVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NOVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE Qt6::Test ${A_LIBS})
+  target_compile_options(${name} PRIVATE ${NOVA_WARNINGS})
   if(A_WRAPPER)
     add_test(NAME ${name} COMMAND ${A_WRAPPER} $<TARGET_FILE:${name}>)
   else()

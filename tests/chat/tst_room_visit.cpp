@@ -497,7 +497,8 @@ void TstRoomVisit::serverChecksConnectArguments()
                 });
         nc.setClient([](const QString &, const QVariantList &) { return std::optional<QVariant>(QVariant()); });
         nc.connect(base + room, args);
-        QTest::qWaitFor([&code] { return !code.isEmpty(); }, 5000);
+        if (!QTest::qWaitFor([&code] { return !code.isEmpty(); }, 5000))
+            QTest::qFail("the connection reported no status within 5 s", __FILE__, __LINE__);
         return std::make_pair(code, info);
     };
     // Someone is in the room already, as a member.

@@ -609,7 +609,7 @@ void TstLocalService::connectionCloseIsHonouredAndKeepAliveStillWorks()
     o.fastHash = true;
     o.limits.idleMs = 60000; // only the request's own word may close it
     restart(o);
-    for (const QByteArray req : {QByteArray("GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
+    for (const QByteArray &req : {QByteArray("GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
                                  QByteArray("GET /probe HTTP/1.0\r\n\r\n")}) {
         bool closed = false;
         const QByteArray answer = raw(m_service->port(), req, 5000, &closed);

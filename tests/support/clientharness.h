@@ -188,7 +188,11 @@ public:
         if (m_options.withWindow && window()) {
             window()->resize(m_options.size);
             window()->show();
-            QTest::qWaitForWindowExposed(window());
+            if (!QTest::qWaitForWindowExposed(window())) {
+                started = false;
+                QTest::qFail("the client's window was not exposed within 5 s", __FILE__, __LINE__);
+                return;
+            }
             support::keepGlDriverLoaded();
         }
     }

@@ -14,7 +14,11 @@ class Client : public clientharness::Client
 {
 public:
     using clientharness::Client::Client;
-    ~Client() { QTest::qWaitFor([] { return REMOTING::callsInFlight() == 0; }, 5000); }
+    ~Client()
+    {
+        if (!QTest::qWaitFor([] { return REMOTING::callsInFlight() == 0; }, 5000))
+            QTest::qFail("calls were still out 5 s after the test", __FILE__, __LINE__);
+    }
 };
 
 inline clientharness::Client::Options noWindow() { return clientharness::Client::Options::noWindow(); }

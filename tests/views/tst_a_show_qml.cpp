@@ -35,7 +35,7 @@ void TestAShowQml::guestOpensAProfileFromTheOnlineList()
     QVERIFY(c.find(QStringLiteral("Amy(a1003), 22歲, 大陸地區 M1\n157cm, 44kg, O型")));
     QVERIFY(c.find(QStringLiteral("目前上線狀態 :  在線\n最後上線時間 : 2026-01-03 20:00")));
     // The seeded host has three photos, all loaded from the service.
-    for (const QString name : {QStringLiteral("A_PH1"), QStringLiteral("A_PH2"), QStringLiteral("A_PH3")}) {
+    for (const QString &name : {QStringLiteral("A_PH1"), QStringLiteral("A_PH2"), QStringLiteral("A_PH3")}) {
         QQuickItem *photo = item(c, name);
         QVERIFY(photo);
         QTRY_COMPARE_WITH_TIMEOUT(photo->property("status").toInt(), 2, 5000);

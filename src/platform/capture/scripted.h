@@ -14,7 +14,7 @@ struct ScriptedCamera
     QString name;
     Position position = Position::Unknown;
     //! Sizes and top frame rate the "device" gives; empty gives any size asked.
-    QList<QSize> sizes;
+    QList<QSize> sizes = {};
     double maxFps = 30;
     bool startMuted = false;
 };
@@ -23,7 +23,7 @@ struct ScriptedMicrophone
 {
     QString name;
     //! Rates the "device" gives; empty gives any rate asked.
-    QList<int> rates;
+    QList<int> rates = {};
     double toneHz = 440;
     //! Peak amplitude, 0 to 1.
     double amplitude = 0.5;
