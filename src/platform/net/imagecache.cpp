@@ -1,6 +1,8 @@
 // Picture loading for the photo cache: http and https through QNetworkAccessManager, nothing else.
 #include "platform/net/imagecache.h"
 
+#include "platform/net/networkaccess.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -16,25 +18,6 @@ ImageCache::~ImageCache()
     for (auto &e : m_entries)
         if (e.reply)
             e.reply->abort();
-    if (m_ownNam)
-        delete m_nam.data();
-}
-
-void ImageCache::setNetworkAccessManager(QNetworkAccessManager *nam)
-{
-    if (m_ownNam)
-        delete m_nam.data();
-    m_nam = nam;
-    m_ownNam = false;
-}
-
-QNetworkAccessManager *ImageCache::nam()
-{
-    if (!m_nam) {
-        m_nam = new QNetworkAccessManager;
-        m_ownNam = true;
-    }
-    return m_nam;
 }
 
 ImageCache::State ImageCache::state(const QString &url) const
@@ -118,7 +101,9 @@ void ImageCache::startLoad(const QString &url)
     ++m_loadsStarted;
     QNetworkRequest req{QUrl(url, QUrl::StrictMode)};
     req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = nam()->get(req);
+    // A page of photos must not hold back a remote call on the same manager.
+    req.setPriority(QNetworkRequest::LowPriority);
+    QNetworkReply *reply = ::net::threadNetworkAccessManager()->get(req);
     m_entries[url].reply = reply;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > maxBodyBytes)

@@ -8,7 +8,6 @@
 #include <QString>
 #include <list>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace nova::net {
@@ -55,8 +54,6 @@ public:
     //! How many downloads have been started, for tests and benchmarks; a refused address starts none.
     int loadsStarted() const { return m_loadsStarted; }
 
-    void setNetworkAccessManager(QNetworkAccessManager *nam);
-
 Q_SIGNALS:
     void loaded(const QString &url);
     void failed(const QString &url);
@@ -74,14 +71,11 @@ private:
     void finishLoad(const QString &url, const QImage &image);
     void touch(Entry &e);
     void evict();
-    QNetworkAccessManager *nam();
 
     int m_capacity;
     int m_loadsStarted = 0;
     QHash<QString, Entry> m_entries;
     std::list<QString> m_order; // front: most recently used
-    QPointer<QNetworkAccessManager> m_nam;
-    bool m_ownNam = false;
 };
 
 } // namespace nova::net

@@ -1,5 +1,7 @@
 #include "platform/net/reachability.h"
 
+#include "platform/net/networkaccess.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkInformation>
 #include <QNetworkReply>
@@ -8,7 +10,7 @@
 namespace net {
 
 Reachability::Reachability(const QUrl &probe, QObject *parent)
-    : QObject(parent), m_probe(probe), m_nam(new QNetworkAccessManager(this))
+    : QObject(parent), m_probe(probe)
 {}
 
 Reachability::~Reachability()
@@ -42,7 +44,7 @@ void Reachability::probe()
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    QNetworkReply *reply = m_nam->head(request);
+    QNetworkReply *reply = net::threadNetworkAccessManager()->head(request);
     m_pending = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
 }

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QUrl>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 
 namespace net {
@@ -39,7 +38,6 @@ private:
     void finished(QNetworkReply *reply);
 
     QUrl m_probe;
-    QNetworkAccessManager *m_nam;
     QPointer<QNetworkReply> m_pending;
     bool m_available = true;
     bool m_started = false;

@@ -2,6 +2,7 @@
 #include "gateway.h"
 
 #include "packet.h"
+#include "platform/net/networkaccess.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -47,7 +48,7 @@ PendingCall *Gateway::call(const QString &target, const QVariantList &args)
 
 PendingCall::PendingCall(const QUrl &url, const QString &target, const QString &responseUri, const QByteArray &body,
                          int timeLimitMs)
-    : m_target(target), m_responseUri(responseUri), m_nam(new QNetworkAccessManager(this)), m_limit(new QTimer(this))
+    : m_target(target), m_responseUri(responseUri), m_limit(new QTimer(this))
 {
     // A whole limit rather than an idle one: a server that trickles a byte now and then must not
     // hold the caller for ever either.
@@ -60,7 +61,12 @@ PendingCall::PendingCall(const QUrl &url, const QString &target, const QString &
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/x-amf"_s);
     // A redirect would carry the arguments, passwords among them, to wherever the answer names.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    m_reply = m_nam->post(request, body);
+    // The thread's one manager, shared with picture loads: a call the user waits for goes first.
+    request.setPriority(QNetworkRequest::HighPriority);
+    // The reply is this call's own. A call that ends before its answer deletes the unfinished
+    // reply, which drops the connection rather than handing it back for the next call, so a late
+    // answer never reaches another call.
+    m_reply = net::threadNetworkAccessManager()->post(request, body);
     connect(m_reply, &QNetworkReply::readyRead, this, &PendingCall::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &PendingCall::onFinished);
     connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {

@@ -9,7 +9,6 @@
 #include <QVariant>
 #include <QVariantList>
 
-class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
@@ -52,7 +51,6 @@ private:
 
     QString m_target;
     QString m_responseUri;
-    QNetworkAccessManager *m_nam = nullptr;
     QPointer<QNetworkReply> m_reply;
     QTimer *m_limit = nullptr;
     QByteArray m_body;
@@ -60,8 +58,9 @@ private:
     bool m_done = false;
 };
 
-//! A remoting gateway at one address. Every call is its own HTTP POST; calls overlap freely and
-//! each outlives the Gateway that made it.
+//! A remoting gateway at one address. Every call is its own HTTP POST, on the thread's one shared
+//! network manager (net::threadNetworkAccessManager()), so calls to a host reuse a kept-alive
+//! connection; calls overlap freely and each outlives the Gateway that made it.
 class Gateway : public QObject
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -135,6 +136,13 @@ QByteArray http(int status, const QByteArray &body, const QByteArray &headers = 
            "\r\nConnection: close\r\n" + headers + "\r\n" + body;
 }
 
+//! An answer that leaves the connection open for the next request.
+QByteArray keptAlive(const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\n\r\n" + body;
+}
+
 quint32 crc32(const QByteArray &data)
 {
     static const auto table = [] {
@@ -218,6 +226,8 @@ private slots:
     void tlsUntrustedCertificate();
     void timeLimit_data();
     void timeLimit();
+    void keptAliveConnectionCarriesTheNextCall();
+    void lateAnswerNeverReachesTheNextCall();
 };
 
 void TestGateway::outcomes_data()
@@ -463,6 +473,58 @@ void TestGateway::timeLimit()
         5000));
     QTest::qWait(50);
     QCOMPARE(o.seen.size(), 1);
+}
+
+void TestGateway::keptAliveConnectionCarriesTheNextCall()
+{
+    HttpFixture server;
+    server.keepOpen = true;
+    server.responder = [](const HttpRequest &r) { return keptAlive(encodeReply(answerUri(r), answerUri(r))); };
+    QVERIFY(server.listen());
+    Gateway gateway(server.url());
+    for (int i = 1; i <= 3; ++i) {
+        Outcomes o(gateway.call(u"s"_qs, {}));
+        QVERIFY(o.settle());
+        QCOMPARE(o.seen, QStringList{u"result str:\"/%1\""_qs.arg(i)});
+    }
+    QCOMPARE(server.requests.size(), 3);
+    // One connection for the three, each answer on it read by its own call.
+    QSet<QTcpSocket *> connections;
+    for (const auto &s : std::as_const(server.held))
+        connections.insert(s.data());
+    QCOMPARE(connections.size(), 1);
+}
+
+void TestGateway::lateAnswerNeverReachesTheNextCall()
+{
+    HttpFixture server;
+    server.keepOpen = true;
+    // The first call hears nothing in time; the next is answered at once, on whatever connection
+    // it comes.
+    server.responder = [](const HttpRequest &r) {
+        return answerUri(r) == u"/1" ? QByteArray("") : keptAlive(encodeReply(answerUri(r), 2));
+    };
+    QVERIFY(server.listen());
+    Gateway gateway(server.url());
+    gateway.setTimeLimit(300);
+    Outcomes first(gateway.call(u"s"_qs, {}));
+    QVERIFY(first.settle());
+    QCOMPARE(first.seen, QStringList{u"failed no whole answer within 300 ms"_qs});
+    QCOMPARE(server.held.size(), 1);
+    QPointer<QTcpSocket> firstConnection = server.held.value(0);
+
+    gateway.setTimeLimit(5000);
+    Outcomes next(gateway.call(u"s"_qs, {}));
+    // The first call's answer, late, into its connection should that still be open: the next call
+    // must neither read it nor go on it.
+    const QByteArray late = http(200, encodeReply(u"/1"_qs, 1));
+    if (firstConnection && firstConnection->state() == QAbstractSocket::ConnectedState)
+        firstConnection->write(late);
+    QVERIFY(next.settle());
+    QCOMPARE(next.seen, QStringList{u"result int:2"_qs});
+    QCOMPARE(first.seen.size(), 1);
+    QCOMPARE(server.requests.size(), 2);
+    QVERIFY(server.held.value(1) != firstConnection || !firstConnection);
 }
 
 QTEST_MAIN(TestGateway)
