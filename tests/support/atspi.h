@@ -80,7 +80,8 @@ public:
     Seen waitFor(const QString &name, const QString &role = Any, int timeoutMs = 10000)
     {
         Seen s;
-        QTest::qWaitFor(
+        // What was read last, and found only when the wait saw it.
+        s.found = QTest::qWaitFor(
             [&] {
                 s = find(name, role);
                 return s.found;
