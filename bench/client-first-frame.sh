@@ -2,7 +2,7 @@
 # The shipped client from its process start, through the main menu and the online list, to the
 # first frame that shows a host's picture in its room, against ffplay tuned for latency from its
 # process start to its first picture of the same stream; alternately, on one X server (Xvfb).
-#   bench/client-first-frame.sh [--check] [PAIRS] [BUILD_DIR]     (default 7 pairs, build/release)
+#   bench/client-first-frame.sh [--check] [PAIRS] [BUILD_DIR]     (default 7 pairs, build/bench)
 # The figure of a later room's first frame, from a tap in a client already running, is
 # bench/room-first-frame.sh's; this one is the fair pair: both sides start as new processes and
 # must find the stream themselves (the client also fetches the host list and the host's state).
@@ -15,7 +15,7 @@ check=()
 args=()
 for a in "$@"; do if [ "$a" = --check ]; then check=(--check); else args+=("$a"); fi; done
 pairs=${args[0]:-7}
-build=${args[1]:-build/release}
+build=${args[1]:-build/bench}
 cd "$(dirname "$0")/.."
 for b in "$build/bench/client-first-frame" "$build/bench/libclient-drive.so" "$build/bench/libffplay-first-frame.so" \
   "$build/src/NOVA528APP_FID_4826093"; do

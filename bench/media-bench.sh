@@ -13,10 +13,10 @@ RUN=${SECONDS_RUN:-60}
 RSS_RUN=${RSS_SECONDS:-120}
 
 scripts/install-deps
-cmake --preset release >/dev/null
-cmake --build --preset release -j5 --target media-play media-publish >/dev/null
-PLAY=build/release/bench/media-play
-PUBLISH=build/release/bench/media-publish
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j5 --target media-play media-publish >/dev/null
+PLAY=build/bench/bench/media-play
+PUBLISH=build/bench/bench/media-publish
 export QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='qt.*=false'
 
 dir=$(mktemp -d)

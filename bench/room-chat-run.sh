@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A long stay in a room while the host's video plays and other users' chat lines arrive through the
 # local service's chat relay, on an X server of its own (Xvfb), with the whole client and its window.
-#   bench/room-chat-run.sh [SECONDS] [LINES_PER_SECOND] [BUILD_DIR]   (default 600 s, 20, build/release)
+#   bench/room-chat-run.sh [SECONDS] [LINES_PER_SECOND] [BUILD_DIR]   (default 600 s, 20, build/bench)
 #
 # What is measured on the client's UI thread, from the first line on (room-chat-run.cpp says how):
 # the longest gap of a 1 ms timer (aim <= 16 ms) with an event posted from another thread as a
@@ -13,7 +13,7 @@
 set -euo pipefail
 seconds=${1:-600}
 rate=${2:-20}
-build=${3:-build/release}
+build=${3:-build/bench}
 cd "$(dirname "$0")/.."
 [ -x "$build/bench/room-chat-run" ] || { echo "room-chat-run: $build/bench/room-chat-run is missing; build the ${build##*/} preset first" >&2; exit 2; }
 . bench/room-env.sh

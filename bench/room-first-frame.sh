@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A tap on a host row to the host's first picture in the client's window, against `ffplay -autoexit`
 # reaching its first picture of the same stream, alternately in one run, on one X server (Xvfb).
-#   bench/room-first-frame.sh [RUNS] [BUILD_DIR]      (default 7 runs, build/release)
+#   bench/room-first-frame.sh [RUNS] [BUILD_DIR]      (default 7 runs, build/bench)
 # This is "a later room's first frame": the client is already running, with the menu and the list
 # shown and its first room visit made, while ffplay starts as a new process. The fair pair, both
 # from their process start, is bench/client-first-frame.sh.
@@ -25,7 +25,7 @@
 # Prints every run, the medians and the ratios; exits non-zero when the aim is missed or a run fails.
 set -euo pipefail
 runs=${1:-7}
-build=${2:-build/release}
+build=${2:-build/bench}
 cd "$(dirname "$0")/.."
 for b in "$build/bench/room-first-frame" "$build/bench/libffplay-first-frame.so"; do
   [ -x "$b" ] || [ -f "$b" ] || { echo "room-first-frame: $b is missing; build the ${build##*/} preset first" >&2; exit 2; }

@@ -28,10 +28,10 @@ tp_runs=${args[1]:-3}
 missed=0
 limit_s=15 # the longest any single wait may take
 scripts/install-deps
-cmake --preset release >/dev/null
-cmake --build --preset release -j5 --target rtmp-probe rtmp-probe-decode >/dev/null
-probe=build/release/bench/rtmp-probe
-probe_decode=build/release/bench/rtmp-probe-decode
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j5 --target rtmp-probe rtmp-probe-decode >/dev/null
+probe=build/bench/bench/rtmp-probe
+probe_decode=build/bench/bench/rtmp-probe-decode
 
 work=$(mktemp -d)
 pids=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up of the client to the first frame of its main menu, against a bare Qt Quick window that
 # shows one page, both as whole processes, side by side in one run, offscreen.
-#   bench/startup-bench.sh [--check] [RUNS] [BUILD_DIR]     (default 7 runs, build/release)
+#   bench/startup-bench.sh [--check] [RUNS] [BUILD_DIR]     (default 7 runs, build/bench)
 # Prints the medians of wall time and peak memory of each, their ratios, each pair's time ratio as
 # min / median / max, and whether the aims hold (time at most 1.3 x the bare window in every pair,
 # memory at most 1.4 x). Exits non-zero if a process fails, and with --check also when an aim is
@@ -11,7 +11,7 @@ check=0
 args=()
 for a in "$@"; do if [ "$a" = --check ]; then check=1; else args+=("$a"); fi; done
 runs=${args[0]:-7}
-build=${args[1]:-build/release}
+build=${args[1]:-build/bench}
 time_aim=1.3
 mem_aim=1.4
 cd "$(dirname "$0")/.."

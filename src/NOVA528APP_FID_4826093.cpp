@@ -4,6 +4,7 @@
 #include "model/BuildSettings.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "nova/version.h"
 #include "ui/StartWarmUp.h"
 #include "views_web/NOVA528APP_HOME.h"
 
@@ -108,8 +109,8 @@ void NOVA528APP_FID_4826093::creationComplete()
     user.FID = QStringLiteral("4826093");
     app.OS = QStringLiteral("android");
     app.OS_VER = QStringLiteral("2.4");
-    app.DEFAULT_VER = QStringLiteral("000054");
-    app.DEFAULT_VER_TITLE = QStringLiteral("v0.0.54");
+    app.DEFAULT_VER = QStringLiteral(NOVA_VERSION_CODE);
+    app.DEFAULT_VER_TITLE = QStringLiteral(NOVA_VERSION_TITLE);
     app.WEB_URL = web + u"/?FID=" + user.FID;
     app.PHP_URL = web;
     app.A_PH_URL = photo;

@@ -1,6 +1,8 @@
 #include "NOVA528APP_FID_4826093.h"
+#include "nova/version.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -8,6 +10,10 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("NOVA528APP_FID_4826093"));
     QGuiApplication::setOrganizationName(QStringLiteral("NOVA528"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(NOVA_VERSION));
+    // The desktop shell finds the entry, and with it the icon and name, by this.
+    QGuiApplication::setDesktopFileName(QStringLiteral(NOVA_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/app.svg")));
     NOVA528APP_FID_4826093 application;
     application.start(true);
     return QGuiApplication::exec();

@@ -4,6 +4,7 @@
 #include "model/BuildSettings.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "nova/version.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void initializeReadsTheDeviceLocale();
     void startFiresAct280OnceAfterTheConstants();
     void startWithTheQmlEngine();
+    void versionIsSpelledFromTheProjectVersion();
 
 private:
     struct Seen
@@ -144,7 +146,8 @@ void TstApp::startFiresAct280OnceAfterTheConstants()
     const QString web = QString::fromUtf8(BuildSettings::webHost);
     const QString photo = QString::fromUtf8(BuildSettings::photoHost);
     QCOMPARE(seen.constants,
-             QStringList({"NOVA528", "4826093", "android", "2.4", "000054", "v0.0.54", web + "/?FID=4826093", web,
+             QStringList({"NOVA528", "4826093", "android", "2.4", NOVA_VERSION_CODE, NOVA_VERSION_TITLE,
+                          web + "/?FID=4826093", web,
                           photo, web + "/APK/APP/pay.phtml?FID=4826093", web + "/APK/APP/rule.phtml?FID=4826093",
                           web + "/APK/APP/app.phtml?FID=4826093"}));
     QVERIFY(web.startsWith("http://127.0.0.1"));
@@ -168,4 +171,20 @@ void TstApp::startWithTheQmlEngine()
 }
 
 QTEST_MAIN(TstApp)
+// The service compares the six-digit code, the user reads the title; both come from the one version.
+void TstApp::versionIsSpelledFromTheProjectVersion()
+{
+    const QStringList parts = QStringLiteral(NOVA_VERSION).split(u'.');
+    QCOMPARE(parts.size(), 3);
+    QString code;
+    for (const QString &p : parts) {
+        bool ok = false;
+        const int n = p.toInt(&ok);
+        QVERIFY(ok && n >= 0 && n < 100);
+        code += QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    }
+    QCOMPARE(QStringLiteral(NOVA_VERSION_CODE), code);
+    QCOMPARE(QStringLiteral(NOVA_VERSION_TITLE), u"v" + QStringLiteral(NOVA_VERSION));
+}
+
 #include "tst_app.moc"

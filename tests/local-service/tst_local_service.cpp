@@ -1,6 +1,7 @@
 // The local service on its own: pages, photos, probe, the script endpoint, the gateway's answers
 // to bad requests, and its store (run in process, then as the executable the tests and ./run start).
 #include "localservice.h"
+#include "nova/version.h"
 #include "platform/remoting/gateway.h"
 #include "platform/remoting/packet.h"
 
@@ -141,6 +142,7 @@ private Q_SLOTS:
     void demoPasswordIsASetting();
     void everyStateAndRoomModeIsSeeded();
     void executablePrintsItsPortAndKeepsItsStore();
+    void executableNamesItsVersion();
 
     void membersGetWholeNumberIds();
     void callsAreKeptOnlyWhenAskedInARing();
@@ -414,6 +416,16 @@ void TstLocalService::everyStateAndRoomModeIsSeeded()
     }
     QCOMPARE(states, (QSet<QString>{"0", "1", "2", "3"}));
     QCOMPARE(modes, (QSet<quint32>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+void TstLocalService::executableNamesItsVersion()
+{
+    QProcess p;
+    p.start(QStringLiteral(NOVA_BINARY_DIR "/tools/local-service/local-service"), {"--version"});
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("local-service " NOVA_VERSION));
 }
 
 void TstLocalService::executablePrintsItsPortAndKeepsItsStore()

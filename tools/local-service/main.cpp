@@ -2,6 +2,7 @@
 // it listens, then serves until it is stopped.
 #include "localservice.h"
 #include "mediaservice.h"
+#include "nova/version.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -46,10 +47,12 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("local-service"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(NOVA_VERSION));
 
     QCommandLineParser cli;
     cli.setApplicationDescription(QStringLiteral("Local stand-in for the video-chat service's servers."));
     cli.addHelpOption();
+    cli.addVersionOption();
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("HTTP port (0: any free port)."),
                                      QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption runOpt(QStringLiteral("run"), QStringLiteral("Listen on 8088, the client's default."));

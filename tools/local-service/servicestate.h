@@ -3,6 +3,8 @@
 // The gateway answers from it, and the media half bills and changes host states through it.
 #pragma once
 
+#include "nova/version.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QHash>
@@ -183,7 +185,8 @@ private:
     QString m_connection;
     QList<Host> m_hosts;
     QString m_mediaHost = QStringLiteral("127.0.0.1");
-    QVariant m_latestVersion = QStringLiteral("000054");
+    //! The client of this build is the latest one.
+    QVariant m_latestVersion = QStringLiteral(NOVA_VERSION_CODE);
     QString m_standInHash;
     std::optional<Proof> m_proof;
     mutable std::atomic<int> m_verifications{0};
