@@ -35,6 +35,7 @@
 #include "views/UID_UPDATE_FORM.h"
 #include "views/UID_UPDATE_NAME_FORM.h"
 #include "views/UID_UPDATE_PASSWORD_FORM.h"
+#include "views_web/navigationlog.h"
 
 #include <QDateTime>
 #include <QJSEngine>
@@ -47,6 +48,8 @@
 #include <QWindow>
 #include <memory>
 #include <utility>
+
+Q_LOGGING_CATEGORY(lcNavigation, "nova.navigation", QtWarningMsg)
 
 namespace {
 
@@ -325,6 +328,8 @@ void NOVA528APP_HOME::enterState(const QString &state)
     if (!after)
         after = makeScreen(state);
     const bool changed = m_state != state;
+    if (changed)
+        qCDebug(lcNavigation).noquote() << "screen" << m_state << "->" << state;
     m_state = state;
     if (before && before != after)
         before->setShown(false);

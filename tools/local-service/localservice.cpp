@@ -5,6 +5,7 @@
 #include "pages.h"
 #include "photos.h"
 #include "platform/remoting/packet.h"
+#include "servicelog.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrlQuery>
+
+Q_LOGGING_CATEGORY(lcLocalService, "nova.localservice", QtWarningMsg)
 
 namespace localservice {
 
@@ -123,6 +126,8 @@ void LocalService::scriptNext(const Scripted &step)
 bool LocalService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const QString path = request.url().path();
+    // The path alone: a query may carry a member's name, and a body a password.
+    qCDebug(lcLocalService).noquote() << "request" << path;
     if (path == kAppGateway || path == kRelayGateway) {
         gateway(request, socket, path);
         return true;
@@ -172,6 +177,7 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
     QList<remoting::Request> calls;
     QString error;
     if (!remoting::decodeRequest(request.body(), &calls, &error)) {
+        qCInfo(lcLocalService).noquote() << "gateway request refused:" << error;
         makeResponder(request, socket).write(error.toUtf8(), "text/plain", Status::BadRequest);
         return;
     }
@@ -181,6 +187,8 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
             .write(QByteArrayLiteral("too many calls in one request\n"), "text/plain", Status::PayloadTooLarge);
         return;
     }
+    for (const remoting::Request &c : calls)
+        qCDebug(lcLocalService).noquote() << "call" << c.target << c.responseUri;
     for (const remoting::Request &c : calls) {
         if (m_options.callLog == 0)
             break;

@@ -3,12 +3,15 @@
 
 #include "platform/capture/backend.h"
 #include "platform/capture/devices_p.h"
+#include "platform/capture/logging.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QVideoSink>
 #include <algorithm>
 #include <cstdlib>
+
+Q_LOGGING_CATEGORY(lcCapture, "nova.capture", QtWarningMsg)
 
 namespace capture {
 

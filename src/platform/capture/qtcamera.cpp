@@ -1,5 +1,6 @@
 // Camera backend on Qt Multimedia: QCamera into a QVideoSink through a capture session.
 #include "platform/capture/devices_p.h"
+#include "platform/capture/logging.h"
 
 #include <QCamera>
 #include <QCameraDevice>
@@ -22,8 +23,10 @@ public:
         m_session.setVideoSink(&m_sink);
         connect(&m_sink, &QVideoSink::videoFrameChanged, this, &CameraBackend::frame);
         connect(&m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error error) {
-            if (error != QCamera::NoError)
-                setMuted(true);
+            if (error == QCamera::NoError)
+                return;
+            qCInfo(lcCapture).noquote() << "camera" << m_device.description() << "failed:" << m_camera.errorString();
+            setMuted(true);
         });
         connect(&m_camera, &QCamera::activeChanged, this, [this](bool active) {
             if (active)

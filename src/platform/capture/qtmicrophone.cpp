@@ -1,5 +1,6 @@
 // Microphone backend on Qt Multimedia: QAudioSource, reduced to mono 16-bit samples.
 #include "platform/capture/devices_p.h"
+#include "platform/capture/logging.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -54,13 +55,17 @@ public:
             return;
         m_source = new QAudioSource(m_device, m_format, this);
         connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-            if (state == QAudio::StoppedState && m_source && m_source->error() != QAudio::NoError)
+            if (state == QAudio::StoppedState && m_source && m_source->error() != QAudio::NoError) {
+                qCInfo(lcCapture).noquote() << "microphone" << m_device.description() << "stopped with error"
+                                            << int(m_source->error());
                 setMuted(true);
+            }
             else if (state == QAudio::ActiveState)
                 setMuted(false);
         });
         m_io = m_source->start();
         if (!m_io) {
+            qCInfo(lcCapture).noquote() << "microphone" << m_device.description() << "did not start";
             setMuted(true);
             return;
         }

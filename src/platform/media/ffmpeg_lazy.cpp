@@ -14,6 +14,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "platform/media/logging.h"
+
 #include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +61,7 @@ void *resolve(Lib lib, const char *name)
     void *fn = h ? dlsym(h, name) : nullptr;
     if (!fn) {
         // The build found these libraries; a machine without them cannot code any media.
-        std::fprintf(stderr, "media: cannot load %s from FFmpeg: %s\n", name, dlerror());
+        qCCritical(lcMedia, "cannot load %s from FFmpeg: %s", name, dlerror());
         std::abort();
     }
     return fn;

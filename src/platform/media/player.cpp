@@ -3,6 +3,7 @@
 
 #include "platform/media/audiodecoder.h"
 #include "platform/media/flv.h"
+#include "platform/media/logging.h"
 #include "platform/media/soundoutput.h"
 #include "platform/media/videodecoder.h"
 #include "platform/rtmp/netstream.h"
@@ -10,6 +11,8 @@
 #include <QThread>
 #include <atomic>
 #include <cstring>
+
+Q_LOGGING_CATEGORY(lcMedia, "nova.media", QtWarningMsg)
 
 namespace media {
 
@@ -99,6 +102,7 @@ struct Player::Private
 
     QSize size;
     int framesDecoded = 0, framesDropped = 0, audioDecoded = 0, audioDropped = 0;
+    QString lastVideoDrop, lastAudioDrop;
     qint64 samples = 0;
     int videoCodec = -1, audioCodec = -1, rate = 0, channels = 0;
 
@@ -145,6 +149,13 @@ Player::Player(QObject *parent) : QObject(parent), d(std::make_unique<Private>()
         if (!d->current(gen))
             return;
         ++(video ? d->framesDropped : d->audioDropped);
+        // Every drop says why; a run of the same reason says it once at info, then at debug.
+        QString &last = video ? d->lastVideoDrop : d->lastAudioDrop;
+        if (reason != last)
+            qCInfo(lcMedia).noquote() << (video ? "video" : "sound") << "tag dropped:" << reason;
+        else
+            qCDebug(lcMedia).noquote() << (video ? "video" : "sound") << "tag dropped:" << reason;
+        last = reason;
         Q_EMIT tagDropped(video, reason);
     });
     connect(d->worker, &DecodeWorker::codecChanged, this, [this](int gen, bool video, int codec) {

@@ -1,6 +1,7 @@
 // Remoting calls over HTTP POST.
 #include "gateway.h"
 
+#include "logging.h"
 #include "packet.h"
 #include "platform/net/networkaccess.h"
 
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcRemoting, "nova.remoting", QtWarningMsg)
 
 namespace remoting {
 
@@ -67,6 +70,8 @@ PendingCall::PendingCall(const QUrl &url, const QString &target, const QString &
     // reply, which drops the connection rather than handing it back for the next call, so a late
     // answer never reaches another call.
     m_reply = net::threadNetworkAccessManager()->post(request, body);
+    qCDebug(lcRemoting).noquote() << "call" << target << responseUri << "to" << url.toDisplayString() << "with"
+                                  << body.size() << "bytes";
     connect(m_reply, &QNetworkReply::readyRead, this, &PendingCall::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &PendingCall::onFinished);
     connect(m_reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errors) {
@@ -109,18 +114,27 @@ bool PendingCall::takeEnd()
 
 void PendingCall::finish(void (PendingCall::*signal)(const QString &), const QString &reason)
 {
-    if (takeEnd())
-        emit(this->*signal)(reason);
+    if (!takeEnd())
+        return;
+    // The target and the reason only: the arguments hold passwords, and the body is theirs.
+    qCInfo(lcRemoting).noquote() << "call" << m_target << m_responseUri
+                                 << (signal == &PendingCall::refused ? "refused:" : "failed:") << reason;
+    emit(this->*signal)(reason);
 }
 
 void PendingCall::finishWith(bool isFault, const QVariant &value)
 {
     if (!takeEnd())
         return;
-    if (isFault)
+    if (isFault) {
+        const QVariantMap info = value.toMap();
+        qCInfo(lcRemoting).noquote() << "call" << m_target << m_responseUri << "fault:"
+                                     << info.value(u"code"_s).toString() << info.value(u"description"_s).toString();
         emit fault(value);
-    else
-        emit result(value);
+        return;
+    }
+    qCDebug(lcRemoting).noquote() << "call" << m_target << m_responseUri << "answered";
+    emit result(value);
 }
 
 void PendingCall::onReadyRead()

@@ -1,6 +1,7 @@
 // Client side of an RTMP connection on QTcpSocket.
 #include "platform/rtmp/netconnection.h"
 
+#include "logging.h"
 #include "platform/amf/amf.h"
 #include "platform/rtmp/netconnection_p.h"
 #include "platform/rtmp/netstream.h"
@@ -13,6 +14,8 @@
 #include <sys/socket.h>
 #endif
 
+Q_LOGGING_CATEGORY(lcRtmp, "nova.rtmp", QtWarningMsg)
+
 namespace rtmp {
 
 namespace {
@@ -22,6 +25,19 @@ const QString kFailed = QStringLiteral("NetConnection.Connect.Failed");
 const QString kRejected = QStringLiteral("NetConnection.Connect.Rejected");
 const QString kClosed = QStringLiteral("NetConnection.Connect.Closed");
 constexpr quint32 kOutChunkSize = 4096;
+
+//! The application's object of a refusal, its fields in one short text ("STAT=115"); only plain
+//! values, and each cut short, since the server chose them.
+QString refusalText(const QVariant &application)
+{
+    const QVariantMap m = application.toMap();
+    QStringList parts;
+    for (auto it = m.cbegin(); it != m.cend() && parts.size() < 8; ++it) {
+        if (it.value().canConvert<QString>())
+            parts << it.key().left(32) + u'=' + it.value().toString().left(64);
+    }
+    return parts.join(u' ');
+}
 
 } // namespace
 
@@ -212,17 +228,21 @@ void NetConnection::Private::sendConnect()
         if (ok) {
             state = State::Connected;
             timer.stop();
+            qCDebug(lcRtmp).noquote() << uri << "connected";
             report(kSuccess, level.isEmpty() ? QStringLiteral("status") : level, info);
             return;
         }
         // A refusal: the server drops the connection next, which the player reports as closed.
+        qCInfo(lcRtmp).noquote() << uri << "rejected:" << info.value(QStringLiteral("code")).toString()
+                                 << info.value(QStringLiteral("description")).toString()
+                                 << refusalText(info.value(QStringLiteral("application")));
         state = State::Connected;
         timer.stop();
         const quint64 gen = generation;
         QPointer<NetConnection> guard(q);
         report(kRejected, level.isEmpty() ? QStringLiteral("error") : level, info);
         if (guard && gen == generation && state == State::Connected)
-            shutdown({});
+            shutdown({}, QStringLiteral("ended after the rejection"));
     });
     chunks.send(CommandChunkStream, CommandAmf0Message, 0, 0,
                 encodeCommand(QStringLiteral("connect"), 1, object, connectArgs));
@@ -296,12 +316,25 @@ void NetConnection::Private::onSocketGone()
 void NetConnection::Private::onTimeout()
 {
     if (state == State::Connecting)
-        shutdown({});
+        shutdown({}, QStringLiteral("no connection within %1 ms").arg(connectTimeoutMs));
 }
 
-void NetConnection::Private::shutdown(const QString &ioError)
+void NetConnection::Private::shutdown(const QString &ioError, const QString &why)
 {
     const State was = state;
+    if (was == State::Connecting || was == State::Connected) {
+        // One line that says why, for a room that failed or dropped; the connect arguments are
+        // not logged.
+        QString reason = !why.isEmpty() ? why : ioError;
+        if (reason.isEmpty() && socket && socket->error() != QAbstractSocket::UnknownSocketError)
+            reason = socket->errorString();
+        if (reason.isEmpty())
+            reason = was == State::Connecting ? QStringLiteral("the server ended the handshake")
+                                              : QStringLiteral("closed by the server");
+        qCInfo(lcRtmp).noquote() << uri << (was == State::Connecting ? "could not connect:" : "closed:") << reason;
+    } else if (was == State::Closed && socket) {
+        qCDebug(lcRtmp).noquote() << uri << "closed by this side";
+    }
     state = State::Closed;
     timer.stop();
     ++generation;
@@ -395,6 +428,7 @@ bool NetConnection::Private::handleCommand(const Message &m)
     }
     if (c.name == QLatin1String("onStatus")) {
         const QVariantMap info = amf::asMap(c.values.value(1));
+        qCDebug(lcRtmp).noquote() << uri << "status" << info.value(QStringLiteral("code")).toString();
         report(info.value(QStringLiteral("code")).toString(), info.value(QStringLiteral("level")).toString(), info);
         return true;
     }

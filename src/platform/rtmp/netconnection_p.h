@@ -39,7 +39,9 @@ struct NetConnection::Private
     void onTimeout();
     void sendConnect();
     //! Drops the socket and reports: Failed while connecting, Closed once connected.
-    void shutdown(const QString &ioError);
+    //! Ends the connection; ioError, when given, is reported as the I/O error, and why (or
+    //! ioError) is what the log says ended it.
+    void shutdown(const QString &ioError, const QString &why = {});
     //! false when the connection went away (or was deleted) while handling it.
     bool handle(const Message &m);
     bool handleCommand(const Message &m);

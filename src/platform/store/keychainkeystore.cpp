@@ -1,6 +1,8 @@
 // QtKeychain jobs run to completion with a bounded wait.
 #include "platform/store/keychainkeystore.h"
 
+#include "platform/store/logging.h"
+
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -34,6 +36,8 @@ template <class Job> KeyStore::Status runJob(Job *job, int timeoutMs, QByteArray
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *) {
         done = true;
         status = statusOf(job->error());
+        if (status == KeyStore::Status::Failed)
+            qCInfo(lcStore).noquote() << "key store failed:" << job->errorString();
         if (data && status == KeyStore::Status::Ok) {
             if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
                 *data = job->binaryData();
@@ -46,6 +50,8 @@ template <class Job> KeyStore::Status runJob(Job *job, int timeoutMs, QByteArray
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!done)
         QObject::disconnect(job, nullptr, &loop, nullptr);
+    if (!done)
+        qCInfo(lcStore) << "key store gave no answer within" << timeoutMs << "ms";
     return done ? status : KeyStore::Status::Failed;
 }
 

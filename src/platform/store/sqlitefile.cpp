@@ -1,16 +1,18 @@
 // Opening, probing and, when damaged, replacing an SQLite file.
 #include "platform/store/sqlitefile.h"
 
+#include "platform/store/logging.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
+Q_LOGGING_CATEGORY(lcStore, "nova.store", QtWarningMsg)
+
 namespace store {
 
 namespace {
-
-QAtomicInt s_serial;
 
 // SQLite's primary result codes for a file that is not, or no longer, a database.
 bool isDamage(const QSqlError &e)
@@ -19,6 +21,17 @@ bool isDamage(const QSqlError &e)
     const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
     return ok && (code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */);
 }
+
+//! Logs a failed step in SQLite's own words (a statement's bound values are never part of them)
+//! and tells whether it found the file damaged.
+bool damagedAfter(const QString &path, const QString &step, const QSqlError &e)
+{
+    const bool damaged = isDamage(e);
+    qCInfo(lcStore).noquote() << path << step << (damaged ? "finds the file damaged:" : "failed:") << e.text();
+    return damaged;
+}
+
+QAtomicInt s_serial;
 
 } // namespace
 
@@ -58,11 +71,11 @@ SqliteFile::Result SqliteFile::tryOpen(const QStringList &schema)
         return Result::Failed;
     db.setDatabaseName(m_path);
     if (!db.open())
-        return isDamage(db.lastError()) ? Result::Damaged : Result::Failed;
+        return damagedAfter(m_path, QStringLiteral("open"), db.lastError()) ? Result::Damaged : Result::Failed;
     QSqlQuery q(db);
     // SQLite opens lazily: the first read of the header tells whether this is a database.
     if (!q.exec(QStringLiteral("PRAGMA quick_check")))
-        return isDamage(q.lastError()) ? Result::Damaged : Result::Failed;
+        return damagedAfter(m_path, QStringLiteral("check"), q.lastError()) ? Result::Damaged : Result::Failed;
     if (!q.next() || q.value(0).toString() != u"ok")
         return Result::Damaged;
     q.finish();
@@ -71,12 +84,12 @@ SqliteFile::Result SqliteFile::tryOpen(const QStringList &schema)
     for (const QString &pragma :
          {QStringLiteral("PRAGMA secure_delete=ON"), QStringLiteral("PRAGMA journal_mode=MEMORY")}) {
         if (!q.exec(pragma))
-            return isDamage(q.lastError()) ? Result::Damaged : Result::Failed;
+            return damagedAfter(m_path, pragma, q.lastError()) ? Result::Damaged : Result::Failed;
         q.finish();
     }
     for (const QString &statement : schema) {
         if (!q.exec(statement))
-            return isDamage(q.lastError()) ? Result::Damaged : Result::Failed;
+            return damagedAfter(m_path, QStringLiteral("schema"), q.lastError()) ? Result::Damaged : Result::Failed;
     }
     return Result::Ok;
 }
@@ -85,6 +98,7 @@ bool SqliteFile::open(const QStringList &schema)
 {
     Result r = tryOpen(schema);
     if (r == Result::Damaged) {
+        qCInfo(lcStore).noquote() << m_path << "is damaged and is made anew";
         database().close();
         for (const QString &suffix :
              {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})

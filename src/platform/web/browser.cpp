@@ -1,5 +1,7 @@
 #include "platform/web/browser.h"
 
+#include "platform/web/logging.h"
+
 #include <QDesktopServices>
 #include <QRegularExpression>
 
@@ -30,8 +32,11 @@ bool SystemBrowser::isAllowed(const QUrl &url)
 
 bool SystemBrowser::open(const QUrl &url, const std::function<void(const QUrl &)> &orElse)
 {
-    if (!isAllowed(url))
+    const QString where = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
+    if (!isAllowed(url)) {
+        qCInfo(lcWeb).noquote() << "browser refused for" << where;
         return false;
+    }
     if (testOpener()) {
         testOpener()(url);
         return true;
@@ -39,6 +44,7 @@ bool SystemBrowser::open(const QUrl &url, const std::function<void(const QUrl &)
     // No handler for web addresses (a desktop without xdg-open, a phone without a browser).
     if (QDesktopServices::openUrl(url))
         return true;
+    qCInfo(lcWeb).noquote() << "no browser opened" << where << (orElse ? "; shown in the app" : "");
     if (!orElse)
         return false;
     orElse(url);

@@ -1,5 +1,9 @@
 #include "platform/web/webview.h"
 
+#include "platform/web/logging.h"
+
+Q_LOGGING_CATEGORY(lcWeb, "nova.web", QtWarningMsg)
+
 namespace web {
 
 WebView::WebView(QObject *parent) : QObject(parent), m_url(blank()) {}
@@ -45,10 +49,15 @@ bool WebView::engineMayFollow(const QUrl &url)
 
 void WebView::reportLoaded(const QUrl &url, bool ok, const QString &error)
 {
-    if (ok)
+    // Without the query: a page's address may carry the member's name.
+    const QString where = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString();
+    if (ok) {
+        qCDebug(lcWeb).noquote() << "page loaded:" << where;
         Q_EMIT loadComplete(url);
-    else
+    } else {
+        qCInfo(lcWeb).noquote() << "page failed:" << where << error;
         Q_EMIT this->error(url, error);
+    }
 }
 
 QString WebView::locationText(const QUrl &url)
