@@ -22,9 +22,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
-#include <malloc.h>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -131,7 +131,8 @@ int main(int argc, char *argv[])
     if (!waitUntil([&] { return (list = findItem(window->contentItem(), QStringLiteral("HOST_LIST"))) != nullptr; },
                    10000))
         return fail("no HOST_LIST on the host-list screen");
-    // The online list holds every host the reply named, busy ones included.
+    // The online list's tab holds the free hosts: the reply's busy ones (state 2 or 3, seen within a
+    // minute) go on to the busy list's tab as the list loads.
     const int expected = Model::FMS_LIST_DATA().length();
     const int before = frames;
     if (!waitUntil([&] { return frames > before && list->property("count").toInt() >= expected && expected > 0; },
@@ -152,27 +153,27 @@ int main(int argc, char *argv[])
     // Pass 0 at a fast fling's speed (80 px a frame, about 4800 px/s at 60 Hz) times each frame;
     // then three passes a screen a frame show whether memory grows with what has been passed.
     for (int pass = 0; pass < 4; ++pass) {
-    const double step = pass == 0 ? 80.0 : height;
-    list->setProperty("contentY", 0.0);
-    waitUntil([] { return false; }, 50);
-    for (;;) {
-        const double y = list->property("contentY").toDouble();
-        const double end = list->property("contentHeight").toDouble() - height;
-        if (y >= end - 0.5)
-            break;
-        const int seen = frames;
-        frameClock.start();
-        list->setProperty("contentY", std::min(end, y + step));
-        if (!waitUntil([&] { return frames > seen; }, 5000))
-            return fail("a scroll step drew no frame");
-        if (pass == 0)
-            frameMs.push_back(frameClock.nsecsElapsed() / 1e6);
-        if (frameMs.size() > 200000)
-            return fail("the list never reached its end");
-    }
-    waitUntil([] { return false; }, 500);
-    malloc_trim(0);
-    passRss.push_back(rssKb());
+        const double step = pass == 0 ? 80.0 : height;
+        list->setProperty("contentY", 0.0);
+        waitUntil([] { return false; }, 50);
+        for (;;) {
+            const double y = list->property("contentY").toDouble();
+            const double end = list->property("contentHeight").toDouble() - height;
+            if (y >= end - 0.5)
+                break;
+            const int seen = frames;
+            frameClock.start();
+            list->setProperty("contentY", std::min(end, y + step));
+            if (!waitUntil([&] { return frames > seen; }, 5000))
+                return fail("a scroll step drew no frame");
+            if (pass == 0)
+                frameMs.push_back(frameClock.nsecsElapsed() / 1e6);
+            if (frameMs.size() > 200000)
+                return fail("the list never reached its end");
+        }
+        waitUntil([] { return false; }, 500);
+        malloc_trim(0);
+        passRss.push_back(rssKb());
     }
     std::printf("memory after each pass: %ld (fling) %ld %ld %ld MB\n", passRss[0] / 1024, passRss[1] / 1024,
                 passRss[2] / 1024, passRss[3] / 1024);
@@ -194,12 +195,15 @@ int main(int argc, char *argv[])
 
     const bool frameAim = worst <= 16.0;
     const bool memAim = growth <= 0.05;
-    std::printf("hosts %d, rows shown %d\n", hosts, rows);
+    std::printf("hosts %d and the service's own, rows shown %d on the online tab (free hosts), %d on the busy tab\n",
+                hosts, rows, int(Model::FMS_BUSY_DATA().length()));
     std::printf("call to list loaded: %.1f ms; to the first frame of the list: %.1f ms\n", callMs, firstFrameMs);
-    std::printf("scroll end to end at 80 px a frame: %zu frames, median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: none over 16 ms: %s)\n",
+    std::printf("scroll end to end at 80 px a frame: %zu frames, median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: none "
+                "over 16 ms: %s)\n",
                 frameMs.size(), median, p99, worst, frameAim ? "holds" : "MISSED");
-    std::printf("memory: %ld MB before the scroll, %ld MB after; passes 2 to 4 add %+.1f %% (aim: flat, within 5 %%: %s)\n",
-                rssStart / 1024, rssEnd / 1024, growth * 100, memAim ? "holds" : "MISSED");
+    std::printf(
+        "memory: %ld MB before the scroll, %ld MB after; passes 2 to 4 add %+.1f %% (aim: flat, within 5 %%: %s)\n",
+        rssStart / 1024, rssEnd / 1024, growth * 100, memAim ? "holds" : "MISSED");
     std::fflush(stdout);
     // The client and the service stop with the process.
     std::_Exit(frameAim && memAim ? 0 : 1);
