@@ -508,7 +508,9 @@ bool NOVA528APP_HOME::guardsStop(const QString &key, bool listKey)
         }
         return false;
     }
-    if (key == Model::CON_272)
+    // The terms page, and a page the user asked for in the system browser where none can start
+    // (the buy-points site, the new version), show whoever asks.
+    if (key == Model::CON_272 || (key == Model::CON_271 && web::SystemBrowser::fallingBack()))
         return false;
     if (key == Model::CON_280 && Model::PUT_LEFT == u"UID_REG1") {
         Model::setValue(Model::CON_135);

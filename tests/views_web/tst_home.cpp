@@ -130,6 +130,7 @@ private Q_SLOTS:
     void noStoredPayloadHoldsThePasswordAfterLogOut();
     void buyingPointsOnTheSiteWithNoBrowserShowsTheAppsPage_data();
     void buyingPointsOnTheSiteWithNoBrowserShowsTheAppsPage();
+    void updatingWithNoBrowserShowsTheAppsPage_data();
     void updatingWithNoBrowserShowsTheAppsPage();
 };
 
@@ -763,11 +764,22 @@ void TestHome::buyingPointsOnTheSiteWithNoBrowserShowsTheAppsPage()
     QVERIFY(c.home()->keepAwake()->isOn());
 }
 
+void TestHome::updatingWithNoBrowserShowsTheAppsPage_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("NOVA528") << "NOVA528";
+    // The edition that sends a guest's web pages to the log-in screen shows this one all the same.
+    QTest::newRow("TULIPA guest") << "TULIPA";
+}
+
 void TestHome::updatingWithNoBrowserShowsTheAppsPage()
 {
+    QFETCH(QString, edition);
     Client c(noWindow());
     QVERIFY(c.started);
     harness::drain();
+    Model::APP->VERSION = edition;
+    QCOMPARE(Model::USER->LTYPE == u"UU", false);
     Comp::ALERT_UPDATE_MSG_CLOSE();
     support::NoBrowser none;
     const QString apk = c.service->baseUrl() + u"/APK/nova.apk";

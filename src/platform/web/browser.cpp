@@ -8,6 +8,8 @@
 namespace web {
 
 namespace {
+bool s_fallingBack = false;
+
 std::function<void(const QUrl &)> &testOpener()
 {
     static std::function<void(const QUrl &)> opener;
@@ -47,8 +49,15 @@ bool SystemBrowser::open(const QUrl &url, const std::function<void(const QUrl &)
     qCInfo(lcWeb).noquote() << "no browser opened" << where << (orElse ? "; shown in the app" : "");
     if (!orElse)
         return false;
+    s_fallingBack = true;
     orElse(url);
+    s_fallingBack = false;
     return true;
+}
+
+bool SystemBrowser::fallingBack()
+{
+    return s_fallingBack;
 }
 
 void SystemBrowser::setOpenerForTest(std::function<void(const QUrl &)> opener)

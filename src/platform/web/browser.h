@@ -17,6 +17,9 @@ public:
     static bool open(const QUrl &url, const std::function<void(const QUrl &)> &orElse = {});
     //! The test open() applies to a parsed address.
     static bool isAllowed(const QUrl &url);
+    //! Whether an address that no browser could open is being handed to a fallback right now:
+    //! what the fallback shows was asked for by the user, whatever screen it takes.
+    static bool fallingBack();
     //! The same test applied to text before it is parsed: QUrl lowercases schemes and guesses.
     static bool isWebAddress(const QString &text);
 

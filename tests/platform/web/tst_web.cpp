@@ -59,12 +59,19 @@ void TestWeb::withNoBrowserAnAllowedAddressGoesToTheFallback()
 {
     support::NoBrowser none;
     QList<QUrl> fallen;
-    const auto fallback = [&](const QUrl &u) { fallen << u; };
+    bool sawFallingBack = false;
+    const auto fallback = [&](const QUrl &u) {
+        fallen << u;
+        sawFallingBack = web::SystemBrowser::fallingBack();
+    };
     const QUrl pay(QStringLiteral("https://pay.example/p?FID=1"));
     // Nothing can start the page: without a fallback the caller hears so.
     QVERIFY(!web::SystemBrowser::open(pay));
     QVERIFY(web::SystemBrowser::open(pay, fallback));
     QCOMPARE(fallen, QList<QUrl>{pay});
+    // Only while the fallback runs does it count as one.
+    QVERIFY(sawFallingBack);
+    QVERIFY(!web::SystemBrowser::fallingBack());
     // A refused address is refused before any browser or fallback is asked.
     QVERIFY(!web::SystemBrowser::open(QUrl(QStringLiteral("file:///etc/passwd")), fallback));
     QVERIFY(!web::SystemBrowser::open(QUrl(QStringLiteral("javascript:alert(1)")), fallback));
