@@ -104,6 +104,22 @@ public:
     //! Gives it the keyboard focus, as a screen reader moving to it does.
     bool focus(const QString &name, const QString &role = Any) { return act(QStringLiteral("focus"), name, role); }
 
+    //! Starts keeping the window's text, state and focus events: a reader echoes what they carry
+    //! as the user types and moves.
+    bool listen()
+    {
+        return ask({{QStringLiteral("op"), QStringLiteral("listen")}}).value(QStringLiteral("ok")).toBool();
+    }
+    //! Those events since the last call, each as "type:what it carried".
+    QStringList heard()
+    {
+        QStringList out;
+        for (const QJsonValue &v :
+             ask({{QStringLiteral("op"), QStringLiteral("heard")}}).value(QStringLiteral("texts")).toArray())
+            out << v.toString();
+        return out;
+    }
+
     //! Every shown name with its role, for a failure message.
     QString names(bool unnamedToo = false)
     {

@@ -9,6 +9,8 @@ each with one JSON line on stdout:
   {"op": "toggle", "name": N, "role": R}   runs its "Toggle" action
   {"op": "focus", "name": N, "role": R}    gives it the keyboard focus (Component.grabFocus)
   {"op": "names"}                          every shown name with its role, for failure messages
+  {"op": "listen"}                         starts keeping the text, state and focus events the window sends
+  {"op": "heard"}                          those events since ("type:what it carried"), as a reader hears them
 
 Every answer carries "ok"; a found object also "role", "states", "actions", "text" (what the text
 interface hands out, or null) and "focused". Nothing waits here: the caller polls, because the
@@ -19,6 +21,13 @@ import json
 import sys
 
 import pyatspi
+from gi.repository import GLib
+
+HEARD = []
+
+
+def on_event(event):
+    HEARD.append(event.type + ":" + (str(event.any_data) if event.any_data is not None else ""))
 
 
 def application(pid):
@@ -110,6 +119,18 @@ def act(acc, wanted):
 
 def answer(app, req):
     op = req.get("op")
+    if op == "listen":
+        del HEARD[:]
+        pyatspi.Registry.registerEventListener(on_event, "object:text-changed", "object:state-changed", "focus:")
+        return {"ok": True}
+    if op == "heard":
+        # Events come in on the main loop: run it for a moment so those already sent arrive.
+        loop = GLib.MainLoop()
+        GLib.timeout_add(150, loop.quit)
+        loop.run()
+        texts = list(HEARD)
+        del HEARD[:]
+        return {"ok": True, "texts": texts}
     if op == "names":
         out = []
         walk(app, out)

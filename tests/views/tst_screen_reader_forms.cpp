@@ -209,6 +209,7 @@ void TestScreenReaderForms::passwordInputsHandOutNoPassword()
         logIn(c, QStringLiteral("demo"), QStringLiteral("demo1234"));
     Model::setValue(key);
     const QString secret = QStringLiteral("Hush7secret");
+    QVERIFY(at.listen());
     for (const QString &name : std::as_const(inputs)) {
         FILL(at, c, name, Password, secret);
         const Seen s = at.find(name, Password);
@@ -218,8 +219,18 @@ void TestScreenReaderForms::passwordInputsHandOutNoPassword()
         QCOMPARE(s.text.size(), secret.size());
         QVERIFY(!s.text.contains(u'H'));
     }
-    // Nothing else on the screen reads the password out either.
+    // Nothing else on the screen reads the password out either, nor do the events a reader
+    // echoes as the user types (it heard the focus move, so it was listening).
     QVERIFY(!at.names(true).contains(secret));
+    QStringList heard;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            heard += at.heard();
+            return !heard.isEmpty();
+        },
+        5000));
+    for (const QString &h : std::as_const(heard))
+        QVERIFY2(!h.contains(secret), qPrintable(h));
 }
 
 void TestScreenReaderForms::recovery()
