@@ -12,9 +12,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <memory>
-
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 

@@ -43,7 +43,8 @@ QNetworkAccessManager *threadNetworkAccessManager()
         // Not at the process's exit, after the application object and its event loop are gone.
         nam->setParent(app);
     } else {
-        QObject::connect(thread, &QThread::finished, nam, [nam] { delete nam; }, Qt::DirectConnection);
+        QObject::connect(
+            thread, &QThread::finished, nam, [nam] { delete nam; }, Qt::DirectConnection);
     }
     t_holder.nam = nam;
     return nam;
