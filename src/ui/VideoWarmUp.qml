@@ -1,4 +1,4 @@
-// A few pixels of what the room's video band draws over its picture, drawn once under the screens
+// A few pixels of the room's video band, its picture and outlined text, drawn once under the screens
 // while a host list is shown: the first room's picture then finds the graphics pipelines it needs
 // (a clipped picture in the decoders' format, outlined text) already built. Layout only; the home
 // view decides when.

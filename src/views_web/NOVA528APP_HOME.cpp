@@ -269,7 +269,9 @@ void NOVA528APP_HOME::warmUpVideo(QVideoSink *sink)
     auto *window = qobject_cast<QQuickWindow *>(m_window.data());
     if (!sink || !window || !m_videoWarmUp)
         return;
-    sink->setVideoFrame(media::blackFrame(QSize(2, 2)));
+    // Sides that are no power of two, as a stream's pictures have them: the software renderer
+    // builds its texture sampling for each kind apart.
+    sink->setVideoFrame(media::blackFrame(QSize(6, 6)));
     // The frame after next has drawn it: the next may have been synchronised before it came.
     auto swaps = std::make_shared<int>(0);
     auto done = std::make_shared<QMetaObject::Connection>();
