@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -140,6 +141,9 @@ BENCHMARK(BM_SetValueThreeListeners);
 class TimesKept : public benchmark::ConsoleReporter
 {
 public:
+    // Colours only on a terminal: a report kept in a file stays readable.
+    TimesKept() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs)
