@@ -69,7 +69,13 @@ PendingCall::PendingCall(const QUrl &url, const QString &target, const QString &
     // The reply is this call's own. A call that ends before its answer deletes the unfinished
     // reply, which drops the connection rather than handing it back for the next call, so a late
     // answer never reaches another call.
-    m_reply = net::threadNetworkAccessManager()->post(request, body);
+    QNetworkAccessManager *nam = net::threadNetworkAccessManager();
+    // Owned by the manager, not by the gateway: the call outlives the object that made it, yet goes
+    // with the manager at the thread's or the application's end rather than being left behind
+    // unanswered. The manager deletes its replies before its other children, so this call's
+    // reply is gone by then.
+    setParent(nam);
+    m_reply = nam->post(request, body);
     qCDebug(lcRemoting).noquote() << "call" << target << responseUri << "to" << url.toDisplayString() << "with"
                                   << body.size() << "bytes";
     connect(m_reply, &QNetworkReply::readyRead, this, &PendingCall::onReadyRead);
