@@ -22,8 +22,7 @@ const QString kHost = QStringLiteral("a1001");
 
 //! Runs the event loop until done() holds, checked after every event batch, or timeoutMs pass.
 //! (QTest::qWaitFor sleeps 10 ms between batches, which would be most of what is measured.)
-template<typename Done>
-bool waitUntil(Done done, int timeoutMs)
+template <typename Done> bool waitUntil(Done done, int timeoutMs)
 {
     QEventLoop loop;
     QTimer check;
@@ -49,7 +48,8 @@ struct Player
 
     Player()
     {
-        connection.setClient([](const QString &, const QVariantList &) -> std::optional<QVariant> { return QVariant(); });
+        connection.setClient(
+            [](const QString &, const QVariantList &) -> std::optional<QVariant> { return QVariant(); });
         QObject::connect(&connection, &rtmp::NetConnection::netStatus, &connection,
                          [this](const QString &code, const QString &, const QVariantMap &) {
                              status = code;
@@ -108,7 +108,8 @@ void BM_SecondPlayerFirstPicture(benchmark::State &state)
         auto second = std::make_unique<Player>();
         QElapsedTimer t;
         t.start();
-        second->enter(port, QStringLiteral("second%1").arg(n), QStringLiteral("SEC%1").arg(n % 1000, 3, 10, QLatin1Char('0')));
+        second->enter(port, QStringLiteral("second%1").arg(n),
+                      QStringLiteral("SEC%1").arg(n % 1000, 3, 10, QLatin1Char('0')));
         if (!waitUntil([&] { return second->pictures > 0; }, 10000)) {
             state.SkipWithError("the joining player never got a picture");
             return;

@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -28,11 +27,16 @@ QVariantMap listReply(int n)
         pay7.append(60);
         number.append(i);
     }
-    return {{QStringLiteral("FMS_TITLE"), QStringLiteral("x")}, {QStringLiteral("FMS_AID"), aid},
-            {QStringLiteral("FMS_NAME"), name},                  {QStringLiteral("FMS_AR4"), ar4},
-            {QStringLiteral("FMS_R3"), r3},                      {QStringLiteral("FMS_R4"), r4},
-            {QStringLiteral("FMS_PAY5"), pay5},                  {QStringLiteral("FMS_PAY6"), pay6},
-            {QStringLiteral("FMS_PAY7"), pay7},                  {QStringLiteral("FMS_NUMBER"), number},
+    return {{QStringLiteral("FMS_TITLE"), QStringLiteral("x")},
+            {QStringLiteral("FMS_AID"), aid},
+            {QStringLiteral("FMS_NAME"), name},
+            {QStringLiteral("FMS_AR4"), ar4},
+            {QStringLiteral("FMS_R3"), r3},
+            {QStringLiteral("FMS_R4"), r4},
+            {QStringLiteral("FMS_PAY5"), pay5},
+            {QStringLiteral("FMS_PAY6"), pay6},
+            {QStringLiteral("FMS_PAY7"), pay7},
+            {QStringLiteral("FMS_NUMBER"), number},
             {QStringLiteral("FMS_SEX"), QStringLiteral("0")}};
 }
 

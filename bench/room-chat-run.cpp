@@ -18,24 +18,23 @@
 //   thousand; pictures decoded per second, so the video is seen to play throughout;
 // - memory (RSS) at the end of the first minute and at the end, and each minute between.
 // Prints each figure with its aim; exits 1 when an aim is missed, 2 when the set-up fails.
-#include "roomsupport.h"
-
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "platform/rtmp/netconnection.h"
+#include "roomsupport.h"
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QGuiApplication>
-#include <fcntl.h>
-#include <unistd.h>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <numeric>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace roombench;
@@ -187,8 +186,9 @@ public:
             QObject::connect(timer, &QTimer::timeout, this, [this, nc, i] {
                 const int n = ++sent;
                 nc->call(QStringLiteral("SENT"), nullptr,
-                         {QStringLiteral("33CC99"), QStringLiteral("第%1行 from guest %2, a line of ordinary length").arg(n).arg(i),
-                          QString(), QStringLiteral("0"), QString(), QString(), QString(), QString()});
+                         {QStringLiteral("33CC99"),
+                          QStringLiteral("第%1行 from guest %2, a line of ordinary length").arg(n).arg(i), QString(),
+                          QStringLiteral("0"), QString(), QString(), QString(), QString()});
             });
             QTimer::singleShot(int(std::lround(1000.0 * i / m_rate)), timer, [timer, period] { timer->start(period); });
         }
@@ -374,11 +374,12 @@ int main(int argc, char *argv[])
                     "%d lines added to the log (%d rows in it at the end)\n",
                     seconds, rate, qPrintable(aid), sent, count, refused, lines, room->log()->rowCount());
         const bool gapOk = ms(longestGap) <= 16;
-        std::printf("longest UI-thread gap (1 ms timer): %.1f ms (aim <= 16: %s), of which %.1f ms waiting for a CPU; "
-                    "gaps over 16 ms: %d, over 8 ms: %d; longest gap less the waits for a CPU: %.1f ms (%d over 16 ms); "
-                    "longest wait of an event posted from another thread: %.1f ms\n",
-                    ms(longestGap), gapOk ? "holds" : "MISSED", ms(longestGapWait), over16, over8, ms(longestOwnGap),
-                    ownOver16, ms(longestPostWait));
+        std::printf(
+            "longest UI-thread gap (1 ms timer): %.1f ms (aim <= 16: %s), of which %.1f ms waiting for a CPU; "
+            "gaps over 16 ms: %d, over 8 ms: %d; longest gap less the waits for a CPU: %.1f ms (%d over 16 ms); "
+            "longest wait of an event posted from another thread: %.1f ms\n",
+            ms(longestGap), gapOk ? "holds" : "MISSED", ms(longestGapWait), over16, over8, ms(longestOwnGap), ownOver16,
+            ms(longestPostWait));
         std::printf("longest events on the UI thread (ms, of it waiting for a CPU, event type, receiver, lines):\n");
         for (const LongEvent &e : app.longEvents)
             std::printf("    %6.1f  %5.1f  %4d  %s  %d\n", ms(e.ns), ms(e.waitNs), e.type, e.receiver.constData(),
@@ -392,9 +393,10 @@ int main(int argc, char *argv[])
                     "last %zu mean %.3f\n",
                     frames.size(), framesAll.mean, framesAll.p99, framesAll.max, fk, framesFirst.mean, fk,
                     framesLast.mean);
-        std::printf("  its halves: polish and the wait for the render thread longest %.3f ms, the sync longest %.3f ms; "
-                    "the longest frame spent %.3f ms before its sync\n",
-                    ms(longestBeforeSync), ms(longestSync), ms(longestFrameBeforeSync));
+        std::printf(
+            "  its halves: polish and the wait for the render thread longest %.3f ms, the sync longest %.3f ms; "
+            "the longest frame spent %.3f ms before its sync\n",
+            ms(longestBeforeSync), ms(longestSync), ms(longestFrameBeforeSync));
         const long rssMinute = rssByMinute.empty() ? rssEnd : rssByMinute.front();
         // Flat: the end within 5 % (and 4 MB) of the first minute.
         const bool memOk = rssEnd <= rssMinute * 105 / 100 + 4096;

@@ -58,42 +58,41 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         QCoreApplication::exit(code);
     };
-    QObject::connect(&nc, &rtmp::NetConnection::netStatus,
-                     [&](const QString &code, const QString &, const QVariantMap &) {
-                         if (verbose)
-                             std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(code));
-                         if (code != QLatin1String("NetConnection.Connect.Success")) {
-                             std::fprintf(stderr, "status %s\n", qPrintable(code));
-                             finish(1, "the connection failed or closed");
-                             return;
-                         }
-                         ns = new rtmp::NetStream(&nc, &nc);
-                         ns->setBufferTime(0);
-                         if (verbose)
-                             QObject::connect(ns, &rtmp::NetStream::netStatus, [&](const QString &c) {
-                                 std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(c));
-                             });
-                         QObject::connect(ns, &rtmp::NetStream::videoMessage,
-                                          [&](quint32 timestamp, const QByteArray &body) {
-                                              ++videoCount;
-                                              bytes += body.size();
+    QObject::connect(
+        &nc, &rtmp::NetConnection::netStatus, [&](const QString &code, const QString &, const QVariantMap &) {
+            if (verbose)
+                std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(code));
+            if (code != QLatin1String("NetConnection.Connect.Success")) {
+                std::fprintf(stderr, "status %s\n", qPrintable(code));
+                finish(1, "the connection failed or closed");
+                return;
+            }
+            ns = new rtmp::NetStream(&nc, &nc);
+            ns->setBufferTime(0);
+            if (verbose)
+                QObject::connect(ns, &rtmp::NetStream::netStatus, [&](const QString &c) {
+                    std::fprintf(stderr, "%.3f %s\n", clock.nsecsElapsed() / 1e6, qPrintable(c));
+                });
+            QObject::connect(ns, &rtmp::NetStream::videoMessage, [&](quint32 timestamp, const QByteArray &body) {
+                ++videoCount;
+                bytes += body.size();
 #ifdef RTMP_PROBE_DECODE
-                                              if (firstFrame && !decoder.decode(timestamp, body).frames.isEmpty()) {
-                                                  std::printf("first_frame_ms=%.3f\n", clock.nsecsElapsed() / 1e6);
-                                                  finish(0);
-                                              }
+                if (firstFrame && !decoder.decode(timestamp, body).frames.isEmpty()) {
+                    std::printf("first_frame_ms=%.3f\n", clock.nsecsElapsed() / 1e6);
+                    finish(0);
+                }
 #else
                                               Q_UNUSED(timestamp);
 #endif
-                                          });
-                         QObject::connect(ns, &rtmp::NetStream::audioMessage, [&](quint32, const QByteArray &body) {
-                             if (verbose && audioCount == 0)
-                                 std::fprintf(stderr, "%.3f first audio\n", clock.nsecsElapsed() / 1e6);
-                             ++audioCount;
-                             bytes += body.size();
-                         });
-                         ns->play(a.at(2));
-                     });
+            });
+            QObject::connect(ns, &rtmp::NetStream::audioMessage, [&](quint32, const QByteArray &body) {
+                if (verbose && audioCount == 0)
+                    std::fprintf(stderr, "%.3f first audio\n", clock.nsecsElapsed() / 1e6);
+                ++audioCount;
+                bytes += body.size();
+            });
+            ns->play(a.at(2));
+        });
     QObject::connect(&nc, &rtmp::NetConnection::ioError, [&](const QString &text) {
         std::fprintf(stderr, "io error %s\n", qPrintable(text));
         finish(1, "the connection broke");

@@ -14,9 +14,6 @@
 // Run it on an X server of its own (scripts/soak does) so that the host's video draws.
 // Prints a progress line a minute and the figures at the end; exits 1 on any failure, 2 when the
 // set-up fails.
-#include "support/clientharness.h"
-#include "support/roomports.h"
-
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
 #include "comps/ALERT_RECONNECT_MSG.h"
 #include "comps/AlertDialog.h"
@@ -24,9 +21,11 @@
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "mediaservice.h"
 #include "model/FmsModel.h"
+#include "platform/capture/scripted.h"
 #include "platform/rtmp/netstream.h"
 #include "platform/rtmp/rtmpserver.h"
-#include "platform/capture/scripted.h"
+#include "support/clientharness.h"
+#include "support/roomports.h"
 #include "views/APP_DISCONNECT.h"
 #include "views/FMS_CHAT_FRAM.h"
 #include "views/UID_LOGON_FORM.h"
@@ -123,7 +122,10 @@ private:
         const qint64 s = m_clock.elapsed() / 1000;
         return QStringLiteral("%1:%2").arg(s / 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
     }
-    void note(const QString &what) { std::printf("[%s] %s\n", qPrintable(stamp()), qPrintable(what)), std::fflush(stdout); }
+    void note(const QString &what)
+    {
+        std::printf("[%s] %s\n", qPrintable(stamp()), qPrintable(what)), std::fflush(stdout);
+    }
     void failure(const QString &what);
     //! Runs the event loop for ms, as the client's own loop would (deferred deletes included).
     void pump(int ms);
@@ -366,13 +368,13 @@ bool Soak::startMedia(const QList<quint16> &ports)
     }
     m_mediaPorts = m_media->ports();
     Model::FMS->PORT_LIST = roomports::portList(m_mediaPorts);
-    connect(m_media.get(), &MediaService::billed, this, [this](const QString &, const QString &, double, double) {
-        ++m_billed;
-    });
-    connect(m_media.get(), &MediaService::paidEnded, this, [this](const QString &aid, const QString &, const QString &why) {
-        if (!m_expectTrouble)
-            note(QStringLiteral("paid video ended in %1: %2").arg(aid, why));
-    });
+    connect(m_media.get(), &MediaService::billed, this,
+            [this](const QString &, const QString &, double, double) { ++m_billed; });
+    connect(m_media.get(), &MediaService::paidEnded, this,
+            [this](const QString &aid, const QString &, const QString &why) {
+                if (!m_expectTrouble)
+                    note(QStringLiteral("paid video ended in %1: %2").arg(aid, why));
+            });
     return true;
 }
 
@@ -388,7 +390,8 @@ bool Soak::logIn()
     form->setPASSWORD(QStringLiteral("demo1234"));
     form->UID_LOGON_BTN_CLICK();
     return wait([] { return Model::USER->LTYPE == u"UU"; }, 15000, QStringLiteral("the demo member logged in")) &&
-           wait([this] { return m_client->home()->state() == u"FMS_MENU"; }, 10000, QStringLiteral("the menu after the log-in"));
+           wait([this] { return m_client->home()->state() == u"FMS_MENU"; }, 10000,
+                QStringLiteral("the menu after the log-in"));
 }
 
 bool Soak::enterRoom(const QString &aid)
@@ -408,7 +411,8 @@ bool Soak::buyOneToMany()
     pump(500);
     if (!tap(QStringLiteral("一對多"), QAccessible::Button))
         return false;
-    if (!waitShown(QStringLiteral("確定開始"), 5000, QAccessible::Button) || !tap(QStringLiteral("確定開始"), QAccessible::Button))
+    if (!waitShown(QStringLiteral("確定開始"), 5000, QAccessible::Button) ||
+        !tap(QStringLiteral("確定開始"), QAccessible::Button))
         return false;
     if (!wait([this] { return inPaidVideo(); }, 15000, QStringLiteral("one-to-many video started")))
         return false;
@@ -426,8 +430,8 @@ bool Soak::buyOneToMany()
             std::printf("         %s: published %d, players %d, clients %d\n", qPrintable(aid),
                         m_media->server()->isPublished(u"FCS_CHAT3/" + aid, u"AV" + aid),
                         m_media->server()->playerCount(u"FCS_CHAT3/" + aid, u"AV" + aid), m_media->clientCount(aid));
-        std::printf("         stream %s, view %g, client stat %g, playing %d, player %d\n", qPrintable(f->AVSHOW2), f->VIEW,
-                    f->CLIENT_STAT, f->IN_NS ? 1 : 0, room()->hostPlayer() ? 1 : 0);
+        std::printf("         stream %s, view %g, client stat %g, playing %d, player %d\n", qPrintable(f->AVSHOW2),
+                    f->VIEW, f->CLIENT_STAT, f->IN_NS ? 1 : 0, room()->hostPlayer() ? 1 : 0);
         return false;
     }
     ++m_purchases;
@@ -507,7 +511,8 @@ bool Soak::switchHost()
         pump(200);
         closeDialogs();
     }
-    bool ok = waitShown(QStringLiteral("我的最愛"), 5000, QAccessible::Button) && tap(QStringLiteral("我的最愛"), QAccessible::Button) &&
+    bool ok = waitShown(QStringLiteral("我的最愛"), 5000, QAccessible::Button) &&
+              tap(QStringLiteral("我的最愛"), QAccessible::Button) &&
               waitShown(hostName(to), 8000, QAccessible::Button) && tap(hostName(to), QAccessible::Button);
     if (ok) {
         m_aid = to;
@@ -623,10 +628,12 @@ bool Soak::faultNetworkLost()
     if (!waitShown(QStringLiteral("重新連線~返回上一頁!"), 5000, QAccessible::StaticText))
         return false;
     // Its one button replays the last key: the room is entered again.
-    const QString button = Comp::ALERT_RECONNECT()->buttons().value(0).toMap().value(QStringLiteral("label")).toString();
+    const QString button =
+        Comp::ALERT_RECONNECT()->buttons().value(0).toMap().value(QStringLiteral("label")).toString();
     if (!tap(button, QAccessible::Button))
         return false;
-    wait([this] { return m_client->home()->state() == u"FMS_CHAT"; }, 10000, QStringLiteral("the room again after the reconnect"));
+    wait([this] { return m_client->home()->state() == u"FMS_CHAT"; }, 10000,
+         QStringLiteral("the room again after the reconnect"));
     return told;
 }
 
@@ -640,10 +647,18 @@ bool Soak::injectFault(int which)
     m_expectTrouble = true;
     bool shownOk = false;
     switch (which % 4) {
-    case 0: shownOk = faultGatewayStall(); break;
-    case 1: shownOk = faultRefusedCall(); break;
-    case 2: shownOk = faultMediaDrop(); break;
-    case 3: shownOk = faultNetworkLost(); break;
+    case 0:
+        shownOk = faultGatewayStall();
+        break;
+    case 1:
+        shownOk = faultRefusedCall();
+        break;
+    case 2:
+        shownOk = faultMediaDrop();
+        break;
+    case 3:
+        shownOk = faultNetworkLost();
+        break;
     }
     shot(QStringLiteral("fault-%1").arg(m_faults));
     if (shownOk)
@@ -667,8 +682,9 @@ int Soak::run()
     g_previous = qInstallMessageHandler(&messageHandler);
 
     // Every camera and microphone the room takes is scripted: a moving pattern and a tone.
-    capture::ScriptedDevices::install({capture::ScriptedCamera{QStringLiteral("soak camera"), capture::Position::Front, {}, 30, false}},
-                                      {capture::ScriptedMicrophone{QStringLiteral("soak microphone"), {}, 440, 0.3, false}});
+    capture::ScriptedDevices::install(
+        {capture::ScriptedCamera{QStringLiteral("soak camera"), capture::Position::Front, {}, 30, false}},
+        {capture::ScriptedMicrophone{QStringLiteral("soak microphone"), {}, 440, 0.3, false}});
 
     Client::Options o;
     o.size = QSize(320, 480);
@@ -708,16 +724,19 @@ int Soak::run()
         m_lastProbeNs = now;
     });
     QQuickWindow *window = m_client->window();
-    connect(window, &QQuickWindow::frameSwapped, this, [this] {
-        const qint64 now = m_mono.nsecsElapsed();
-        ++m_frames;
-        const qint64 last = m_lastFrameNs.exchange(now);
-        if (m_timingFrames && last) {
-            qint64 worst = m_worstFrameNs.load();
-            while (now - last > worst && !m_worstFrameNs.compare_exchange_weak(worst, now - last)) {
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            const qint64 now = m_mono.nsecsElapsed();
+            ++m_frames;
+            const qint64 last = m_lastFrameNs.exchange(now);
+            if (m_timingFrames && last) {
+                qint64 worst = m_worstFrameNs.load();
+                while (now - last > worst && !m_worstFrameNs.compare_exchange_weak(worst, now - last)) {
+                }
             }
-        }
-    }, Qt::DirectConnection);
+        },
+        Qt::DirectConnection);
 
     m_rssStart = rssKb();
     note(QStringLiteral("soak for %1 min: switch every %2 s, fault every %3 s, camera every %4 s, billed minute %5 ms, "
@@ -761,7 +780,8 @@ int Soak::run()
 
     const qint64 endMs = qint64(m_s.minutes * 60000);
     qint64 nextLine = 0, nextSample = 0, nextMinute = 60000;
-    qint64 nextCamera = m_s.cameraEveryS * 1000, nextSwitch = m_s.switchEveryS * 1000, nextFault = m_s.faultEveryS * 1000;
+    qint64 nextCamera = m_s.cameraEveryS * 1000, nextSwitch = m_s.switchEveryS * 1000,
+           nextFault = m_s.faultEveryS * 1000;
     bool shotTaken = false;
     int faultKind = 0;
     while (m_clock.elapsed() < endMs) {
@@ -837,9 +857,11 @@ int Soak::run()
     for (long r : m_rssByMinute)
         byMinute << QString::number(r / 1024.0, 'f', 1);
     std::printf("memory by minute (MB): %s\n", qPrintable(byMinute.join(u' ')));
-    std::printf("longest UI-thread gap (1 ms timer's worst lateness): %.1f ms (%.1f ms in the driver's own tree walks)\n",
-                m_worstProbeLateNs / 1e6, m_worstProbeDriverNs / 1e6);
-    std::printf("worst frame-to-frame time of the window during paid video: %.1f ms (the host's picture comes 10 times a second; %lld frames in all)\n",
+    std::printf(
+        "longest UI-thread gap (1 ms timer's worst lateness): %.1f ms (%.1f ms in the driver's own tree walks)\n",
+        m_worstProbeLateNs / 1e6, m_worstProbeDriverNs / 1e6);
+    std::printf("worst frame-to-frame time of the window during paid video: %.1f ms (the host's picture comes 10 times "
+                "a second; %lld frames in all)\n",
                 m_worstFrameNs.load() / 1e6, static_cast<long long>(m_frames));
     std::printf("chat lines: sent %d by the member (%d echoed, %d refused on purpose), %d relayed in from another "
                 "user, %d received\n",

@@ -18,7 +18,8 @@ int main(int argc, char *argv[])
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--service") == 0)
             service = QString::fromLocal8Bit(argv[i + 1]);
-    if (!qEnvironmentVariableIsSet("NO_PREP")) NOVA528APP_FID_4826093::prepareGraphics();
+    if (!qEnvironmentVariableIsSet("NO_PREP"))
+        NOVA528APP_FID_4826093::prepareGraphics();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("NOVA528APP_FID_4826093"));
     QGuiApplication::setOrganizationName(QStringLiteral("NOVA528"));

@@ -8,9 +8,9 @@
 #include "ui/StartWarmUp.h"
 #include "views_web/NOVA528APP_HOME.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
-#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QUrl>

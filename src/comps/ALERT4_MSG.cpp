@@ -1,7 +1,7 @@
 // The host actions' buttons, the guest rule and the close areas.
 #include "comps/ALERT4_MSG.h"
-#include "comps/ServerText.h"
 
+#include "comps/ServerText.h"
 #include "model/Comp.h"
 #include "model/UserModel.h"
 

@@ -1,13 +1,12 @@
 // The in-room host switcher: a full-screen modal popup over the shared host lists.
 #pragma once
 
+#include "comps/CALL_FMS_FRAM.h"
 #include "model/LANGModel.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include "comps/CALL_FMS_FRAM.h"
 
 //! One for the run (the room's CALLOUT). Its list view is made at the first opening and keeps its
 //! listeners from then on, whether the popup is open or not.

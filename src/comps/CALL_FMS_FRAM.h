@@ -2,13 +2,12 @@
 #pragma once
 
 #include "model/LANGModel.h"
+#include "model/RoomList.h"
 
 #include <QObject>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
-
-#include "model/RoomList.h"
 
 //! Follows its own tab field STAT, never Model::currentState; reloads on a tab change, re-sorts
 //! after each load result by the stored settings of the list its tab names, and enters a tapped
@@ -44,9 +43,11 @@ public:
 
     QString STAT = QStringLiteral("FMS_MY");
 
-    static inline const LANGModel L_NET_ERR = LANGModel(QStringLiteral("網路連線異常!"), QStringLiteral("网络联机异常!"));
+    static inline const LANGModel L_NET_ERR =
+        LANGModel(QStringLiteral("網路連線異常!"), QStringLiteral("网络联机异常!"));
     static inline const LANGModel L_EMPTY =
-        LANGModel(QStringLiteral("您目前沒有相關資料"), QStringLiteral("您目前沒有相關資料"), QStringLiteral("您目前沒有相關資料"));
+        LANGModel(QStringLiteral("您目前沒有相關資料"), QStringLiteral("您目前沒有相關資料"),
+                  QStringLiteral("您目前沒有相關資料"));
 
 Q_SIGNALS:
     void stateChanged();

@@ -2,7 +2,6 @@
 #include "comps/HListItemRenderer.h"
 
 #include "comps/ServerText.h"
-
 #include "model/Convert.h"
 #include "ui/CachedImage.h"
 

@@ -1,8 +1,8 @@
 #include "comps/WEBVIEW_RICHTEXT.h"
 
+#include "comps/ServerText.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
-#include "comps/ServerText.h"
 
 #include <QRegularExpression>
 #include <QTime>
@@ -85,8 +85,7 @@ QString WEBVIEW_RICHTEXT::markup(const SayModel &l, const QString &now)
     if (kind == u"-1")
         return block(run(QStringLiteral("#999999"), prefix + u' ' + esc(l.NAME) + esc(L_LEFT.GET())) + stamp(now));
     if (kind == u"1")
-        return block(run(QStringLiteral("#666666"),
-                         prefix + run(nameColour(l.SEX), esc(l.NAME)) + esc(L_JOIN.GET())) +
+        return block(run(QStringLiteral("#666666"), prefix + run(nameColour(l.SEX), esc(l.NAME)) + esc(L_JOIN.GET())) +
                      stamp(now));
     if (kind == u"99")
         return QStringLiteral("<br>").repeated(13);

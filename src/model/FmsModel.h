@@ -18,12 +18,12 @@ public:
 
     QString AID = QStringLiteral("");
     QString NAME = QStringLiteral("");
-    QString FCS_IP;                                   //!< media server host; the build's setting until a host-state answer names one
-    QString AVSHOW1 = QStringLiteral("");             //!< own camera stream name (microphone: + "_MIC")
-    QString AVSHOW2 = QStringLiteral("");             //!< host stream name (audio: + "_MIC")
-    QString ALERT_STAT = QStringLiteral("");          //!< room status code
+    QString FCS_IP; //!< media server host; the build's setting until a host-state answer names one
+    QString AVSHOW1 = QStringLiteral("");    //!< own camera stream name (microphone: + "_MIC")
+    QString AVSHOW2 = QStringLiteral("");    //!< host stream name (audio: + "_MIC")
+    QString ALERT_STAT = QStringLiteral(""); //!< room status code
     QString MODE = QStringLiteral("");
-    QString CONNECT_ID = QStringLiteral("");          //!< six characters
+    QString CONNECT_ID = QStringLiteral(""); //!< six characters
     double PAY5 = 0;
     double PAY6 = 0;
     double PAY7 = 0;
@@ -32,8 +32,8 @@ public:
     quint32 PORT_NU_STAT = 0;
     quint32 PORT_TP = 0;
     QPointer<rtmp::NetConnection> CLIENT_NC;
-    double LOAD_CHK = -999;                           //!< 0 not connected, -999 connecting, 1 connected
-    QString LOGON_STAT = QStringLiteral("0");         //!< "0", "-999" sent, "1" logged in, "-1" refused
+    double LOAD_CHK = -999;                   //!< 0 not connected, -999 connecting, 1 connected
+    QString LOGON_STAT = QStringLiteral("0"); //!< "0", "-999" sent, "1" logged in, "-1" refused
     QString USER_LIST_STAT = QStringLiteral("0");
     quint32 RTIME_TMP = 8000;
     QPointer<QTimer> CID_RECONNECT;
@@ -57,8 +57,8 @@ public:
     quint32 FMS_FCS_STAT_LTIME = 0;
     quint32 FMS_CHECK_ONLINE_LTIME = 0;
     quint32 FMS_CONNECT_LTIME = 0;
-    QStringList PORT_LIST = {QStringLiteral("1935"), QStringLiteral("80"), QStringLiteral("81"),
-                             QStringLiteral("443"), QStringLiteral("554"), QStringLiteral("1626"),
+    QStringList PORT_LIST = {QStringLiteral("1935"), QStringLiteral("80"),   QStringLiteral("81"),
+                             QStringLiteral("443"),  QStringLiteral("554"),  QStringLiteral("1626"),
                              QStringLiteral("5500"), QStringLiteral("7070"), QStringLiteral("8000"),
                              QStringLiteral("8080")};
     QStringList PORT_TYPE = {QStringLiteral("rtmp"), QStringLiteral("rtmp")};

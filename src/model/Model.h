@@ -1,7 +1,10 @@
 // The client's shared state and its app-wide event bus.
 #pragma once
 
+#include "model/A_GIFTModel.h"
+#include "model/MENUModel.h"
 #include "model/ModelKeys.h"
+#include "model/RoomModel.h"
 
 #include <QHash>
 #include <QObject>
@@ -9,16 +12,11 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
-
-#include "model/A_GIFTModel.h"
-#include "model/MENUModel.h"
-#include "model/RoomModel.h"
 
 class AModel;
 class UserModel;
@@ -55,13 +53,11 @@ public:
 
     //! Registers a member function of obj. The same (obj, fn) pair for one key is kept once.
     //! A QObject owner that is destroyed is dropped from the bus, so no call reaches freed memory.
-    template <class T>
-    void addEventListener(const QString &key, T *obj, void (T::*fn)(const QString &))
+    template <class T> void addEventListener(const QString &key, T *obj, void (T::*fn)(const QString &))
     {
         addListener(key, identity(obj, fn), guardOf(obj), [obj, fn](const QString &k) { (obj->*fn)(k); });
     }
-    template <class T>
-    void removeEventListener(const QString &key, T *obj, void (T::*fn)(const QString &))
+    template <class T> void removeEventListener(const QString &key, T *obj, void (T::*fn)(const QString &))
     {
         removeListener(key, identity(obj, fn));
     }
@@ -177,15 +173,13 @@ private:
     };
     using ListenerPtr = std::shared_ptr<Listener>;
 
-    template <class T, class F>
-    static ListenerId identity(T *obj, F fn)
+    template <class T, class F> static ListenerId identity(T *obj, F fn)
     {
         QByteArray bytes(sizeof(F), Qt::Uninitialized);
         std::memcpy(bytes.data(), &fn, sizeof(F));
         return {static_cast<const void *>(obj), bytes};
     }
-    template <class T>
-    static QObject *guardOf(T *obj)
+    template <class T> static QObject *guardOf(T *obj)
     {
         if constexpr (std::is_base_of_v<QObject, T>)
             return obj;

@@ -13,8 +13,8 @@ public:
 
     QString NAME = QStringLiteral("");
     QString CONNECT_ID = QStringLiteral("");
-    QString STAT = QStringLiteral("");   //!< "-9" free, "-1" requested, "1" showing, "3" showing one-to-one
-    QString VIEW = QStringLiteral("");   //!< "1" none, "2" one-to-many requested, "3" one-to-one requested
+    QString STAT = QStringLiteral(""); //!< "-9" free, "-1" requested, "1" showing, "3" showing one-to-one
+    QString VIEW = QStringLiteral(""); //!< "1" none, "2" one-to-many requested, "3" one-to-one requested
     QString TYPE_PAY = QStringLiteral("");
     double CLIENT_STAT = 0;
     double NU = 0;

@@ -14,20 +14,20 @@ public:
     //! initial values, and a key the source lacks leaves its field without a value.
     explicit RoomModel(const QVariantMap &source);
 
-    QString AID;                                 //!< none until set; the key of every host list
+    QString AID; //!< none until set; the key of every host list
     QString MID;
-    QString AR4 = QStringLiteral("");            //!< "0" general, "1" restricted, "2" parental guidance
+    QString AR4 = QStringLiteral(""); //!< "0" general, "1" restricted, "2" parental guidance
     QString AR8 = QStringLiteral("");
-    QString R3 = QStringLiteral("0");            //!< "1" the host has a microphone
-    QString R4;                                  //!< "1" available, "2" one-to-many, "3" one-to-one
-    quint32 PAY5 = 0;                            //!< room mode
-    quint32 PAY6 = 0;                            //!< points per minute, one-to-many
-    quint32 PAY7 = 0;                            //!< points per minute, one-to-one
+    QString R3 = QStringLiteral("0"); //!< "1" the host has a microphone
+    QString R4;                       //!< "1" available, "2" one-to-many, "3" one-to-one
+    quint32 PAY5 = 0;                 //!< room mode
+    quint32 PAY6 = 0;                 //!< points per minute, one-to-many
+    quint32 PAY7 = 0;                 //!< points per minute, one-to-one
     QString SEX = QStringLiteral("");
     quint32 NUMBER = 0;
     QString TITLE = QStringLiteral("視訊聊天室");
     QString NAME = QStringLiteral("");
-    qint32 LDATE = 0;                            //!< list clock when the row was built
+    qint32 LDATE = 0; //!< list clock when the row was built
     QString LTYPE = QStringLiteral("AA");
     QString PHOTO = QStringLiteral("");
 };

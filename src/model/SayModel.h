@@ -12,7 +12,7 @@ public:
     SayModel() = default;
     explicit SayModel(const QVariantMap &source);
 
-    QString LTIME = QStringLiteral("");   //!< "1" entered, "-1" left, "0" system, "9" notice, "99" spacer, else a time
+    QString LTIME = QStringLiteral(""); //!< "1" entered, "-1" left, "0" system, "9" notice, "99" spacer, else a time
     QString SEX = QStringLiteral("");
     QString NAME = QStringLiteral("");
     QString COLOR = QStringLiteral("");

@@ -18,8 +18,8 @@ bool isTextArray(const QVariant &p)
     if (p.metaType().id() != QMetaType::QVariantList && p.metaType().id() != QMetaType::QStringList)
         return false;
     const QVariantList l = p.toList();
-    return l.size() >= 2 && l.at(0).metaType().id() == QMetaType::QString
-           && l.at(1).metaType().id() == QMetaType::QString;
+    return l.size() >= 2 && l.at(0).metaType().id() == QMetaType::QString &&
+           l.at(1).metaType().id() == QMetaType::QString;
 }
 
 } // namespace

@@ -54,9 +54,12 @@ public:
     void handleLoad();
     void onError();
 
-    static inline const LANGModel AS_001 = LANGModel(QStringLiteral("資料載入中請稍後.."), QStringLiteral("数据加载中请稍后.."));
-    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("資料載入中請稍後.."), QStringLiteral("数据加载中请稍后.."));
-    static inline const LANGModel AS_003 = LANGModel(QStringLiteral("資料載入中請稍後.."), QStringLiteral("数据加载中请稍后.."));
+    static inline const LANGModel AS_001 =
+        LANGModel(QStringLiteral("資料載入中請稍後.."), QStringLiteral("数据加载中请稍后.."));
+    static inline const LANGModel AS_002 =
+        LANGModel(QStringLiteral("資料載入中請稍後.."), QStringLiteral("数据加载中请稍后.."));
+    static inline const LANGModel AS_003 =
+        LANGModel(QStringLiteral("資料載入中請稍後.."), QStringLiteral("数据加载中请稍后.."));
     static inline const LANGModel AS_004 = LANGModel(QStringLiteral("服務條款"), QStringLiteral("服务条款"));
 
 Q_SIGNALS:

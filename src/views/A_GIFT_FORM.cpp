@@ -1,6 +1,6 @@
 #include "A_GIFT_FORM.h"
-#include "comps/ServerText.h"
 
+#include "comps/ServerText.h"
 #include "model/Comp.h"
 #include "model/Convert.h"
 #include "model/HostLists.h"
@@ -17,9 +17,9 @@ struct Tile
     const char *icon;
 };
 
-const Tile kTiles[] = {{"50", &A_GIFT_FORM::L_50, "CHOCOLATE"}, {"100", &A_GIFT_FORM::L_100, "FLOWER"},
+const Tile kTiles[] = {{"50", &A_GIFT_FORM::L_50, "CHOCOLATE"},  {"100", &A_GIFT_FORM::L_100, "FLOWER"},
                        {"150", &A_GIFT_FORM::L_150, "NECKLACE"}, {"200", &A_GIFT_FORM::L_200, "PERFUME"},
-                       {"300", &A_GIFT_FORM::L_300, "WATCH"},     {"500", &A_GIFT_FORM::L_500, "DIAMOND"}};
+                       {"300", &A_GIFT_FORM::L_300, "WATCH"},    {"500", &A_GIFT_FORM::L_500, "DIAMOND"}};
 
 } // namespace
 
@@ -86,8 +86,8 @@ QString A_GIFT_FORM::hostName(const QString &aid)
 void A_GIFT_FORM::refresh()
 {
     record(Model::CON_245);
-    m_giftPoint = AS_001A.GET() + ServerText::cut(hostName(Model::PUT_DATA), ServerText::kField) + AS_001B.GET()
-                  + Convert::numberToText(Model::USER->UP2_AC) + AS_001C.GET();
+    m_giftPoint = AS_001A.GET() + ServerText::cut(hostName(Model::PUT_DATA), ServerText::kField) + AS_001B.GET() +
+                  Convert::numberToText(Model::USER->UP2_AC) + AS_001C.GET();
     REST_BTN();
     m_selected = QStringLiteral("");
     setMEMO(QStringLiteral(""));
@@ -134,8 +134,8 @@ void A_GIFT_FORM::Handler_CON(const QString &key)
     }
     // CON_247: the confirmation's "確定送禮".
     const UserModel &user = *Model::USER;
-    const QVariantList payload{user.U_ID,  user.UIDPASSWORD,     Model::PUT_DATA,    m_selected,
-                               m_memo,     QStringLiteral(""), QStringLiteral("")};
+    const QVariantList payload{user.U_ID, user.UIDPASSWORD,   Model::PUT_DATA,   m_selected,
+                               m_memo,    QStringLiteral(""), QStringLiteral("")};
     Comp::LOADING_OPEN(this);
     fireUnkept(Model::CON_246, payload);
 }

@@ -64,15 +64,17 @@ public:
     static inline const LANGModel AS_001A = LANGModel(QStringLiteral("送禮給 : "), QStringLiteral("送礼给 : "));
     static inline const LANGModel AS_001B = LANGModel(QStringLiteral("   目前點數"), QStringLiteral("   目前点数"));
     static inline const LANGModel AS_001C = LANGModel(QStringLiteral("點"), QStringLiteral("点"));
-    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("您贈送禮物已經完成"), QStringLiteral("您赠送礼物已经完成"));
+    static inline const LANGModel AS_002 =
+        LANGModel(QStringLiteral("您贈送禮物已經完成"), QStringLiteral("您赠送礼物已经完成"));
     static inline const LANGModel AS_003 = LANGModel(QStringLiteral("送禮失敗 : 會員帳號密碼錯誤請重新登入"),
                                                      QStringLiteral("送礼失败 : 会员账号密码错误请重新登入"));
-    static inline const LANGModel AS_004 =
-        LANGModel(QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物"), QStringLiteral("送礼失败 : 每3分钟只能送一次礼物"));
-    static inline const LANGModel AS_005 = LANGModel(QStringLiteral("送禮失敗 : 點數不足"), QStringLiteral("送礼失败 : 点数不足"));
+    static inline const LANGModel AS_004 = LANGModel(QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物"),
+                                                     QStringLiteral("送礼失败 : 每3分钟只能送一次礼物"));
+    static inline const LANGModel AS_005 =
+        LANGModel(QStringLiteral("送禮失敗 : 點數不足"), QStringLiteral("送礼失败 : 点数不足"));
     static inline const LANGModel AS_006 = LANGModel(QStringLiteral("送禮失敗"), QStringLiteral("送礼失败"));
-    static inline const LANGModel AS_007 =
-        LANGModel(QStringLiteral("請選擇您要送的禮物再點選[下一步]"), QStringLiteral("请选择您要送的礼物再点选[下一步]"));
+    static inline const LANGModel AS_007 = LANGModel(QStringLiteral("請選擇您要送的禮物再點選[下一步]"),
+                                                     QStringLiteral("请选择您要送的礼物再点选[下一步]"));
     static inline const LANGModel AS_008A = LANGModel(QStringLiteral("請確認您要贈送禮物給主持人，會員帳號會扣"),
                                                       QStringLiteral("请确认您要赠送礼物给主持人，会员账号会扣"));
     static inline const LANGModel AS_008B = LANGModel(QStringLiteral("點"), QStringLiteral("点"));

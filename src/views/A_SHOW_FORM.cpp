@@ -1,7 +1,6 @@
 #include "A_SHOW_FORM.h"
 
 #include "comps/ServerText.h"
-
 #include "model/AModel.h"
 #include "model/Comp.h"
 #include "model/HostLists.h"
@@ -34,12 +33,12 @@ A_SHOW_FORM::A_SHOW_FORM(QObject *parent) : View(QStringLiteral("A_SHOW"), &L_TI
     listen(Model::ACT_251, &A_SHOW_FORM::Handler_A_SHOW);
 
     static const char *const regions[][2] = {
-        {"10", "台北市"},   {"11", "台北縣"},   {"20", "基隆市"},   {"21", "宜蘭縣"},      {"30", "新竹縣市"},
-        {"31", "桃園縣市"}, {"32", "苗栗縣市"}, {"40", "台中市"},   {"41", "台中縣"},      {"50", "彰化縣市"},
-        {"51", "南投縣"},   {"60", "嘉義縣市"}, {"61", "雲林縣"},   {"70", "台南市"},      {"71", "台南縣"},
-        {"80", "高雄市"},   {"81", "高雄縣"},   {"88", "澎湖縣"},   {"90", "屏東縣"},      {"95", "台東縣"},
+        {"10", "台北市"},   {"11", "台北縣"},      {"20", "基隆市"},   {"21", "宜蘭縣"},   {"30", "新竹縣市"},
+        {"31", "桃園縣市"}, {"32", "苗栗縣市"},    {"40", "台中市"},   {"41", "台中縣"},   {"50", "彰化縣市"},
+        {"51", "南投縣"},   {"60", "嘉義縣市"},    {"61", "雲林縣"},   {"70", "台南市"},   {"71", "台南縣"},
+        {"80", "高雄市"},   {"81", "高雄縣"},      {"88", "澎湖縣"},   {"90", "屏東縣"},   {"95", "台東縣"},
         {"97", "花蓮縣"},   {"99", "金門/連江縣"}, {"M1", "大陸地區"}, {"M2", "港澳地區"}, {"M3", "南海諸島"},
-        {"U1", "歐洲"},     {"NA", "北美洲"},   {"SA", "中南美洲"}, {"A1", "亞洲"},        {"B1", "大洋洲"},
+        {"U1", "歐洲"},     {"NA", "北美洲"},      {"SA", "中南美洲"}, {"A1", "亞洲"},     {"B1", "大洋洲"},
         {"C1", "非洲"}};
     for (const auto &r : regions)
         m_regions.insert(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]));
@@ -111,9 +110,8 @@ void A_SHOW_FORM::Handler_A_SHOW(const QString &key)
 
 void A_SHOW_FORM::addBlock(const QString &id, const QString &markup, const QString &text)
 {
-    m_blocks.append(QVariantMap{{QStringLiteral("id"), id},
-                                {QStringLiteral("markup"), markup},
-                                {QStringLiteral("text"), text}});
+    m_blocks.append(
+        QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("markup"), markup}, {QStringLiteral("text"), text}});
 }
 
 void A_SHOW_FORM::render()
@@ -135,9 +133,9 @@ void A_SHOW_FORM::render()
     const QString line2 = a.H + u"cm, " + a.W + u"kg, " + blood;
     addBlock(QStringLiteral("A_SHOW_DATA"),
              sized(15, kBlack,
-                   t(a.NAME) + sized(12, QStringLiteral("#656565"), u'(' + t(a.AID) + u')') + u", " + t(a.AGE)
-                       + AS_001.GET() + t(region) + u' ' + t(a.SEXTYPE) + u"<br>" + t(a.H) + u"cm, " + t(a.W)
-                       + u"kg, " + t(blood)),
+                   t(a.NAME) + sized(12, QStringLiteral("#656565"), u'(' + t(a.AID) + u')') + u", " + t(a.AGE) +
+                       AS_001.GET() + t(region) + u' ' + t(a.SEXTYPE) + u"<br>" + t(a.H) + u"cm, " + t(a.W) + u"kg, " +
+                       t(blood)),
              a.NAME + u'(' + a.AID + u')' + line1 + u'\n' + line2);
 
     const bool online = a.STAT == u"1" || a.STAT == u"2" || a.STAT == u"3";
@@ -145,8 +143,8 @@ void A_SHOW_FORM::render()
     const QString colour = online ? QStringLiteral("#037300") : QStringLiteral("#ff0000");
     addBlock(QStringLiteral("A_SHOW_DATA2"),
              sized(12, kBlack,
-                   u"<b>" + AS_002.GET() + u"</b> <span style=\"color:" + colour + u"\">" + state + u"</span><br><b>"
-                       + AS_005.GET() + u"</b>" + t(a.LTIME)),
+                   u"<b>" + AS_002.GET() + u"</b> <span style=\"color:" + colour + u"\">" + state + u"</span><br><b>" +
+                       AS_005.GET() + u"</b>" + t(a.LTIME)),
              AS_002.GET() + u' ' + state + u'\n' + AS_005.GET() + a.LTIME);
 
     addBlock(QStringLiteral("A_SHOW_MEMO_TITLE"), sized(15, kBlack, AS_007.GET()), AS_007.GET());

@@ -59,10 +59,12 @@ public:
     static inline const LANGModel L_GO = LANGModel(QStringLiteral("進入包廂"), QStringLiteral("进入包厢"));
 
     static inline const LANGModel AS_001 = LANGModel(QStringLiteral("歲, "), QStringLiteral("岁, "));
-    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("目前上線狀態 : "), QStringLiteral("目前上线状态 : "));
+    static inline const LANGModel AS_002 =
+        LANGModel(QStringLiteral("目前上線狀態 : "), QStringLiteral("目前上线状态 : "));
     static inline const LANGModel AS_003 = LANGModel(QStringLiteral("在線"), QStringLiteral("在线"));
     static inline const LANGModel AS_004 = LANGModel(QStringLiteral("離線"), QStringLiteral("脱机"));
-    static inline const LANGModel AS_005 = LANGModel(QStringLiteral("最後上線時間 : "), QStringLiteral("最后上线时间 : "));
+    static inline const LANGModel AS_005 =
+        LANGModel(QStringLiteral("最後上線時間 : "), QStringLiteral("最后上线时间 : "));
     static inline const LANGModel AS_006 = LANGModel(QStringLiteral("個人資料"), QStringLiteral("个人资料"));
     static inline const LANGModel AS_007 = LANGModel(QStringLiteral("自我介紹"), QStringLiteral("自我介绍"));
     static inline const LANGModel AS_008 = LANGModel(QStringLiteral("網名:"), QStringLiteral("网名:"));

@@ -5,11 +5,11 @@
 #include "chat/FMS.h"
 #include "chat/FMS_CAMERA.h"
 #include "chat/REMOTING.h"
-#include "comps/CALLOUT_CONTENT.h"
-#include "comps/ServerText.h"
 #include "comps/ALERT_OPTION_MSG.h"
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
 #include "comps/ALERT_PAY3_CONFORM_MSG.h"
+#include "comps/CALLOUT_CONTENT.h"
+#include "comps/ServerText.h"
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "model/AppModel.h"
 #include "model/Comp.h"
@@ -50,7 +50,8 @@ const L T_VIDEO_WAIT(QStringLiteral("主持人視訊準備中"), QStringLiteral(
 const L T_HOST(QStringLiteral("主持人: "), QStringLiteral("主持人: "));
 const L T_LINKING(QStringLiteral("連線中"), QStringLiteral("联机中"));
 const L T_SYS_ERR(QStringLiteral("系統異常"), QStringLiteral("系统异常"));
-const L T_203_2(QStringLiteral("會員登入失敗：帳號密碼錯誤請重新輸入。"), QStringLiteral("会员登入失败：账号密码错误请重新输入。"));
+const L T_203_2(QStringLiteral("會員登入失敗：帳號密碼錯誤請重新輸入。"),
+                QStringLiteral("会员登入失败：账号密码错误请重新输入。"));
 const L T_203_3(QStringLiteral("會員登入失敗：帳號重覆登入"), QStringLiteral("会员登入失败：账号重复登入"));
 const L T_203_4(QStringLiteral("會員登入失敗：〔匿稱重覆〕請重新進入聊天室包廂。"),
                 QStringLiteral("会员登入失败：〔匿称重复〕请重新进入聊天室包厢。"));
@@ -67,10 +68,13 @@ const L T_203_200B(QStringLiteral(" 離線不在線上"), QStringLiteral(" 未�
 const L T_PRICE2(QStringLiteral("和主持人[一對多]每分鐘"), QStringLiteral("和主持人[一对多]每分钟"));
 const L T_PRICE3(QStringLiteral("和主持人[一對一]每分鐘"), QStringLiteral("和主持人[一对一]每分钟"));
 const L T_POINT(QStringLiteral("點"), QStringLiteral("点"));
-const L T_OPTION_GUEST(QStringLiteral("請先登入會員才能使用[其他功能]"), QStringLiteral("请先登入会员才能使用[其他功能]"));
+const L T_OPTION_GUEST(QStringLiteral("請先登入會員才能使用[其他功能]"),
+                       QStringLiteral("请先登入会员才能使用[其他功能]"));
 const L T_FAV_GUEST(QStringLiteral("請先登入會員才能使用[我的最愛]"), QStringLiteral("请先登入会员才能使用[我的最爱]"));
-const L T_101(QStringLiteral("您的點數不足無法[一對多]請購買點數"), QStringLiteral("您的点数不足无法[一对多]请购买点数"));
-const L T_102(QStringLiteral("您的點數不足無法使用[一對一]請購買點數"), QStringLiteral("您的点数不足无法使用[一对一]请购买点数"));
+const L T_101(QStringLiteral("您的點數不足無法[一對多]請購買點數"),
+              QStringLiteral("您的点数不足无法[一对多]请购买点数"));
+const L T_102(QStringLiteral("您的點數不足無法使用[一對一]請購買點數"),
+              QStringLiteral("您的点数不足无法使用[一对一]请购买点数"));
 const L T_103(QStringLiteral("目前正和主持人[一對一]~請先停止[一對一]才能啟動[一對多]"),
               QStringLiteral("目前正和主持人[一对一]~请先停止[一对一]才能启动[一对多]"));
 // Each refusal names the mode that was asked for.
@@ -104,7 +108,8 @@ const L T_152_TOP(QStringLiteral("[一對多]忙線中您必需啟動[一對多]
 const L T_155(QStringLiteral("[一對一]啟動等待主持人回應"), QStringLiteral("[一对一]启动等待主持人回应"));
 const L T_157(QStringLiteral("一對一]開始"), QStringLiteral("一对一]开始"));
 const L T_159(QStringLiteral("[一對一]忙線中"), QStringLiteral("[一对一]忙线中"));
-const L T_163(QStringLiteral("主持人不同意和你[一對一]或[一對多]"), QStringLiteral("主持人不同意和你[一对一]或[一对多]"));
+const L T_163(QStringLiteral("主持人不同意和你[一對一]或[一對多]"),
+              QStringLiteral("主持人不同意和你[一对一]或[一对多]"));
 const L T_164(QStringLiteral("主持人在線上"), QStringLiteral("主持人在线"));
 const L T_165B(QStringLiteral(" 離線，系統將自動登出包廂，請重新邀請其他主持人!"),
                QStringLiteral(" 脱机，系统将自动注销包厢，请重新邀请其他主持人!"));
@@ -118,11 +123,13 @@ const L T_ALT_100(QStringLiteral("主持人不在線上"), QStringLiteral("主�
 const L T_ALT_101(QStringLiteral("主持人[一對多]忙線中"), QStringLiteral("主持人[一对多]忙线中"));
 const L T_ALT_102(QStringLiteral("主持人[一對一]忙線中"), QStringLiteral("主持人[一对一]忙线中"));
 const L T_JOINED(QStringLiteral("連線完成"), QStringLiteral("联机完成"));
-const L T_TOO_FAST(QStringLiteral("您發言太頻繁~每一秒鐘只能送出一句發言"), QStringLiteral("您发言太频繁~每一秒钟只能送出一句发言"));
+const L T_TOO_FAST(QStringLiteral("您發言太頻繁~每一秒鐘只能送出一句發言"),
+                   QStringLiteral("您发言太频繁~每一秒钟只能送出一句发言"));
 const L T_START_A(QStringLiteral("您必需付費啟動"), QStringLiteral("您必需付费启动"));
 const L T_PAY_A(QStringLiteral("您必需付費"), QStringLiteral("您必需付费"));
 const L T_SPEAK_B(QStringLiteral("才可以發言"), QStringLiteral("才可以发言"));
-const L T_4040(QStringLiteral("您必需等主持人同意你邀請並開始計費才可以發言"), QStringLiteral("您必需等主持人同意你邀请并开始计费才可以发言"));
+const L T_4040(QStringLiteral("您必需等主持人同意你邀請並開始計費才可以發言"),
+               QStringLiteral("您必需等主持人同意你邀请并开始计费才可以发言"));
 const L T_402(QStringLiteral("您必需[購買過點數會員]才可以發言"), QStringLiteral("您必需[购买过点数会员]才可以发言"));
 const L T_401(QStringLiteral("您必需是[會員]才可以發言"), QStringLiteral("您必需是[会员]才可以发言"));
 const L T_660(QStringLiteral("不可以對自己發言"), QStringLiteral("不可以对自己发言"));
@@ -131,8 +138,10 @@ const L T_777(QStringLiteral("發言不當被請出聊天室"), QStringLiteral("
 const L T_888(QStringLiteral("名字重覆~請更改名字重新登入"), QStringLiteral("名字重复~请更改名字重新登入"));
 
 // Own camera and microphone.
-const L T_CAM_PAY(QStringLiteral("您必須付費[一對一]才可以上傳自己的[視訊]"), QStringLiteral("您必须付费[一对一]才可以上传自己的[视讯]"));
-const L T_MIC_PAY(QStringLiteral("您必須付費[一對一]才可以上傳自己的[聲音]"), QStringLiteral("您必须付费[一对一]才可以上传自己的[声音]"));
+const L T_CAM_PAY(QStringLiteral("您必須付費[一對一]才可以上傳自己的[視訊]"),
+                  QStringLiteral("您必须付费[一对一]才可以上传自己的[视讯]"));
+const L T_MIC_PAY(QStringLiteral("您必須付費[一對一]才可以上傳自己的[聲音]"),
+                  QStringLiteral("您必须付费[一对一]才可以上传自己的[声音]"));
 
 // Layout and the points labels.
 const L T_SPENT(QStringLiteral("消費:"), QStringLiteral("消费:"));
@@ -202,8 +211,8 @@ void FMS_CHAT_FRAM::init()
             continue;
         listen(u"MSG_PAY_" + QString::number(n), &FMS_CHAT_FRAM::Handler_MSG_PAY);
     }
-    for (const QString &k : {Model::MSG_SAY_100, Model::MSG_SAY_101, Model::MSG_SAY_102, Model::MSG_SAY_103,
-                             Model::MSG_SAY_104})
+    for (const QString &k :
+         {Model::MSG_SAY_100, Model::MSG_SAY_101, Model::MSG_SAY_102, Model::MSG_SAY_103, Model::MSG_SAY_104})
         listen(k, &FMS_CHAT_FRAM::Handler_MSG_SAY);
     for (const QString &k : {Model::ALT_100, Model::ALT_101, Model::ALT_102, Model::ALT_103})
         listen(k, &FMS_CHAT_FRAM::Handler_ALT);
@@ -660,8 +669,8 @@ const QHash<QString, FMS_CHAT_FRAM::PayArm> &FMS_CHAT_FRAM::payTable()
             r->SET_CURRENTSTATE(QStringLiteral("PAY2"));
         };
         t[key(151)] = [](R *r, const QVariant &) {
-            r->TOP_MSG_SHOW(T_151A.GET() + r->FMS_DATA->NAME + T_151B.GET() + MOOD2_TITLE_DEFAULT.GET() +
-                            T_151C.GET() + num(r->FMS_DATA->ALERT_STAT_TIME) + T_151D.GET());
+            r->TOP_MSG_SHOW(T_151A.GET() + r->FMS_DATA->NAME + T_151B.GET() + MOOD2_TITLE_DEFAULT.GET() + T_151C.GET() +
+                            num(r->FMS_DATA->ALERT_STAT_TIME) + T_151D.GET());
         };
         t[key(152)] = [](R *r, const QVariant &) {
             if (r->LAST_EVET == Model::MSG_PAY_152)
@@ -924,17 +933,18 @@ QString FMS_CHAT_FRAM::RETURN_VIDEO_STAT() const
         static const L w200(QStringLiteral("主持人在線"), QStringLiteral("主持人在线"));
         static const L w114(QStringLiteral("免費一對多視訊"), QStringLiteral("免费一对多视讯"));
         static const L w115(QStringLiteral("免費視訊"), QStringLiteral("免费视讯"));
-        static const L w204(QStringLiteral("主持人免費一對多視訊準備中請稍候"), QStringLiteral("主持人免费一对多视讯准备中请稍候"));
+        static const L w204(QStringLiteral("主持人免費一對多視訊準備中請稍候"),
+                            QStringLiteral("主持人免费一对多视讯准备中请稍候"));
         static const L w205(QStringLiteral("主持人免費視訊準備中請稍候"), QStringLiteral("主持人免费视讯准备中请稍候"));
         static const L w116(QStringLiteral("一對多視訊"), QStringLiteral("一对多视讯"));
         static const L w117(QStringLiteral("一對一視訊"), QStringLiteral("一对一视讯"));
         static const L w222(QStringLiteral("[一對多]忙線中"), QStringLiteral("[一对多]忙线中"));
         static const L w233(QStringLiteral("[一對一]忙線中"), QStringLiteral("[一对一]忙线中"));
-        return QHash<QString, const LANGModel *>{
-            {QStringLiteral("0"), &w0},       {QStringLiteral("200"), &w200},   {QStringLiteral("114"), &w114},
-            {QStringLiteral("115"), &w115},   {QStringLiteral("-204"), &w204}, {QStringLiteral("-205"), &w205},
-            {QStringLiteral("116"), &w116},   {QStringLiteral("117"), &w117},   {QStringLiteral("-222"), &w222},
-            {QStringLiteral("-233"), &w233}};
+        return QHash<QString, const LANGModel *>{{QStringLiteral("0"), &w0},      {QStringLiteral("200"), &w200},
+                                                 {QStringLiteral("114"), &w114},  {QStringLiteral("115"), &w115},
+                                                 {QStringLiteral("-204"), &w204}, {QStringLiteral("-205"), &w205},
+                                                 {QStringLiteral("116"), &w116},  {QStringLiteral("117"), &w117},
+                                                 {QStringLiteral("-222"), &w222}, {QStringLiteral("-233"), &w233}};
     }();
     const LANGModel *w = words.value(FMS_DATA->ALERT_STAT);
     return w ? w->GET() : QStringLiteral("");
@@ -1099,8 +1109,8 @@ void FMS_CHAT_FRAM::SET_MY_VIDEO()
         if (p)
             p->attachCamera(nullptr);
     auto *camera = qobject_cast<capture::Camera *>(Model::APP ? Model::APP->SERVER_CAM.data() : nullptr);
-    const bool ios = QSysInfo::prettyProductName().contains(u"iPhone") ||
-                     QSysInfo::prettyProductName().contains(u"iPad");
+    const bool ios =
+        QSysInfo::prettyProductName().contains(u"iPhone") || QSysInfo::prettyProductName().contains(u"iPad");
     const QScreen *screen = QGuiApplication::primaryScreen();
     const bool turned = screen && screen->orientation() != screen->nativeOrientation();
     if (camera && camera->position() == capture::Position::Back) {
@@ -1311,7 +1321,8 @@ QString FMS_CHAT_FRAM::label(const QString &part) const
         {QStringLiteral("BTN_PAY3_CLOSE"), L(QStringLiteral("停止一對一"), QStringLiteral("停止一对一"))},
         {QStringLiteral("TOTAL_PAY"), L(QStringLiteral("消費點數:0點"), QStringLiteral("消费点数:0点"))},
         {QStringLiteral("UP2_AC"), L(QStringLiteral("剩餘點數:0點"), QStringLiteral("剩余点数:0点"))},
-        {QStringLiteral("LOADING_MSG"), L(QStringLiteral("系統連線中請稍後...."), QStringLiteral("系统联机中请稍后...."))},
+        {QStringLiteral("LOADING_MSG"),
+         L(QStringLiteral("系統連線中請稍後...."), QStringLiteral("系统联机中请稍后...."))},
         {QStringLiteral("SAY_BTN"), L(QStringLiteral("發言"), QStringLiteral("发言"))},
         // Names the screen reader gives the parts that carry no text of their own.
         {QStringLiteral("WEBVIEW"), L(QStringLiteral("聊天內容"), QStringLiteral("聊天内容"))},

@@ -1,7 +1,12 @@
 // The room of one host: video, sound, chat and paid video.
 #pragma once
 
+#include "chat/REMOTING.h"
+#include "comps/CALLOUT_CONTENT.h"
+#include "comps/WEBVIEW_RICHTEXT.h"
 #include "model/SayModel.h"
+#include "platform/media/player.h"
+#include "platform/media/preview.h"
 #include "views/View.h"
 
 #include <QHash>
@@ -9,14 +14,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVideoSink>
-#include <optional>
 #include <functional>
-
-#include "chat/REMOTING.h"
-#include "comps/CALLOUT_CONTENT.h"
-#include "comps/WEBVIEW_RICHTEXT.h"
-#include "platform/media/player.h"
-#include "platform/media/preview.h"
+#include <optional>
 
 class FMS;
 class FmsModel;

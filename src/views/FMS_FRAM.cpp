@@ -89,10 +89,11 @@ QVariantList FMS_FRAM::sortBar() const
     QVariantList out;
     for (const Button &b : buttons) {
         const bool active = b.activeIcon && m_activeSort == QLatin1String(b.kind);
-        out.append(QVariantMap{{QStringLiteral("name"), QString::fromLatin1(b.name)},
-                               {QStringLiteral("label"), b.label->GET()},
-                               {QStringLiteral("icon"), QString::fromLatin1(active ? b.activeIcon : b.icon)},
-                               {QStringLiteral("color"), active ? QStringLiteral("#ffffff") : QStringLiteral("#999999")}});
+        out.append(
+            QVariantMap{{QStringLiteral("name"), QString::fromLatin1(b.name)},
+                        {QStringLiteral("label"), b.label->GET()},
+                        {QStringLiteral("icon"), QString::fromLatin1(active ? b.activeIcon : b.icon)},
+                        {QStringLiteral("color"), active ? QStringLiteral("#ffffff") : QStringLiteral("#999999")}});
     }
     return out;
 }
@@ -288,16 +289,16 @@ FMS_FRAM::SortState FMS_FRAM::sortState()
 {
     const QString s = Model::currentState;
     if (s == kTrade)
-        return {&Model::FMS_TRADE_DATA(), &Model::FMS_TRADE_SORT_TYPE, &Model::FMS_TRADE_SORT_AID_STAT,
+        return {&Model::FMS_TRADE_DATA(),         &Model::FMS_TRADE_SORT_TYPE,    &Model::FMS_TRADE_SORT_AID_STAT,
                 &Model::FMS_TRADE_SORT_NAME_STAT, &Model::FMS_TRADE_SORT_R4_STAT, &Model::FMS_TRADE_SORT_PAY5_STAT};
     if (s == kBusy)
-        return {&Model::FMS_BUSY_DATA(), &Model::FMS_BUSY_SORT_TYPE, &Model::FMS_BUSY_SORT_AID_STAT,
+        return {&Model::FMS_BUSY_DATA(),         &Model::FMS_BUSY_SORT_TYPE,    &Model::FMS_BUSY_SORT_AID_STAT,
                 &Model::FMS_BUSY_SORT_NAME_STAT, &Model::FMS_BUSY_SORT_R4_STAT, &Model::FMS_BUSY_SORT_PAY5_STAT};
     if (s == kMy)
-        return {&Model::FMS_MY_DATA(), &Model::FMS_MY_SORT_TYPE, &Model::FMS_MY_SORT_AID_STAT,
+        return {&Model::FMS_MY_DATA(),         &Model::FMS_MY_SORT_TYPE,    &Model::FMS_MY_SORT_AID_STAT,
                 &Model::FMS_MY_SORT_NAME_STAT, &Model::FMS_MY_SORT_R4_STAT, &Model::FMS_MY_SORT_PAY5_STAT};
     if (s == kList)
-        return {&Model::FMS_LIST_DATA(), &Model::FMS_LIST_SORT_TYPE, &Model::FMS_LIST_SORT_AID_STAT,
+        return {&Model::FMS_LIST_DATA(),         &Model::FMS_LIST_SORT_TYPE,    &Model::FMS_LIST_SORT_AID_STAT,
                 &Model::FMS_LIST_SORT_NAME_STAT, &Model::FMS_LIST_SORT_R4_STAT, &Model::FMS_LIST_SORT_PAY5_STAT};
     return {};
 }

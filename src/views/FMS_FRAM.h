@@ -97,13 +97,16 @@ public:
     static inline const LANGModel AS_001 = LANGModel(QStringLiteral("網路連線異常!"), QStringLiteral("网络联机异常!"));
     static inline const LANGModel AS_007 =
         LANGModel(QStringLiteral("請選擇您要的操作!"), QStringLiteral("请选择您要的操作!"));
-    static inline const LANGModel AS_008 = LANGModel(QStringLiteral("請先登入會員才能使用[選擇列表]"),
-                                                     QStringLiteral("请先登入会员才能使用[选择列表]"));
-    static inline const LANGModel AS_009 = LANGModel(QStringLiteral("在線主持人列表"), QStringLiteral("在线主持人列表"));
+    static inline const LANGModel AS_008 =
+        LANGModel(QStringLiteral("請先登入會員才能使用[選擇列表]"), QStringLiteral("请先登入会员才能使用[选择列表]"));
+    static inline const LANGModel AS_009 =
+        LANGModel(QStringLiteral("在線主持人列表"), QStringLiteral("在线主持人列表"));
     static inline const LANGModel AS_010 =
         LANGModel(QStringLiteral("我的最愛主持人列表"), QStringLiteral("我的最爱主持人列表"));
-    static inline const LANGModel AS_011 = LANGModel(QStringLiteral("已消費主持人列表"), QStringLiteral("已消费主持人列表"));
-    static inline const LANGModel AS_014 = LANGModel(QStringLiteral("忙線主持人列表"), QStringLiteral("忙线主持人列表"));
+    static inline const LANGModel AS_011 =
+        LANGModel(QStringLiteral("已消費主持人列表"), QStringLiteral("已消费主持人列表"));
+    static inline const LANGModel AS_014 =
+        LANGModel(QStringLiteral("忙線主持人列表"), QStringLiteral("忙线主持人列表"));
     //! Shown as it stands in every language.
     static inline const QString EMPTY_TEXT = QStringLiteral("您目前沒有相關資料");
 

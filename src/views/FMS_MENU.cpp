@@ -151,8 +151,7 @@ void FMS_MENU::refreshMemberHeader()
 {
     const UserModel &u = *Model::USER;
     Model::SET_MAIN_MENU_MEMBER_DATA(row(QStringLiteral("USER"), QStringLiteral("1"), QStringLiteral("100"), u.NAME,
-                                         memberIcon(),
-                                         AS_020.GET() + Convert::numberToText(u.UP2_AC) + AS_021.GET(),
+                                         memberIcon(), AS_020.GET() + Convert::numberToText(u.UP2_AC) + AS_021.GET(),
                                          Model::CON_230));
     Model::SET_MAIN_MENU_MEMBER_DATA(row(QStringLiteral("ACCOUNT"), QStringLiteral("4"), QStringLiteral("202"),
                                          AS_012.GET(), icon("icon_account.png"), AS_022.GET() + u.U_ID,

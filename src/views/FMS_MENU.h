@@ -48,7 +48,8 @@ public:
     static inline const LANGModel AS_001 = LANGModel(QStringLiteral("訪客"), QStringLiteral("访客"));
     static inline const LANGModel AS_002 = LANGModel(QStringLiteral("點數:0點"), QStringLiteral("点数:0点"));
     static inline const LANGModel AS_003 = LANGModel(QStringLiteral("主持人列表"), QStringLiteral("主持人列表"));
-    static inline const LANGModel AS_004 = LANGModel(QStringLiteral("目前在線主持人"), QStringLiteral("目前在线主持人"));
+    static inline const LANGModel AS_004 =
+        LANGModel(QStringLiteral("目前在線主持人"), QStringLiteral("目前在线主持人"));
     static inline const LANGModel AS_005 = LANGModel(QStringLiteral("其他"), QStringLiteral("其他"));
     static inline const LANGModel AS_006 = LANGModel(QStringLiteral("註冊帳號"), QStringLiteral("注册账号"));
     static inline const LANGModel AS_007 = LANGModel(QStringLiteral("登入帳號"), QStringLiteral("登入账号"));
@@ -59,10 +60,12 @@ public:
     static inline const LANGModel AS_011 = LANGModel(QStringLiteral("會員"), QStringLiteral("会员"));
     static inline const LANGModel AS_012 = LANGModel(QStringLiteral("帳號資料"), QStringLiteral("账号数据"));
     static inline const LANGModel AS_013 = LANGModel(QStringLiteral("編號"), QStringLiteral("编号"));
-    static inline const LANGModel AS_014 = LANGModel(QStringLiteral("我的最愛主持人"), QStringLiteral("我的最爱主持人"));
+    static inline const LANGModel AS_014 =
+        LANGModel(QStringLiteral("我的最愛主持人"), QStringLiteral("我的最爱主持人"));
     static inline const LANGModel AS_015 = LANGModel(QStringLiteral("已消費主持人"), QStringLiteral("已消费主持人"));
     static inline const LANGModel AS_016 = LANGModel(QStringLiteral("更多"), QStringLiteral("更多"));
-    static inline const LANGModel AS_017 = LANGModel(QStringLiteral("購買點數(網站)"), QStringLiteral("购买点数(網站)"));
+    static inline const LANGModel AS_017 =
+        LANGModel(QStringLiteral("購買點數(網站)"), QStringLiteral("购买点数(網站)"));
     static inline const LANGModel AS_018 = LANGModel(QStringLiteral("登出帳號"), QStringLiteral("注销账号"));
     static inline const LANGModel AS_019 =
         LANGModel(QStringLiteral("離開"), QStringLiteral("离开"), QStringLiteral("Exit"));

@@ -37,15 +37,18 @@ public:
     void Handler_ALERT(const QString &field);
     void Handler_LOGOUT(const QString &key);
 
-    static inline const LANGModel AS_001 = LANGModel(QStringLiteral("請輸入您的會員帳號"), QStringLiteral("请输入您的会员账号"));
-    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("請輸入您的會員密碼"), QStringLiteral("请输入您的会员密码"));
+    static inline const LANGModel AS_001 =
+        LANGModel(QStringLiteral("請輸入您的會員帳號"), QStringLiteral("请输入您的会员账号"));
+    static inline const LANGModel AS_002 =
+        LANGModel(QStringLiteral("請輸入您的會員密碼"), QStringLiteral("请输入您的会员密码"));
     static inline const LANGModel AS_003 =
         LANGModel(QStringLiteral("帳號密碼錯誤請重新登入"), QStringLiteral("帐号密码错误请重新登入"));
 
     static inline const LANGModel L_TITLE = LANGModel(QStringLiteral("登入"), QStringLiteral("登入"));
     static inline const LANGModel L_001 = LANGModel(QStringLiteral("忘記密碼"), QStringLiteral("忘记密码"));
     static inline const LANGModel L_002 = LANGModel(QStringLiteral("帳號"), QStringLiteral("账号"));
-    static inline const LANGModel L_003 = LANGModel(QStringLiteral("請輸入數字或英文"), QStringLiteral("请输入数字或英文"));
+    static inline const LANGModel L_003 =
+        LANGModel(QStringLiteral("請輸入數字或英文"), QStringLiteral("请输入数字或英文"));
     static inline const LANGModel L_004 = LANGModel(QStringLiteral("密碼"), QStringLiteral("密码"));
     static inline const LANGModel L_005 = LANGModel(QStringLiteral("不少於4字元"), QStringLiteral("不少于4字符"));
     static inline const LANGModel L_006 = LANGModel(QStringLiteral("登入"), QStringLiteral("登入"));

@@ -37,14 +37,16 @@ public:
     //! How long the overlay stays after a submit or an answer; tests shorten it.
     void setOverlayDelayForTest(int ms) { m_overlayMs = ms; }
 
-    static inline const LANGModel AS_001 = LANGModel(QStringLiteral("請輸入您的會員帳號"), QStringLiteral("请输入您的会员账号"));
-    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("請輸入您的註冊郵箱"), QStringLiteral("请输入您的注册邮箱"));
+    static inline const LANGModel AS_001 =
+        LANGModel(QStringLiteral("請輸入您的會員帳號"), QStringLiteral("请输入您的会员账号"));
+    static inline const LANGModel AS_002 =
+        LANGModel(QStringLiteral("請輸入您的註冊郵箱"), QStringLiteral("请输入您的注册邮箱"));
     static inline const LANGModel AS_003 = LANGModel(QStringLiteral("您的會員帳號及密碼我們已經寄至您的E-Mail !!"),
                                                      QStringLiteral("您的会员账号及密码我们已经寄至您的E-Mail !!"));
     static inline const LANGModel AS_004 =
         LANGModel(QStringLiteral("密碼查詢失敗 : 帳號不存在"), QStringLiteral("密码查询失败 : 账号不存在"));
-    static inline const LANGModel AS_005 =
-        LANGModel(QStringLiteral("密碼查詢失敗 : 1小時內只能查詢一次"), QStringLiteral("密码查询失败 : 1小时内只能查询一次"));
+    static inline const LANGModel AS_005 = LANGModel(QStringLiteral("密碼查詢失敗 : 1小時內只能查詢一次"),
+                                                     QStringLiteral("密码查询失败 : 1小时内只能查询一次"));
     static inline const LANGModel AS_006 =
         LANGModel(QStringLiteral("密碼查詢失敗 : EMAIL不存在"), QStringLiteral("密码查询失败 : EMAIL不存在"));
     static inline const LANGModel AS_007 =
@@ -54,8 +56,10 @@ public:
     static inline const LANGModel L_001 = LANGModel(QStringLiteral("請輸入您的帳號"), QStringLiteral("请输入您的账号"));
     static inline const LANGModel L_002 = LANGModel(QStringLiteral("密碼重置連結將發送到您的註冊郵箱裡"),
                                                     QStringLiteral("密码重置链接将发送到您的注册邮箱里"));
-    static inline const LANGModel L_003 = LANGModel(QStringLiteral("輸入帳號,查詢密碼"), QStringLiteral("输入账号,查询密码"));
-    static inline const LANGModel L_004 = LANGModel(QStringLiteral("請輸入您的註冊郵箱"), QStringLiteral("请输入您的注册邮箱"));
+    static inline const LANGModel L_003 =
+        LANGModel(QStringLiteral("輸入帳號,查詢密碼"), QStringLiteral("输入账号,查询密码"));
+    static inline const LANGModel L_004 =
+        LANGModel(QStringLiteral("請輸入您的註冊郵箱"), QStringLiteral("请输入您的注册邮箱"));
     static inline const LANGModel L_005 = LANGModel(QStringLiteral("密碼重置連結將發送到您的註冊郵箱裡"),
                                                     QStringLiteral("密码重置链接将发送到您的注册邮箱里"));
     static inline const LANGModel L_006 =

@@ -39,16 +39,21 @@ public:
     //! A registration that went through, or a log-out: no password stays behind.
     void forgetPasswords(const QString &key = QString());
 
-    static inline const LANGModel AS_001 = LANGModel(QStringLiteral("請輸入正確的會員帳號"), QStringLiteral("请输入正确的会员账号"));
-    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("請輸入正確的會員密碼"), QStringLiteral("请输入正确的会员密码"));
+    static inline const LANGModel AS_001 =
+        LANGModel(QStringLiteral("請輸入正確的會員帳號"), QStringLiteral("请输入正确的会员账号"));
+    static inline const LANGModel AS_002 =
+        LANGModel(QStringLiteral("請輸入正確的會員密碼"), QStringLiteral("请输入正确的会员密码"));
     static inline const LANGModel AS_003 = LANGModel(QStringLiteral("系統僅接受英文、數字、下劃線、連接字符"),
                                                      QStringLiteral("系统仅接受英文、数字、下划线、连接字符"));
-    static inline const LANGModel AS_004 = LANGModel(QStringLiteral("你必須同意使用條款"), QStringLiteral("你必须同意使用条款"));
+    static inline const LANGModel AS_004 =
+        LANGModel(QStringLiteral("你必須同意使用條款"), QStringLiteral("你必须同意使用条款"));
 
     static inline const LANGModel L_TITLE = LANGModel(QStringLiteral("會員註冊帳號"), QStringLiteral("会员注册账号"));
-    static inline const LANGModel L_001 = LANGModel(QStringLiteral("下一步"), QStringLiteral("下一步"), QStringLiteral("Next"));
+    static inline const LANGModel L_001 =
+        LANGModel(QStringLiteral("下一步"), QStringLiteral("下一步"), QStringLiteral("Next"));
     static inline const LANGModel L_002 = LANGModel(QStringLiteral("帳號"), QStringLiteral("账号"));
-    static inline const LANGModel L_003 = LANGModel(QStringLiteral("請輸入數字或英文"), QStringLiteral("请输入数字或英文"));
+    static inline const LANGModel L_003 =
+        LANGModel(QStringLiteral("請輸入數字或英文"), QStringLiteral("请输入数字或英文"));
     static inline const LANGModel L_004 = LANGModel(QStringLiteral("密碼"), QStringLiteral("密码"));
     static inline const LANGModel L_005 = LANGModel(QStringLiteral("不少於4字元"), QStringLiteral("不少于4字符"));
     static inline const LANGModel L_006 = LANGModel(QStringLiteral("密碼確認"), QStringLiteral("密码确认"));

@@ -30,14 +30,19 @@ public:
 
     void Handler_UID_REG(const QString &key);
 
-    static inline const LANGModel AS_001 = LANGModel(QStringLiteral("請輸入您的[電話]"), QStringLiteral("请输入您的[电话]"));
-    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("請輸入您的[電子郵件]"), QStringLiteral("请输入您的[电子邮件]"));
+    static inline const LANGModel AS_001 =
+        LANGModel(QStringLiteral("請輸入您的[電話]"), QStringLiteral("请输入您的[电话]"));
+    static inline const LANGModel AS_002 =
+        LANGModel(QStringLiteral("請輸入您的[電子郵件]"), QStringLiteral("请输入您的[电子邮件]"));
     static inline const LANGModel AS_003 = LANGModel(QStringLiteral("註冊成功"), QStringLiteral("注册成功"));
-    static inline const LANGModel AS_004 = LANGModel(QStringLiteral("註冊失敗 : 帳號重覆"), QStringLiteral("注册失败 : 账号重复"));
-    static inline const LANGModel AS_005 = LANGModel(QStringLiteral("註冊失敗 : 網名重覆"), QStringLiteral("注册失败 : 网名重复"));
+    static inline const LANGModel AS_004 =
+        LANGModel(QStringLiteral("註冊失敗 : 帳號重覆"), QStringLiteral("注册失败 : 账号重复"));
+    static inline const LANGModel AS_005 =
+        LANGModel(QStringLiteral("註冊失敗 : 網名重覆"), QStringLiteral("注册失败 : 网名重复"));
     static inline const LANGModel AS_006 =
         LANGModel(QStringLiteral("註冊失敗 : [電子郵件]重覆"), QStringLiteral("注册失败 : [电子邮件]重复"));
-    static inline const LANGModel AS_007 = LANGModel(QStringLiteral("註冊失敗 : 電話重覆"), QStringLiteral("注册失败 : 电话重复"));
+    static inline const LANGModel AS_007 =
+        LANGModel(QStringLiteral("註冊失敗 : 電話重覆"), QStringLiteral("注册失败 : 电话重复"));
     static inline const LANGModel AS_008 = LANGModel(QStringLiteral("註冊失敗"), QStringLiteral("注册失败"));
 
     static inline const LANGModel L_TITLE = LANGModel(QStringLiteral("會員註冊帳號"), QStringLiteral("会员注册账号"));

@@ -1,6 +1,6 @@
 #include "UID_SETUP_FORM.h"
-#include "comps/ServerText.h"
 
+#include "comps/ServerText.h"
 #include "model/Convert.h"
 #include "model/UserModel.h"
 
@@ -50,12 +50,10 @@ void UID_SETUP_FORM::Handler_CON(const QString &)
 
 void UID_SETUP_FORM::ROW_CLICK(const QString &row)
 {
-    static const QHash<QString, QString> keys{{QStringLiteral("SET_NICKNAME_BACK"), Model::CON_142},
-                                              {QStringLiteral("SET_POINT_BACK"), Model::CON_230},
-                                              {QStringLiteral("SET_SEX_BACK"), Model::CON_142},
-                                              {QStringLiteral("SET_PASSWORD_BACK"), Model::CON_117},
-                                              {QStringLiteral("SET_TEL_BACK"), Model::CON_145},
-                                              {QStringLiteral("SET_EMAIL_BACK"), Model::CON_145}};
+    static const QHash<QString, QString> keys{
+        {QStringLiteral("SET_NICKNAME_BACK"), Model::CON_142}, {QStringLiteral("SET_POINT_BACK"), Model::CON_230},
+        {QStringLiteral("SET_SEX_BACK"), Model::CON_142},      {QStringLiteral("SET_PASSWORD_BACK"), Model::CON_117},
+        {QStringLiteral("SET_TEL_BACK"), Model::CON_145},      {QStringLiteral("SET_EMAIL_BACK"), Model::CON_145}};
     const QString key = keys.value(row);
     if (key.isEmpty())
         return;

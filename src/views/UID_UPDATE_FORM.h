@@ -33,20 +33,28 @@ public:
     void setOverlayDelayForTest(int ms) { m_overlayMs = ms; }
 
     static inline const LANGModel AS_001 = LANGModel(QStringLiteral("修改完成"), QStringLiteral("修改完成"));
-    static inline const LANGModel AS_002 = LANGModel(QStringLiteral("修改失敗 : 帳號錯誤"), QStringLiteral("修改失败 : 账号错误"));
-    static inline const LANGModel AS_003 = LANGModel(QStringLiteral("修改失敗 : 網名重覆"), QStringLiteral("修改失败 : 网名重复"));
+    static inline const LANGModel AS_002 =
+        LANGModel(QStringLiteral("修改失敗 : 帳號錯誤"), QStringLiteral("修改失败 : 账号错误"));
+    static inline const LANGModel AS_003 =
+        LANGModel(QStringLiteral("修改失敗 : 網名重覆"), QStringLiteral("修改失败 : 网名重复"));
     static inline const LANGModel AS_004 =
         LANGModel(QStringLiteral("修改失敗 : [電子郵件]重覆"), QStringLiteral("修改失败 : [电子邮件]重复"));
-    static inline const LANGModel AS_005 = LANGModel(QStringLiteral("修改失敗 : 電話重覆"), QStringLiteral("修改失败 : 电话重复"));
+    static inline const LANGModel AS_005 =
+        LANGModel(QStringLiteral("修改失敗 : 電話重覆"), QStringLiteral("修改失败 : 电话重复"));
     static inline const LANGModel AS_006 = LANGModel(QStringLiteral("修改失敗"), QStringLiteral("修改失败"));
-    static inline const LANGModel AS_007 = LANGModel(QStringLiteral("請輸入您的[電話]"), QStringLiteral("请输入您的[电话]"));
-    static inline const LANGModel AS_008 = LANGModel(QStringLiteral("請輸入您的[電子郵件]"), QStringLiteral("请输入您的[电子邮件]"));
-    static inline const LANGModel AS_009 = LANGModel(QStringLiteral("請輸入您的[電子郵件]"), QStringLiteral("请输入您的[电子邮件]"));
-    static inline const LANGModel AS_010 = LANGModel(QStringLiteral("請輸入您的[電話]"), QStringLiteral("请输入您的[电话]"));
+    static inline const LANGModel AS_007 =
+        LANGModel(QStringLiteral("請輸入您的[電話]"), QStringLiteral("请输入您的[电话]"));
+    static inline const LANGModel AS_008 =
+        LANGModel(QStringLiteral("請輸入您的[電子郵件]"), QStringLiteral("请输入您的[电子邮件]"));
+    static inline const LANGModel AS_009 =
+        LANGModel(QStringLiteral("請輸入您的[電子郵件]"), QStringLiteral("请输入您的[电子邮件]"));
+    static inline const LANGModel AS_010 =
+        LANGModel(QStringLiteral("請輸入您的[電話]"), QStringLiteral("请输入您的[电话]"));
 
     static inline const LANGModel L_TITLE = LANGModel(QStringLiteral("會員修改資料"), QStringLiteral("会员修改数据"));
     static inline const LANGModel L_001 = LANGModel(QStringLiteral("電子郵件"), QStringLiteral("电子邮件"));
-    static inline const LANGModel L_002 = LANGModel(QStringLiteral("請輸入您的電子郵件"), QStringLiteral("请输入您的电子邮件"));
+    static inline const LANGModel L_002 =
+        LANGModel(QStringLiteral("請輸入您的電子郵件"), QStringLiteral("请输入您的电子邮件"));
     static inline const LANGModel L_003 = LANGModel(QStringLiteral("行動電話"), QStringLiteral("移动电话"));
     static inline const LANGModel L_004 = LANGModel(QStringLiteral("請輸入數字"), QStringLiteral("请输入数字"));
     static inline const LANGModel L_005 = LANGModel(QStringLiteral("會員修改資料"), QStringLiteral("会员修改数据"));

@@ -5,8 +5,7 @@
 
 #include <QVariantMap>
 
-UID_UPDATE_NAME_FORM::UID_UPDATE_NAME_FORM(QObject *parent)
-    : View(QStringLiteral("UID_UPDATE_NAME"), &L_TITLE, parent)
+UID_UPDATE_NAME_FORM::UID_UPDATE_NAME_FORM(QObject *parent) : View(QStringLiteral("UID_UPDATE_NAME"), &L_TITLE, parent)
 {
     // Made on the first CON_142, which it does not hear: this is that first showing.
     setNAME(Model::USER->NAME);
@@ -44,12 +43,14 @@ void UID_UPDATE_NAME_FORM::select(int index)
     m_selected = index;
     const bool female = index == 0;
     m_items = {
-        QVariantMap{{QStringLiteral("label"), UID_SEX_DATA().at(0)},
-                    {QStringLiteral("icon"), female ? QStringLiteral("ICON_SEX_F_16") : QStringLiteral("ICON_SEX_F2_16")},
-                    {QStringLiteral("selected"), female}},
-        QVariantMap{{QStringLiteral("label"), UID_SEX_DATA().at(1)},
-                    {QStringLiteral("icon"), female ? QStringLiteral("ICON_SEX_M2_16") : QStringLiteral("ICON_SEX_M_16")},
-                    {QStringLiteral("selected"), !female}},
+        QVariantMap{
+            {QStringLiteral("label"), UID_SEX_DATA().at(0)},
+            {QStringLiteral("icon"), female ? QStringLiteral("ICON_SEX_F_16") : QStringLiteral("ICON_SEX_F2_16")},
+            {QStringLiteral("selected"), female}},
+        QVariantMap{
+            {QStringLiteral("label"), UID_SEX_DATA().at(1)},
+            {QStringLiteral("icon"), female ? QStringLiteral("ICON_SEX_M2_16") : QStringLiteral("ICON_SEX_M_16")},
+            {QStringLiteral("selected"), !female}},
     };
     Q_EMIT selectionChanged();
 }

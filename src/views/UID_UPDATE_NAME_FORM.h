@@ -42,10 +42,14 @@ public:
     static inline const LANGModel AS_001 = LANGModel(QStringLiteral("設定完成"), QStringLiteral("设定完成"));
     static inline const LANGModel AS_002 =
         LANGModel(QStringLiteral("設定失敗請確認資料是否正確"), QStringLiteral("设定失败请确认数据是否正确"));
-    static inline const LANGModel AS_003 = LANGModel(QStringLiteral("請輸入您的[網名]"), QStringLiteral("请输入您的[网名]"));
-    static inline const LANGModel AS_004 = LANGModel(QStringLiteral("請輸入您的[性別]"), QStringLiteral("请输入您的[性别]"));
-    static inline const LANGModel AS_005 = LANGModel(QStringLiteral("修改失敗 : 帳號錯誤"), QStringLiteral("修改失败 : 账号错误"));
-    static inline const LANGModel AS_006 = LANGModel(QStringLiteral("修改失敗 : 網名重覆"), QStringLiteral("修改失败 : 网名重复"));
+    static inline const LANGModel AS_003 =
+        LANGModel(QStringLiteral("請輸入您的[網名]"), QStringLiteral("请输入您的[网名]"));
+    static inline const LANGModel AS_004 =
+        LANGModel(QStringLiteral("請輸入您的[性別]"), QStringLiteral("请输入您的[性别]"));
+    static inline const LANGModel AS_005 =
+        LANGModel(QStringLiteral("修改失敗 : 帳號錯誤"), QStringLiteral("修改失败 : 账号错误"));
+    static inline const LANGModel AS_006 =
+        LANGModel(QStringLiteral("修改失敗 : 網名重覆"), QStringLiteral("修改失败 : 网名重复"));
 
     static inline const LANGModel L_TITLE = LANGModel(QStringLiteral("會員設定網名"), QStringLiteral("会员设定网名"));
     static inline const LANGModel L_001 = LANGModel(QStringLiteral("網名:"), QStringLiteral("网名:"));

@@ -40,9 +40,12 @@ public:
         LANGModel(QStringLiteral("新設密碼錯誤請確認資料是否正確"), QStringLiteral("新设密码错误请确认数据是否正确"));
 
     static inline const LANGModel L_TITLE = LANGModel(QStringLiteral("會員設定密碼"), QStringLiteral("会员设定密码"));
-    static inline const LANGModel L_001 = LANGModel(QStringLiteral("請輸入您的舊密碼"), QStringLiteral("请输入您的旧密码"));
-    static inline const LANGModel L_002 = LANGModel(QStringLiteral("請輸入您的新密碼"), QStringLiteral("请输入您的新密码"));
-    static inline const LANGModel L_003 = LANGModel(QStringLiteral("請再輸入一次新密碼"), QStringLiteral("请再输入一次新密码"));
+    static inline const LANGModel L_001 =
+        LANGModel(QStringLiteral("請輸入您的舊密碼"), QStringLiteral("请输入您的旧密码"));
+    static inline const LANGModel L_002 =
+        LANGModel(QStringLiteral("請輸入您的新密碼"), QStringLiteral("请输入您的新密码"));
+    static inline const LANGModel L_003 =
+        LANGModel(QStringLiteral("請再輸入一次新密碼"), QStringLiteral("请再输入一次新密码"));
     static inline const LANGModel L_004 = LANGModel(QStringLiteral("會員修改密碼"), QStringLiteral("会员修改密码"));
     static inline const LANGModel L_005 = LANGModel(QStringLiteral("舊密碼"), QStringLiteral("旧密码"));
     static inline const LANGModel L_006 = LANGModel(QStringLiteral("新密碼"), QStringLiteral("新密码"));

@@ -12,8 +12,7 @@ QList<View *> &registry()
 }
 } // namespace
 
-View::View(const QString &name, const LANGModel *title, QObject *parent)
-    : QObject(parent), m_name(name), m_title(title)
+View::View(const QString &name, const LANGModel *title, QObject *parent) : QObject(parent), m_name(name), m_title(title)
 {
     setObjectName(name);
     registry().append(this);
@@ -89,12 +88,23 @@ QString View::markupText(const QString &value)
     out.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case u'&': out += u"&amp;"; break;
-        case u'<': out += u"&lt;"; break;
-        case u'>': out += u"&gt;"; break;
-        case u'"': out += u"&quot;"; break;
-        case u'\'': out += u"&#39;"; break;
-        default: out += c;
+        case u'&':
+            out += u"&amp;";
+            break;
+        case u'<':
+            out += u"&lt;";
+            break;
+        case u'>':
+            out += u"&gt;";
+            break;
+        case u'"':
+            out += u"&quot;";
+            break;
+        case u'\'':
+            out += u"&#39;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;

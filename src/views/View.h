@@ -99,8 +99,7 @@ protected:
     static void record(const QString &key) { Model::currentEVENT = key; }
 
     //! Registers a member function of the screen on the bus; each key once.
-    template <class T>
-    void listen(const QString &key, void (T::*fn)(const QString &))
+    template <class T> void listen(const QString &key, void (T::*fn)(const QString &))
     {
         Model::getModel()->addEventListener(key, static_cast<T *>(this), fn);
     }

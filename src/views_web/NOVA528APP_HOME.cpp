@@ -1,12 +1,12 @@
 #include "views_web/NOVA528APP_HOME.h"
 
-#include "chat/REMOTING.h"
 #include "chat/FMS_CAMERA.h"
+#include "chat/REMOTING.h"
 #include "comps/MobileLoading.h"
 #include "model/AppModel.h"
 #include "model/BuildSettings.h"
-#include "model/Convert.h"
 #include "model/Comp.h"
+#include "model/Convert.h"
 #include "model/FmsModel.h"
 #include "model/HostLists.h"
 #include "model/Model.h"
@@ -17,11 +17,11 @@
 #include "platform/media/player.h"
 #include "platform/net/reachability.h"
 #include "platform/web/browser.h"
+#include "views/APP_DISCONNECT.h"
+#include "views/APP_HTML.h"
 #include "views/A_BBS_FORM.h"
 #include "views/A_GIFT_FORM.h"
 #include "views/A_SHOW_FORM.h"
-#include "views/APP_DISCONNECT.h"
-#include "views/APP_HTML.h"
 #include "views/FMS_CHAT_FRAM.h"
 #include "views/FMS_FRAM.h"
 #include "views/FMS_MENU.h"
@@ -39,9 +39,9 @@
 
 #include <QDateTime>
 #include <QJSEngine>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QThreadPool>
 #include <QUrl>
@@ -72,8 +72,8 @@ bool lengthIn(const QString &text, int low, int high)
 
 bool hasArray(const QVariant &payload)
 {
-    return payload.isValid() && !payload.isNull() && payload.canConvert<QVariantList>()
-           && payload.metaType().id() != QMetaType::QString;
+    return payload.isValid() && !payload.isNull() && payload.canConvert<QVariantList>() &&
+           payload.metaType().id() != QMetaType::QString;
 }
 
 // The start screens, made in the start state before the start signal.
@@ -124,18 +124,32 @@ NOVA528APP_HOME *NOVA528APP_HOME::create(QQmlEngine *engine, QJSEngine *)
 
 const QStringList &NOVA528APP_HOME::screenStates()
 {
-    static const QStringList list{
-        QStringLiteral("FMS_MENU"),        QStringLiteral("UID_LOGON"),    QStringLiteral("FMS_FRAM"),
-        QStringLiteral("FMS_CHAT"),        QStringLiteral("UID_SETUP"),    QStringLiteral("UID_PASSWORD"),
-        QStringLiteral("UID_REG1"),        QStringLiteral("UID_REG2"),     QStringLiteral("UID_UPDATE"),
-        QStringLiteral("UID_UPDATE_NAME"), QStringLiteral("UID_UPDATE_PASSWORD"), QStringLiteral("A_SHOW"),
-        QStringLiteral("A_GIFT"),          QStringLiteral("APP_HTML"),     QStringLiteral("REPORT_ABUSE"),
-        QStringLiteral("APP_DISCONNECT"),  QStringLiteral("UID_CONTACTUS"), QStringLiteral("A_BBS")};
+    static const QStringList list{QStringLiteral("FMS_MENU"),
+                                  QStringLiteral("UID_LOGON"),
+                                  QStringLiteral("FMS_FRAM"),
+                                  QStringLiteral("FMS_CHAT"),
+                                  QStringLiteral("UID_SETUP"),
+                                  QStringLiteral("UID_PASSWORD"),
+                                  QStringLiteral("UID_REG1"),
+                                  QStringLiteral("UID_REG2"),
+                                  QStringLiteral("UID_UPDATE"),
+                                  QStringLiteral("UID_UPDATE_NAME"),
+                                  QStringLiteral("UID_UPDATE_PASSWORD"),
+                                  QStringLiteral("A_SHOW"),
+                                  QStringLiteral("A_GIFT"),
+                                  QStringLiteral("APP_HTML"),
+                                  QStringLiteral("REPORT_ABUSE"),
+                                  QStringLiteral("APP_DISCONNECT"),
+                                  QStringLiteral("UID_CONTACTUS"),
+                                  QStringLiteral("A_BBS")};
     return list;
 }
 
 #define NOVA_HOME_TYPED(state, cls)                                                                                    \
-    cls *NOVA528APP_HOME::state##_screen() const { return static_cast<cls *>(screen(QStringLiteral(#state))); }
+    cls *NOVA528APP_HOME::state##_screen() const                                                                       \
+    {                                                                                                                  \
+        return static_cast<cls *>(screen(QStringLiteral(#state)));                                                     \
+    }
 NOVA_HOME_SCREENS(NOVA_HOME_TYPED)
 #undef NOVA_HOME_TYPED
 
@@ -178,9 +192,9 @@ void NOVA528APP_HOME::init()
 void NOVA528APP_HOME::SET_EVENT()
 {
     Model *m = Model::getModel();
-    for (const QString &k : {Model::CON_101, Model::CON_102, Model::CON_131, Model::CON_132, Model::CON_120,
-                             Model::CON_105, Model::CON_240, Model::CON_245, Model::CON_246, Model::CON_248,
-                             Model::CON_249})
+    for (const QString &k :
+         {Model::CON_101, Model::CON_102, Model::CON_131, Model::CON_132, Model::CON_120, Model::CON_105,
+          Model::CON_240, Model::CON_245, Model::CON_246, Model::CON_248, Model::CON_249})
         m->addEventListener(k, this, &NOVA528APP_HOME::HandlerUID_LOGON);
     for (const QString &k : {Model::NET_106, Model::ACT_256, Model::ACT_265, Model::ACT_269, Model::NET_108,
                              Model::CON_104, Model::CON_250, Model::CON_254, Model::CON_256})
@@ -190,9 +204,9 @@ void NOVA528APP_HOME::SET_EVENT()
     for (const QString &k : {Model::CON_135, Model::CON_138, Model::CON_139, Model::CON_117, Model::CON_118,
                              Model::CON_109, Model::CON_142, Model::CON_143, Model::CON_145, Model::CON_146})
         m->addEventListener(k, this, &NOVA528APP_HOME::Handler_UID_REG);
-    for (const QString &k : {Model::CON_127, Model::CON_128, Model::CON_130, Model::CON_150, Model::CON_271,
-                             Model::CON_272, Model::CON_280, Model::CON_140, Model::CON_141, Model::CON_147,
-                             Model::CON_148})
+    for (const QString &k :
+         {Model::CON_127, Model::CON_128, Model::CON_130, Model::CON_150, Model::CON_271, Model::CON_272,
+          Model::CON_280, Model::CON_140, Model::CON_141, Model::CON_147, Model::CON_148})
         m->addEventListener(k, this, &NOVA528APP_HOME::Handler_CON);
     m->addEventListener(Model::CON_261, this, &NOVA528APP_HOME::Handler_VER);
     m->addEventListener(Model::ACT_276, this, &NOVA528APP_HOME::Handler_NET);
@@ -832,8 +846,8 @@ void NOVA528APP_HOME::Handler_ACT_ALERT(const QString &key)
 
 QString NOVA528APP_HOME::payAddress()
 {
-    return Model::APP->PAY_URL + u"&VER=" + Model::APP->DEFAULT_VER + u"&NICKNAME="
-           + QString::fromUtf8(QUrl::toPercentEncoding(Model::USER->NICKNAME));
+    return Model::APP->PAY_URL + u"&VER=" + Model::APP->DEFAULT_VER + u"&NICKNAME=" +
+           QString::fromUtf8(QUrl::toPercentEncoding(Model::USER->NICKNAME));
 }
 
 void NOVA528APP_HOME::Handler_PAY(const QString &key)

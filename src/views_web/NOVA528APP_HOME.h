@@ -133,7 +133,10 @@ public:
     //! The screen of a view state, or null while it is not made yet.
     View *screen(const QString &state) const { return m_screens.value(state); }
 #define NOVA_HOME_GETTER(state, cls)                                                                                   \
-    View *screen_##state() const { return screen(QStringLiteral(#state)); }                                            \
+    View *screen_##state() const                                                                                       \
+    {                                                                                                                  \
+        return screen(QStringLiteral(#state));                                                                         \
+    }                                                                                                                  \
     cls *state##_screen() const;
     NOVA_HOME_SCREENS(NOVA_HOME_GETTER)
 #undef NOVA_HOME_GETTER
@@ -141,11 +144,26 @@ public:
     //! Every view state that shows a screen, in the table's order.
     static const QStringList &screenStates();
 
-    REMOTING *MY_REMOTING() const { return m_remoting; }
-    life::AppLife *appLife() const { return m_life; }
-    life::KeepAwake *keepAwake() const { return m_keepAwake; }
-    net::Reachability *MONITOR() const { return m_monitor; }
-    QTimer *myTimer() { return &m_exitTimer; }
+    REMOTING *MY_REMOTING() const
+    {
+        return m_remoting;
+    }
+    life::AppLife *appLife() const
+    {
+        return m_life;
+    }
+    life::KeepAwake *keepAwake() const
+    {
+        return m_keepAwake;
+    }
+    net::Reachability *MONITOR() const
+    {
+        return m_monitor;
+    }
+    QTimer *myTimer()
+    {
+        return &m_exitTimer;
+    }
 
     //! Enters a view state (making its screen on first entry) without touching Model::currentState.
     void enterState(const QString &state);
@@ -178,7 +196,10 @@ public:
     static QString payAddress();
 
     //! How long the in-app buy-points page waits after its key; tests shorten it.
-    void setPayDelayForTest(int ms) { m_payDelay = ms; }
+    void setPayDelayForTest(int ms)
+    {
+        m_payDelay = ms;
+    }
 
     static inline const LANGModel C_001 = LANGModel(QStringLiteral("訪客"), QStringLiteral("访客"));
     static inline const LANGModel C_002 =
@@ -188,17 +209,21 @@ public:
         LANGModel(QStringLiteral("請先登入會員才能使用[我的最愛]"), QStringLiteral("请先登入会员才能使用[我的最爱]"));
     static inline const LANGModel C_005 = LANGModel(QStringLiteral("請先登入會員才能使用[已消費主持人]"),
                                                     QStringLiteral("请先登入会员才能使用[已消费主持人]"));
-    static inline const LANGModel C_006 = LANGModel(QStringLiteral("[主持人]不在線上"), QStringLiteral("[主持人]不在线上"));
+    static inline const LANGModel C_006 =
+        LANGModel(QStringLiteral("[主持人]不在線上"), QStringLiteral("[主持人]不在线上"));
     static inline const LANGModel C_007 =
         LANGModel(QStringLiteral("[主持人][一對多]忙線中"), QStringLiteral("[主持人][一对多]忙线中"));
     static inline const LANGModel C_008 =
         LANGModel(QStringLiteral("[主持人][一對一]忙線中"), QStringLiteral("[主持人][一对一]忙线中"));
-    static inline const LANGModel C_009 = LANGModel(QStringLiteral("加入我的最愛完成!"), QStringLiteral("加入我的最愛完成!"));
-    static inline const LANGModel C_010 = LANGModel(QStringLiteral("加入我的最愛失敗!"), QStringLiteral("加入我的最愛失敗!"));
+    static inline const LANGModel C_009 =
+        LANGModel(QStringLiteral("加入我的最愛完成!"), QStringLiteral("加入我的最愛完成!"));
+    static inline const LANGModel C_010 =
+        LANGModel(QStringLiteral("加入我的最愛失敗!"), QStringLiteral("加入我的最愛失敗!"));
     static inline const LANGModel C_011 = LANGModel(QStringLiteral("移除最愛完成"), QStringLiteral("移除最愛完成"));
     static inline const LANGModel C_012 = LANGModel(QStringLiteral("移除最愛失敗"), QStringLiteral("移除最愛失敗"));
     static inline const LANGModel C_013 = LANGModel(QStringLiteral("購買點數"), QStringLiteral("購買點數"));
-    static inline const LANGModel C_014 = LANGModel(QStringLiteral("重新連線~返回上一頁!"), QStringLiteral("重新連線~返回上一頁!"));
+    static inline const LANGModel C_014 =
+        LANGModel(QStringLiteral("重新連線~返回上一頁!"), QStringLiteral("重新連線~返回上一頁!"));
     //! A log-in that could not reach the service.
     static inline const LANGModel C_015 = LANGModel(QStringLiteral("網路連線異常!"), QStringLiteral("网路连线异常!"));
 

@@ -147,9 +147,8 @@ void TstApp::startFiresAct280OnceAfterTheConstants()
     const QString photo = QString::fromUtf8(BuildSettings::photoHost);
     QCOMPARE(seen.constants,
              QStringList({"NOVA528", "4826093", "android", "2.4", NOVA_VERSION_CODE, NOVA_VERSION_TITLE,
-                          web + "/?FID=4826093", web,
-                          photo, web + "/APK/APP/pay.phtml?FID=4826093", web + "/APK/APP/rule.phtml?FID=4826093",
-                          web + "/APK/APP/app.phtml?FID=4826093"}));
+                          web + "/?FID=4826093", web, photo, web + "/APK/APP/pay.phtml?FID=4826093",
+                          web + "/APK/APP/rule.phtml?FID=4826093", web + "/APK/APP/app.phtml?FID=4826093"}));
     QVERIFY(web.startsWith("http://127.0.0.1"));
     app.creationComplete(); // a second completion does not start again
     QCOMPARE(seen.fired, 1);

@@ -138,8 +138,10 @@ public:
     QStringList heard(int n)
     {
         if (n > 0 && !QTest::qWaitFor([&] { return recorder->heard.size() >= n; }, 10000))
-            QTest::qFail(qPrintable(QStringLiteral("heard %1 of the %2 keys awaited within 10 s").arg(recorder->heard.size()).arg(n)),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(
+                    QStringLiteral("heard %1 of the %2 keys awaited within 10 s").arg(recorder->heard.size()).arg(n)),
+                __FILE__, __LINE__);
         drain();
         QCoreApplication::processEvents();
         return recorder->heard;

@@ -173,10 +173,11 @@ void TstRemotingHosts::malformedListReplies_data()
     };
     QTest::newRow("no FMS_AID") << with({{"FMS_R4", QVariantList{"1"}}}) << 0;
     QTest::newRow("FMS_AID not an array") << with({{"FMS_AID", "h1"}, {"FMS_R4", QVariantList{"1"}}}) << 0;
-    QTest::newRow("arrays shorter than FMS_AID")
-        << with({{"FMS_AID", QVariantList{"h1", "h2", "h3"}}, {"FMS_R4", QVariantList{"1", "1", "1"}},
-                 {"FMS_NAME", QVariantList{"a"}}, {"FMS_PAY5", QVariantList{}}})
-        << 3;
+    QTest::newRow("arrays shorter than FMS_AID") << with({{"FMS_AID", QVariantList{"h1", "h2", "h3"}},
+                                                          {"FMS_R4", QVariantList{"1", "1", "1"}},
+                                                          {"FMS_NAME", QVariantList{"a"}},
+                                                          {"FMS_PAY5", QVariantList{}}})
+                                                 << 3;
     QTest::newRow("elements of the wrong kind")
         << with({{"FMS_AID", QVariantList{QVariantMap{{"x", 1}}, QVariantList{}, "h3"}},
                  {"FMS_R4", QVariantList{"1", "1", "1"}},

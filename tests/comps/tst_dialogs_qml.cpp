@@ -4,7 +4,6 @@
 #include "comps/ALERT4_MSG.h"
 #include "comps/ALERT_HTML_MSG.h"
 #include "comps/ALERT_UPDATE_MSG.h"
-#include "platform/web/browser.h"
 #include "comps/HListItemRenderer.h"
 #include "comps/HMENU.h"
 #include "comps/MobileLoading.h"
@@ -13,6 +12,7 @@
 #include "model/FmsModel.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "platform/web/browser.h"
 #include "support/photoserver.h"
 #include "ui/CachedImage.h"
 

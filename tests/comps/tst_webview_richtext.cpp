@@ -1,9 +1,9 @@
 // The chat log with no window: each kind's block, escaping of every field, the colour check, the
 // hidden names, the 250 -> 200 trim, the one scroll per burst and the drag lock.
+#include "comps/ServerText.h"
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
-#include "comps/ServerText.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -73,17 +73,23 @@ void TestWebviewRichtext::kinds_data()
     QTest::addColumn<QStringList>("parts");
     const QString now = QStringLiteral("NOW");
     QTest::newRow("notice") << u8s("9") << u8s("") << u8s("訊息 : 你好 NOW")
-                            << QStringList{u8s("color:#CC6600\">訊息 : 你好</span>"), u8s("font-size:9px; color:#999999\">NOW")};
-    QTest::newRow("system") << u8s("0") << u8s("") << u8s("訊息 : 你好 NOW") << QStringList{u8s("color:#666666\">訊息 : 你好</span>")};
+                            << QStringList{u8s("color:#CC6600\">訊息 : 你好</span>"),
+                                           u8s("font-size:9px; color:#999999\">NOW")};
+    QTest::newRow("system") << u8s("0") << u8s("") << u8s("訊息 : 你好 NOW")
+                            << QStringList{u8s("color:#666666\">訊息 : 你好</span>")};
     QTest::newRow("left") << u8s("-1") << u8s("") << u8s("訊息 :  阿明 離開聊天室 NOW")
                           << QStringList{u8s("color:#999999\">訊息 :  阿明 離開聊天室</span>")};
     QTest::newRow("joined, male") << u8s("1") << u8s("1") << u8s("訊息 : 阿明 進入聊天室 NOW")
                                   << QStringList{u8s("color:#0000CC\">阿明</span> 進入聊天室")};
-    QTest::newRow("joined, female") << u8s("1") << u8s("0") << u8s("訊息 : 阿明 進入聊天室 NOW") << QStringList{u8s("color:#CC0099\">阿明")};
-    QTest::newRow("joined, no sex") << u8s("1") << u8s("") << u8s("訊息 : 阿明 進入聊天室 NOW") << QStringList{u8s("color:#CC0099\">阿明")};
+    QTest::newRow("joined, female") << u8s("1") << u8s("0") << u8s("訊息 : 阿明 進入聊天室 NOW")
+                                    << QStringList{u8s("color:#CC0099\">阿明")};
+    QTest::newRow("joined, no sex") << u8s("1") << u8s("") << u8s("訊息 : 阿明 進入聊天室 NOW")
+                                    << QStringList{u8s("color:#CC0099\">阿明")};
     QTest::newRow("spoken") << u8s("12:00:01") << u8s("1") << u8s("阿明 > 小雨 : 你好 12:00:01")
-                            << QStringList{u8s("color:#0000CC\">阿明</span> &gt; 小雨 : "), u8s("color:#999999\">12:00:01")};
-    QTest::newRow("spoken without time") << u8s("") << u8s("1") << u8s("阿明 > 小雨 : 你好") << QStringList{u8s("小雨 : ")};
+                            << QStringList{u8s("color:#0000CC\">阿明</span> &gt; 小雨 : "),
+                                           u8s("color:#999999\">12:00:01")};
+    QTest::newRow("spoken without time") << u8s("") << u8s("1") << u8s("阿明 > 小雨 : 你好")
+                                         << QStringList{u8s("小雨 : ")};
 }
 
 void TestWebviewRichtext::kinds()
@@ -142,9 +148,9 @@ void TestWebviewRichtext::colourCheck()
     QFETCH(QString, colour);
     QFETCH(QString, used);
     QCOMPARE(WEBVIEW_RICHTEXT::colourOf(colour), used);
-    const QString m = WEBVIEW_RICHTEXT::markup(*line(QStringLiteral("1:00"), QStringLiteral("S"), QStringLiteral("N"),
-                                                     QStringLiteral("1"), colour),
-                                               QString());
+    const QString m = WEBVIEW_RICHTEXT::markup(
+        *line(QStringLiteral("1:00"), QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("1"), colour),
+        QString());
     QCOMPARE(m.contains(u"color:" + used + u"\">S</span>"), !used.isEmpty());
     QVERIFY(!m.contains(u"99px"));
 }
@@ -176,8 +182,8 @@ void TestWebviewRichtext::fieldsAreBounded_data()
                                        << QString(999, u'a') + QChar(0x2026);
     QTest::newRow("name at the bound") << "NAME" << b100 << b100;
     QTest::newRow("name of a megabyte") << "NAME" << QString(1 << 20, u'n') << QString(100, u'n') + QChar(0x2026);
-    QTest::newRow("addressee of a megabyte") << "TONAME" << QString(1 << 20, u't')
-                                             << QString(100, u't') + QChar(0x2026);
+    QTest::newRow("addressee of a megabyte")
+        << "TONAME" << QString(1 << 20, u't') << QString(100, u't') + QChar(0x2026);
 }
 
 void TestWebviewRichtext::fieldsAreBounded()

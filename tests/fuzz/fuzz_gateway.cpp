@@ -1,7 +1,6 @@
 // libFuzzer target: a remoting call reading any HTTP answer from a gateway on loopback.
-#include "gateway_fuzz.h"
-
 #include "fuzz_target.h"
+#include "gateway_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

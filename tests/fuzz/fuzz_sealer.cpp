@@ -1,7 +1,6 @@
 // libFuzzer target: Sealer::open on a stored value.
-#include "sealer_fuzz.h"
-
 #include "fuzz_target.h"
+#include "sealer_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

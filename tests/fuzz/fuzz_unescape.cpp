@@ -1,7 +1,6 @@
 // libFuzzer target: the unescaping of the servers' texts.
-#include "unescape_fuzz.h"
-
 #include "fuzz_target.h"
+#include "unescape_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -33,10 +33,7 @@ public:
         });
     }
 
-    QUrl url() const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/gateway").arg(m_server.serverPort()));
-    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/gateway").arg(m_server.serverPort())); }
     void setAnswer(const QByteArray &answer) { m_answer = answer; }
 
 private:

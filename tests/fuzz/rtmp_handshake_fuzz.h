@@ -32,7 +32,8 @@ inline Run feed(rtmp::ChunkStream::Role role, const QByteArray &input, qsizetype
         const bool ok = stream.feed(QByteArrayView(input).sliced(pos, n));
         pos += n;
         if (ok == stream.isBroken() && problem->isEmpty())
-            *problem = QStringLiteral("feed() returned %1 on a stream that is%2 broken").arg(ok).arg(ok ? u"" : u" not");
+            *problem =
+                QStringLiteral("feed() returned %1 on a stream that is%2 broken").arg(ok).arg(ok ? u"" : u" not");
         if (stream.isBroken() && stream.error().isEmpty() && problem->isEmpty())
             *problem = QStringLiteral("broken without a reason");
         run.output += stream.takeOutput();

@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QtTest>
-
 #include <atomic>
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -532,7 +532,8 @@ void TstLocalService::scriptRefusesWhatAWebPageCouldSend_data()
     QTest::addColumn<bool>("accepted");
     const QByteArray json = "Content-Type: application/json\r\n";
     QTest::newRow("test on this machine") << "Host: HOST\r\n" + json << true;
-    QTest::newRow("json with a charset") << QByteArray("Host: HOST\r\nContent-Type: application/json; charset=utf-8\r\n")
+    QTest::newRow("json with a charset") << QByteArray(
+                                                "Host: HOST\r\nContent-Type: application/json; charset=utf-8\r\n")
                                          << true;
     QTest::newRow("from a web page") << "Host: HOST\r\nOrigin: http://evil.example\r\n" + json << false;
     QTest::newRow("null origin") << "Host: HOST\r\nOrigin: null\r\n" + json << false;
@@ -553,8 +554,9 @@ void TstLocalService::scriptRefusesWhatAWebPageCouldSend()
     headers.replace("HOST", own).replace("PORT", QByteArray::number(m_service->port()));
     // A reply a page would love to plant: the update address.
     const QByteArray body = R"({"kind":"reply","value":{"APK_URL":"http://evil.example/app"}})";
-    const QByteArray req = "POST /_script HTTP/1.1\r\n" + headers + "Content-Length: " +
-                           QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    const QByteArray req = "POST /_script HTTP/1.1\r\n" + headers +
+                           "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                           body;
     const QByteArray answer = raw(m_service->port(), req, 5000);
     QVERIFY2(answer.startsWith(accepted ? "HTTP/1.1 200" : "HTTP/1.1 403"), answer.constData());
     const auto next = call(m_base, kApp, "fcs_ver.FCS_VER_REMOTING", {"000054", "4826093", "zh_TW", "x", "y"});
@@ -572,8 +574,8 @@ void TstLocalService::oversizedRequestsAreRefusedEarly_data()
     QTest::newRow("just over the body limit") << QByteArray("POST /Q7APP/gateway.php HTTP/1.1\r\nHost: x\r\n"
                                                             "Content-Length: 1048577\r\n\r\n")
                                               << QByteArray("413");
-    QTest::newRow("a header line without end") << "GET /probe HTTP/1.1\r\nX-Long: " + QByteArray(64 * 1024, 'a')
-                                               << QByteArray("431");
+    QTest::newRow("a header line without end")
+        << "GET /probe HTTP/1.1\r\nX-Long: " + QByteArray(64 * 1024, 'a') << QByteArray("431");
     QTest::newRow("many header lines") << "GET /probe HTTP/1.1\r\n" + QByteArray("X-A: b\r\n").repeated(3000) + "\r\n"
                                        << QByteArray("431");
     QTest::newRow("a body of unknown length") << QByteArray("POST /Q7APP/gateway.php HTTP/1.1\r\nHost: x\r\n"
@@ -622,7 +624,7 @@ void TstLocalService::connectionCloseIsHonouredAndKeepAliveStillWorks()
     o.limits.idleMs = 60000; // only the request's own word may close it
     restart(o);
     for (const QByteArray &req : {QByteArray("GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"),
-                                 QByteArray("GET /probe HTTP/1.0\r\n\r\n")}) {
+                                  QByteArray("GET /probe HTTP/1.0\r\n\r\n")}) {
         bool closed = false;
         const QByteArray answer = raw(m_service->port(), req, 5000, &closed);
         QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
@@ -719,19 +721,25 @@ void TstLocalService::anUnknownNameCostsACheckLikeAKnownOne_data()
     QTest::addColumn<QString>("expected");
     const QString uid = "fcs_uid.FCS_UID_REMOTING", fcs = "fcs.FCS_REMOTING", aid = "fcs_aid.FCS_AID_REMOTING";
     QTest::newRow("load, known") << uid << QVariantList{"UID_LOAD", "demo", "demo1234", "", "", "", "", "", "1"}
-                                 << "CHK" << "UID_LOGON";
-    QTest::newRow("load, wrong password") << uid << QVariantList{"UID_LOAD", "demo", "nope", "", "", "", "", "", "1"}
-                                          << "ERR" << "PASSWORD";
+                                 << "CHK"
+                                 << "UID_LOGON";
+    QTest::newRow("load, wrong password")
+        << uid << QVariantList{"UID_LOAD", "demo", "nope", "", "", "", "", "", "1"} << "ERR"
+        << "PASSWORD";
     QTest::newRow("load, unknown name") << uid << QVariantList{"UID_LOAD", "nobody", "nope", "", "", "", "", "", "1"}
-                                        << "ERR" << "PASSWORD";
-    QTest::newRow("log-on, known") << fcs << QVariantList{"demo", "demo1234", "", "UID_LOGON", "U", "", "", ""}
-                                   << "CHK" << "UID_LOGON";
-    QTest::newRow("log-on, unknown name") << fcs << QVariantList{"nobody", "x", "", "UID_LOGON", "U", "", "", ""}
-                                          << "CHK" << "UID_LOGON_ERR";
-    QTest::newRow("gift, unknown member id") << aid << QVariantList{"A_GIFT", "999999", "x", "a1001", "", "100", ""}
-                                            << "ERR" << "PASSWORD";
-    QTest::newRow("gift, known member id") << aid << QVariantList{"A_GIFT", "1", "wrong", "a1001", "", "100", ""}
-                                          << "ERR" << "PASSWORD";
+                                        << "ERR"
+                                        << "PASSWORD";
+    QTest::newRow("log-on, known") << fcs << QVariantList{"demo", "demo1234", "", "UID_LOGON", "U", "", "", ""} << "CHK"
+                                   << "UID_LOGON";
+    QTest::newRow("log-on, unknown name")
+        << fcs << QVariantList{"nobody", "x", "", "UID_LOGON", "U", "", "", ""} << "CHK"
+        << "UID_LOGON_ERR";
+    QTest::newRow("gift, unknown member id")
+        << aid << QVariantList{"A_GIFT", "999999", "x", "a1001", "", "100", ""} << "ERR"
+        << "PASSWORD";
+    QTest::newRow("gift, known member id")
+        << aid << QVariantList{"A_GIFT", "1", "wrong", "a1001", "", "100", ""} << "ERR"
+        << "PASSWORD";
 }
 
 void TstLocalService::anUnknownNameCostsACheckLikeAKnownOne()

@@ -82,8 +82,7 @@ struct RawClient
     }
     bool waitClosed(int ms)
     {
-        return QTest::qWaitFor(
-            [this] { return closed || socket.state() == QAbstractSocket::UnconnectedState; }, ms);
+        return QTest::qWaitFor([this] { return closed || socket.state() == QAbstractSocket::UnconnectedState; }, ms);
     }
 };
 
@@ -136,9 +135,8 @@ struct Viewer
     }
     int statCount(const QString &code) const
     {
-        return int(std::count_if(stats.begin(), stats.end(), [&](const QVariantList &a) {
-            return a.value(0).toString() == code;
-        }));
+        return int(std::count_if(stats.begin(), stats.end(),
+                                 [&](const QVariantList &a) { return a.value(0).toString() == code; }));
     }
 };
 
@@ -231,7 +229,11 @@ void TstMediaService::slowAndSilentClientsAreDropped()
         QVERIFY(raw.enter("raw", "RAW001"));
         if (how == u"unfinished") {
             // A video message of 1000 bytes on chunk stream 6, of which 10 arrive.
-            raw.socket.write(QByteArray::fromHex("06000000" "0003e8" "09" "01000000") + QByteArray(10, 'v'));
+            raw.socket.write(QByteArray::fromHex("06000000"
+                                                 "0003e8"
+                                                 "09"
+                                                 "01000000") +
+                             QByteArray(10, 'v'));
         }
     }
     QVERIFY(raw.waitClosed(5000));
@@ -274,7 +276,10 @@ void TstMediaService::anUnfinishedMessageIsBounded()
     RawClient raw(port());
     QVERIFY(raw.enter("big", "BIG001"));
     bigChunks(raw);
-    raw.socket.write(QByteArray::fromHex("06000000" "ffffff" "09" "01000000"));
+    raw.socket.write(QByteArray::fromHex("06000000"
+                                         "ffffff"
+                                         "09"
+                                         "01000000"));
     raw.socket.write(QByteArray(6 * 1024 * 1024, 'v'));
     QVERIFY(raw.waitClosed(5000));
 }
@@ -393,9 +398,10 @@ void TstMediaService::ownStreamsAreKeptOnlyWhenAskedAndBounded()
     auto *mic = new rtmp::NetStream(&v.connection, &v.connection);
     int started = 0;
     for (rtmp::NetStream *ns : {cam, mic})
-        QObject::connect(ns, &rtmp::NetStream::netStatus, ns, [&](const QString &code, const QString &, const QVariantMap &) {
-            started += code == u"NetStream.Publish.Start";
-        });
+        QObject::connect(ns, &rtmp::NetStream::netStatus, ns,
+                         [&](const QString &code, const QString &, const QVariantMap &) {
+                             started += code == u"NetStream.Publish.Start";
+                         });
     cam->publish("USEND01");
     mic->publish("USEND01_MIC");
     QVERIFY(QTest::qWaitFor([&] { return started == 2; }, 5000));
@@ -437,11 +443,11 @@ void TstMediaService::mediaStepsOverTheScriptEndpoint_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("effect");
-    QTest::newRow("refuse the next connect") << QByteArray(R"({"kind":"media.refuse","stat":"-99"})") << 200
-                                             << "refused -99";
+    QTest::newRow("refuse the next connect")
+        << QByteArray(R"({"kind":"media.refuse","stat":"-99"})") << 200 << "refused -99";
     QTest::newRow("drop every connection") << QByteArray(R"({"kind":"media.drop"})") << 200 << "dropped";
-    QTest::newRow("send a status code") << QByteArray(R"({"kind":"media.status","aid":"a1001","code":"-300"})")
-                                        << 200 << "status -300";
+    QTest::newRow("send a status code") << QByteArray(R"({"kind":"media.status","aid":"a1001","code":"-300"})") << 200
+                                        << "status -300";
     QTest::newRow("call a method") << QByteArray(R"({"kind":"media.call","aid":"a1001","method":"CHAT_STAT",)"
                                                  R"("args":["-101","",""]})")
                                    << 200 << "called CHAT_STAT";
@@ -513,7 +519,8 @@ void TstMediaService::billedMinuteIsACommandLineSetting()
         env.insert("LOCAL_SERVICE_MINUTE_MS", "300");
         p.setProcessEnvironment(env);
     } else {
-        args << "--minute-ms" << "300";
+        args << "--minute-ms"
+             << "300";
     }
     p.start(exe, args);
     QVERIFY(p.waitForStarted(5000));

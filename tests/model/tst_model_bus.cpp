@@ -46,14 +46,12 @@ void TstModelBus::dispatch_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("registration order") << "order" << QStringList{"a:K=1", "b:K=1", "c:K=1"};
-    QTest::newRow("duplicate handler called once, in its first place")
-        << "duplicate" << QStringList{"a:K=1", "b:K=1"};
+    QTest::newRow("duplicate handler called once, in its first place") << "duplicate" << QStringList{"a:K=1", "b:K=1"};
     QTest::newRow("listener added during dispatch waits for the next one")
         << "added" << QStringList{"a:K=1", "a:K=2", "late:K=2"};
     QTest::newRow("listener removed during dispatch still hears it")
         << "removed" << QStringList{"a:K=1", "b:K=1", "a:K=2"};
-    QTest::newRow("nested dispatch runs depth first")
-        << "nested" << QStringList{"a:K=1", "inner:J=x", "b:K=1"};
+    QTest::newRow("nested dispatch runs depth first") << "nested" << QStringList{"a:K=1", "inner:J=x", "b:K=1"};
     QTest::newRow("later listeners read the newer payload")
         << "refire" << QStringList{"a:K=1", "a:K=2", "b:K=2", "b:K=2"};
     QTest::newRow("no payload reads as nothing") << "nopayload" << QStringList{"a:K=1", "a:K="};

@@ -3,18 +3,18 @@
 #pragma once
 
 #include "NOVA528APP_FID_4826093.h"
-#include "localservice.h"
 #include "chat/REMOTING.h"
+#include "localservice.h"
+#include "model/AppModel.h"
 #include "model/Comp.h"
+#include "model/FmsModel.h"
 #include "model/Model.h"
 #include "model/RoomModel.h"
-#include "model/AppModel.h"
-#include "model/FmsModel.h"
 #include "model/UserModel.h"
 #include "model/UserModelDAO.h"
 #include "platform/store/keystore.h"
-#include "views_web/NOVA528APP_HOME.h"
 #include "support/gldriver.h"
+#include "views_web/NOVA528APP_HOME.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -51,10 +51,20 @@ public:
     //! Lines that are about the machine, not the client (no sound server, no key store daemon).
     static bool ignorable(const QString &msg)
     {
-        static const char *const machine[] = {"PulseAudio", "pa_context", "XDG_RUNTIME_DIR", "QStandardPaths",
-                                              "libpng", "QNetworkInformation", "qt.network.monitor",
-                                              "Could not find a backend", "Failed to load", "QtWebEngine",
-                                              "GL", "Vulkan", "dbus", "D-Bus"};
+        static const char *const machine[] = {"PulseAudio",
+                                              "pa_context",
+                                              "XDG_RUNTIME_DIR",
+                                              "QStandardPaths",
+                                              "libpng",
+                                              "QNetworkInformation",
+                                              "qt.network.monitor",
+                                              "Could not find a backend",
+                                              "Failed to load",
+                                              "QtWebEngine",
+                                              "GL",
+                                              "Vulkan",
+                                              "dbus",
+                                              "D-Bus"};
         for (const char *m : machine)
             if (msg.contains(QLatin1String(m)))
                 return true;
@@ -107,7 +117,8 @@ public:
 };
 
 inline //! Every file under dir that holds the text, as UTF-8 or UTF-16.
-QStringList filesHolding(const QString &dir, const QString &text)
+    QStringList
+    filesHolding(const QString &dir, const QString &text)
 {
     QStringList hits;
     const QByteArray utf8 = text.toUtf8();
@@ -281,7 +292,8 @@ public:
         QList<QAccessibleInterface *> out;
         QAccessibleInterface *root = window() ? QAccessible::queryAccessibleInterface(window()) : nullptr;
         collectAccessible(
-            root, [](QAccessibleInterface *i) { return !i->state().invisible && !i->text(QAccessible::Name).isEmpty(); },
+            root,
+            [](QAccessibleInterface *i) { return !i->state().invisible && !i->text(QAccessible::Name).isEmpty(); },
             out);
         QStringList names;
         for (auto *i : out)

@@ -11,7 +11,10 @@
 namespace accountforms {
 
 using clientharness::Client;
-inline Client::Options noWindow() { return Client::Options::noWindow(); }
+inline Client::Options noWindow()
+{
+    return Client::Options::noWindow();
+}
 
 //! The keys fired, without their payloads, in the order the recorder heard them: a key after
 //! every key fired inside it.

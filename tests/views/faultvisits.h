@@ -3,12 +3,11 @@
 // Everything is found and tapped by the names a screen reader gives it.
 #pragma once
 
-#include "tst_a_show_support.h"
-
 #include "comps/MobileLoading.h"
 #include "model/AppModel.h"
 #include "model/Comp.h"
 #include "model/UserModel.h"
+#include "tst_a_show_support.h"
 #include "views_web/NOVA528APP_HOME.h"
 
 #include <QTest>
@@ -20,11 +19,11 @@ using clientharness::Client;
 //! The screens whose call is broken.
 enum class Visit
 {
-    List,         //!< the online list's refresh
-    Profile,      //!< a host's profile, from the list
-    Gift,         //!< a member's gift, from the profile
-    LogIn,        //!< the log-in form
-    Registration, //!< the second registration form's submit
+    List,           //!< the online list's refresh
+    Profile,        //!< a host's profile, from the list
+    Gift,           //!< a member's gift, from the profile
+    LogIn,          //!< the log-in form
+    Registration,   //!< the second registration form's submit
     Recovery,       //!< the password recovery by account
     NameChange,     //!< the member's display name form
     ContactChange,  //!< the member's e-mail and phone form
@@ -155,8 +154,8 @@ inline bool waiting(const Client &c, Visit v)
 inline bool doneWaiting(const Client &c, Visit v)
 {
     if (v == Visit::List)
-        return c.find(QStringLiteral("載入中")) == nullptr && c.find(QStringLiteral("重新整理")) != nullptr
-            && overlayGone(c);
+        return c.find(QStringLiteral("載入中")) == nullptr && c.find(QStringLiteral("重新整理")) != nullptr &&
+               overlayGone(c);
     return overlayGone(c);
 }
 

@@ -21,7 +21,10 @@ public:
     }
 };
 
-inline clientharness::Client::Options noWindow() { return clientharness::Client::Options::noWindow(); }
+inline clientharness::Client::Options noWindow()
+{
+    return clientharness::Client::Options::noWindow();
+}
 
 inline clientharness::Client::Options sized(QSize size)
 {

@@ -1,12 +1,11 @@
 // The gift form with no window: the header, the choice, the confirmation and its payload, the
 // results and their texts, and where back leads.
-#include "tst_a_show_support.h"
-
 #include "comps/ALERT1_MSG.h"
 #include "comps/ALERT_GIFT_CONFORM_MSG.h"
 #include "comps/MobileLoading.h"
 #include "model/Comp.h"
 #include "model/FmsModel.h"
+#include "tst_a_show_support.h"
 #include "views/A_GIFT_FORM.h"
 
 #include <QTest>
@@ -83,8 +82,8 @@ void TestAGift::headerNamesTheHostAndTheBalance_data()
     QTest::newRow("paid hosts") << "FMS_TRADE" << 75.0 << QStringLiteral("送禮給 : 小玉   目前點數75點");
     QTest::newRow("busy list only") << "FMS_BUSY" << 5.0 << QStringLiteral("送禮給 :    目前點數5點");
     QTest::newRow("no list") << QString() << 5.0 << QStringLiteral("送禮給 :    目前點數5點");
-    QTest::newRow("a large balance in full") << "FMS_LIST" << 100000.0
-                                             << QStringLiteral("送禮給 : 小玉   目前點數100000點");
+    QTest::newRow("a large balance in full")
+        << "FMS_LIST" << 100000.0 << QStringLiteral("送禮給 : 小玉   目前點數100000點");
     QTest::newRow("a larger one") << "FMS_LIST" << 12345678.0 << QStringLiteral("送禮給 : 小玉   目前點數12345678點");
 }
 
@@ -152,8 +151,13 @@ void TestAGift::confirmationSendsTheChosenGift()
     QCOMPARE(spy.fired, QStringList{QStringLiteral("CON_246")});
     const QVariantList sent = spy.payloadOf(Model::CON_246).toList();
     QCOMPARE(sent.size(), 7);
-    const QStringList expected{QStringLiteral("M7"), QStringLiteral("pw"), QStringLiteral("a1001"), points,
-                               memo.isNull() ? QStringLiteral("") : memo, QString(), QString()};
+    const QStringList expected{QStringLiteral("M7"),
+                               QStringLiteral("pw"),
+                               QStringLiteral("a1001"),
+                               points,
+                               memo.isNull() ? QStringLiteral("") : memo,
+                               QString(),
+                               QString()};
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(sent.at(i).metaType().id(), int(QMetaType::QString));
         QCOMPARE(sent.at(i).toString(), expected.at(i));
@@ -180,7 +184,8 @@ void TestAGift::failureTexts_data()
 {
     QTest::addColumn<QVariant>("reason");
     QTest::addColumn<QString>("text");
-    QTest::newRow("PASSWORD") << QVariant(QStringLiteral("PASSWORD")) << QStringLiteral("送禮失敗 : 會員帳號密碼錯誤請重新登入");
+    QTest::newRow("PASSWORD") << QVariant(QStringLiteral("PASSWORD"))
+                              << QStringLiteral("送禮失敗 : 會員帳號密碼錯誤請重新登入");
     QTest::newRow("RESEND") << QVariant(QStringLiteral("RESEND")) << QStringLiteral("送禮失敗 : 每3分鐘只能送一次禮物");
     QTest::newRow("AC") << QVariant(QStringLiteral("AC")) << QStringLiteral("送禮失敗 : 點數不足");
     QTest::newRow("ac in lower case") << QVariant(QStringLiteral("ac")) << QStringLiteral("送禮失敗");
@@ -243,17 +248,50 @@ void TestAGift::back_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("withRoom");
     QTest::addColumn<QString>("state");
-    QTest::newRow("room, host online") << "FMS_CHAT_FRAM" << "FMS_LIST" << "FMS_LIST" << "CON_105" << true << "FMS_CHAT";
-    QTest::newRow("room, host a favourite") << "FMS_CHAT_FRAM" << "" << "FMS_MY" << "CON_105" << true << "FMS_CHAT";
-    QTest::newRow("room, host paid") << "FMS_CHAT_FRAM" << "" << "FMS_TRADE" << "CON_105" << true << "FMS_CHAT";
-    QTest::newRow("room, host only busy") << "FMS_CHAT_FRAM" << "" << "FMS_BUSY" << "CON_105" << false << "FMS_CHAT";
-    QTest::newRow("room, host in no list") << "FMS_CHAT_FRAM" << "FMS_LIST" << "" << "CON_105" << false << "FMS_CHAT";
-    QTest::newRow("profile") << "A_SHOW" << "FMS_MY" << "FMS_LIST" << "CON_240" << false << "A_SHOW";
-    QTest::newRow("online list") << "FMS_LIST" << "FMS_LIST" << "FMS_LIST" << "CON_104" << false << "FMS_FRAM";
-    QTest::newRow("favourites") << "FMS_MY" << "FMS_MY" << "FMS_MY" << "CON_250" << false << "FMS_FRAM";
-    QTest::newRow("paid hosts") << "FMS_TRADE" << "FMS_TRADE" << "FMS_TRADE" << "CON_254" << false << "FMS_FRAM";
-    QTest::newRow("busy list") << "FMS_BUSY" << "FMS_BUSY" << "FMS_BUSY" << "CON_104" << false << "FMS_FRAM";
-    QTest::newRow("anywhere else") << "FMS_MENU" << "" << "" << "CON_104" << false << "FMS_FRAM";
+    QTest::newRow("room, host online") << "FMS_CHAT_FRAM"
+                                       << "FMS_LIST"
+                                       << "FMS_LIST"
+                                       << "CON_105" << true << "FMS_CHAT";
+    QTest::newRow("room, host a favourite") << "FMS_CHAT_FRAM"
+                                            << ""
+                                            << "FMS_MY"
+                                            << "CON_105" << true << "FMS_CHAT";
+    QTest::newRow("room, host paid") << "FMS_CHAT_FRAM"
+                                     << ""
+                                     << "FMS_TRADE"
+                                     << "CON_105" << true << "FMS_CHAT";
+    QTest::newRow("room, host only busy") << "FMS_CHAT_FRAM"
+                                          << ""
+                                          << "FMS_BUSY"
+                                          << "CON_105" << false << "FMS_CHAT";
+    QTest::newRow("room, host in no list") << "FMS_CHAT_FRAM"
+                                           << "FMS_LIST"
+                                           << ""
+                                           << "CON_105" << false << "FMS_CHAT";
+    QTest::newRow("profile") << "A_SHOW"
+                             << "FMS_MY"
+                             << "FMS_LIST"
+                             << "CON_240" << false << "A_SHOW";
+    QTest::newRow("online list") << "FMS_LIST"
+                                 << "FMS_LIST"
+                                 << "FMS_LIST"
+                                 << "CON_104" << false << "FMS_FRAM";
+    QTest::newRow("favourites") << "FMS_MY"
+                                << "FMS_MY"
+                                << "FMS_MY"
+                                << "CON_250" << false << "FMS_FRAM";
+    QTest::newRow("paid hosts") << "FMS_TRADE"
+                                << "FMS_TRADE"
+                                << "FMS_TRADE"
+                                << "CON_254" << false << "FMS_FRAM";
+    QTest::newRow("busy list") << "FMS_BUSY"
+                               << "FMS_BUSY"
+                               << "FMS_BUSY"
+                               << "CON_104" << false << "FMS_FRAM";
+    QTest::newRow("anywhere else") << "FMS_MENU"
+                                   << ""
+                                   << ""
+                                   << "CON_104" << false << "FMS_FRAM";
 }
 
 void TestAGift::back()

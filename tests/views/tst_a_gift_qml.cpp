@@ -2,7 +2,6 @@
 // the host actions and the profile into the gift form, the confirmation, the result and back,
 // read and driven by name.
 #include "tst_a_show_support.h"
-
 #include "views/A_GIFT_FORM.h"
 #include "views/A_SHOW_FORM.h"
 
@@ -18,7 +17,6 @@ class TestAGiftQml : public QObject
 private Q_SLOTS:
     void memberSendsAGiftFromTheProfile();
 };
-
 
 void TestAGiftQml::memberSendsAGiftFromTheProfile()
 {

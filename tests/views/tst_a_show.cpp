@@ -1,13 +1,12 @@
 // The host profile with no window: what each reply shows, the buttons, the overlay and back.
-#include "tst_a_show_support.h"
-
-#include "model/Comp.h"
+#include "chat/REMOTING.h"
 #include "comps/ALERT1_MSG.h"
 #include "comps/ALERT2_MSG.h"
 #include "comps/MobileLoading.h"
-#include "views/A_SHOW_FORM.h"
-#include "chat/REMOTING.h"
 #include "model/BuildSettings.h"
+#include "model/Comp.h"
+#include "tst_a_show_support.h"
+#include "views/A_SHOW_FORM.h"
 
 #include <QScopeGuard>
 #include <QTest>
@@ -137,14 +136,12 @@ void TestAShow::showsEachReplyField_data()
     QTest::newRow("state 0 is offline") << "A_STAT" << QVariant(QStringLiteral("0")) << "A_SHOW_DATA2" << off;
     QTest::newRow("state 9 is offline") << "A_STAT" << QVariant(QStringLiteral("9")) << "A_SHOW_DATA2" << off;
     QTest::newRow("no state is offline") << "A_STAT" << QVariant() << "A_SHOW_DATA2" << off;
-    QTest::newRow("region outside the table")
-        << "A_SEX_TYPE" << QVariant(QStringLiteral("ZZ")) << "A_SHOW_DATA"
-        << QStringLiteral("Lulu(h9), 24歲,  ZZ\n160cm, 48kg, B型");
+    QTest::newRow("region outside the table") << "A_SEX_TYPE" << QVariant(QStringLiteral("ZZ")) << "A_SHOW_DATA"
+                                              << QStringLiteral("Lulu(h9), 24歲,  ZZ\n160cm, 48kg, B型");
     QTest::newRow("region abroad") << "A_SEX_TYPE" << QVariant(QStringLiteral("NA")) << "A_SHOW_DATA"
                                    << QStringLiteral("Lulu(h9), 24歲, 北美洲 NA\n160cm, 48kg, B型");
-    QTest::newRow("blood type outside the table")
-        << "A_R12" << QVariant(QStringLiteral("07")) << "A_SHOW_DATA"
-        << QStringLiteral("Lulu(h9), 24歲, 台北市 10\n160cm, 48kg, ");
+    QTest::newRow("blood type outside the table") << "A_R12" << QVariant(QStringLiteral("07")) << "A_SHOW_DATA"
+                                                  << QStringLiteral("Lulu(h9), 24歲, 台北市 10\n160cm, 48kg, ");
     QTest::newRow("blood type AB") << "A_R12" << QVariant(QStringLiteral("04")) << "A_SHOW_DATA"
                                    << QStringLiteral("Lulu(h9), 24歲, 台北市 10\n160cm, 48kg, AB型");
 }
@@ -232,8 +229,7 @@ void TestAShow::eachProfileStartsEmpty()
     QCOMPARE(Model::A_DATA->MEMO, QString());
     QCOMPARE(form->plainText(QStringLiteral("A_SHOW_MEMO")), QString());
     QCOMPARE(form->plainText(QStringLiteral("A_SHOW_DATA")), QStringLiteral("Bea(h2), 歲,  \n160cm, 48kg, B型"));
-    QCOMPARE(form->plainText(QStringLiteral("A_SHOW_DATA2")),
-             QStringLiteral("目前上線狀態 :  在線\n最後上線時間 : "));
+    QCOMPARE(form->plainText(QStringLiteral("A_SHOW_DATA2")), QStringLiteral("目前上線狀態 :  在線\n最後上線時間 : "));
     QCOMPARE(form->photos().value(0), QString());
 }
 
@@ -319,7 +315,8 @@ void TestAShow::buttons_data()
     QTest::addColumn<QString>("prompt");
     QTest::newRow("guest favourite") << false << "A_MY_BTN_EVENT" << QString()
                                      << QStringLiteral("請先登入會員才能使用[我的最愛]");
-    QTest::newRow("guest gift") << false << "A_GIFT_BTN_EVENT" << QString() << QStringLiteral("請先登入會員才能使用[送禮]");
+    QTest::newRow("guest gift") << false << "A_GIFT_BTN_EVENT" << QString()
+                                << QStringLiteral("請先登入會員才能使用[送禮]");
     QTest::newRow("guest room") << false << "CHAT_BTN_EVENT" << QStringLiteral("CON_105") << QString();
     QTest::newRow("member favourite") << true << "A_MY_BTN_EVENT" << QStringLiteral("CON_248") << QString();
     QTest::newRow("member gift") << true << "A_GIFT_BTN_EVENT" << QStringLiteral("CON_245") << QString();

@@ -1,10 +1,10 @@
 // The profile through the real QML against the local service: from the online list through the
 // host actions into the profile, its photo, its buttons and back, read and driven by name.
-#include "tst_a_show_support.h"
-
 #include "comps/ALERT2_MSG.h"
 #include "comps/MobileLoading.h"
 #include "model/Comp.h"
+#include "tst_a_show_support.h"
+
 #include <QTest>
 
 using clientharness::Client;
@@ -17,7 +17,6 @@ class TestAShowQml : public QObject
 private Q_SLOTS:
     void guestOpensAProfileFromTheOnlineList();
 };
-
 
 void TestAShowQml::guestOpensAProfileFromTheOnlineList()
 {

@@ -2,12 +2,10 @@
 // start-up calls, a record of the keys fired, and a log-in as the seeded demo member.
 #pragma once
 
-#include "support/clientharness.h"
-
 #include "model/AModel.h"
-#include "model/HostLists.h"
-
 #include "model/Comp.h"
+#include "model/HostLists.h"
+#include "support/clientharness.h"
 
 #include <QQuickItem>
 #include <QStringList>
@@ -94,12 +92,16 @@ inline bool loadOnlineList()
 //! A profile reply as the gateway sends it, for scripting.
 inline QVariantMap profileReply(const QString &aid, const QString &name)
 {
-    return QVariantMap{{QStringLiteral("AID"), aid},         {QStringLiteral("A_NAME"), name},
+    return QVariantMap{{QStringLiteral("AID"), aid},
+                       {QStringLiteral("A_NAME"), name},
                        {QStringLiteral("A_SEX"), QStringLiteral("0")},
                        {QStringLiteral("A_SEX_TYPE"), QStringLiteral("10")},
-                       {QStringLiteral("A_AGE"), QStringLiteral("24")}, {QStringLiteral("A_R12"), QStringLiteral("02")},
-                       {QStringLiteral("A_H"), QStringLiteral("160")},  {QStringLiteral("A_W"), QStringLiteral("48")},
-                       {QStringLiteral("A_TITLE"), QStringLiteral("t")}, {QStringLiteral("A_MEMO"), QStringLiteral("hello")},
+                       {QStringLiteral("A_AGE"), QStringLiteral("24")},
+                       {QStringLiteral("A_R12"), QStringLiteral("02")},
+                       {QStringLiteral("A_H"), QStringLiteral("160")},
+                       {QStringLiteral("A_W"), QStringLiteral("48")},
+                       {QStringLiteral("A_TITLE"), QStringLiteral("t")},
+                       {QStringLiteral("A_MEMO"), QStringLiteral("hello")},
                        {QStringLiteral("A_LTIME"), QStringLiteral("2026-02-01 21:00")},
                        {QStringLiteral("A_STAT"), QStringLiteral("1")}};
 }
@@ -137,8 +139,8 @@ inline void shoot(clientharness::Client &c, const QString &screen, const QString
     for (const QSize size : {QSize(320, 480), QSize(768, 1024)}) {
         c.resize(size);
         c.settle(200);
-        c.screenshot(screen + u'_' + state + u'_' + QString::number(size.width()) + u'x'
-                     + QString::number(size.height()));
+        c.screenshot(screen + u'_' + state + u'_' + QString::number(size.width()) + u'x' +
+                     QString::number(size.height()));
     }
     c.resize(QSize(320, 480));
     c.settle(150);

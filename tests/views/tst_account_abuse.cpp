@@ -101,8 +101,8 @@ void TestAccountAbuse::showing()
     QCOMPARE(form->MEMO(), QStringLiteral("typed before"));
     for (const QVariant &row : form->rows())
         QCOMPARE(row.toMap().value(QStringLiteral("icon")).toString(), QStringLiteral("ICON_CHECKBOX_NO"));
-    QCOMPARE(form->texts(), (QStringList{"下一步", "說明:", "請描述檢舉內容",
-                                         "經過查證屬實後，我們將會在24小時內刪除或封鎖其帳號"}));
+    QCOMPARE(form->texts(),
+             (QStringList{"下一步", "說明:", "請描述檢舉內容", "經過查證屬實後，我們將會在24小時內刪除或封鎖其帳號"}));
     QStringList labels;
     for (const QVariant &row : form->rows())
         labels << row.toMap().value(QStringLiteral("label")).toString();
@@ -137,11 +137,16 @@ void TestAccountAbuse::sends_data()
     QTest::addColumn<int>("row"); // -1: none ticked
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("code");
-    QTest::newRow("no reason") << -1 << "x" << "";
-    QTest::newRow("top row") << 0 << "bad words" << "7";
-    QTest::newRow("fourth row") << 3 << "" << "1";
-    QTest::newRow("bottom row") << 8 << "" << "6";
-    QTest::newRow("markup is sent as typed") << 1 << "<b>x</b> & y" << "8";
+    QTest::newRow("no reason") << -1 << "x"
+                               << "";
+    QTest::newRow("top row") << 0 << "bad words"
+                             << "7";
+    QTest::newRow("fourth row") << 3 << ""
+                                << "1";
+    QTest::newRow("bottom row") << 8 << ""
+                                << "6";
+    QTest::newRow("markup is sent as typed") << 1 << "<b>x</b> & y"
+                                             << "8";
 }
 
 void TestAccountAbuse::sends()
@@ -187,28 +192,33 @@ void TestAccountAbuse::results_data()
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("fired");
     const QString done = QStringLiteral("您檢舉不當使用已經送出,我們會盡快處理.");
-    QTest::newRow("room, host listed") << Model::ACT_127 << QVariant() << "FMS_CHAT_FRAM" << "FMS_MY" << true << done
-                                       << Model::CON_105;
-    QTest::newRow("room, host in no list: stays") << Model::ACT_127 << QVariant() << "FMS_CHAT_FRAM" << "FMS_MY"
-                                                  << false << done << "";
-    QTest::newRow("profile") << Model::ACT_127 << QVariant() << "A_SHOW" << "FMS_MY" << true << done << Model::CON_240;
-    QTest::newRow("online list") << Model::ACT_127 << QVariant() << "FMS_LIST" << "FMS_LIST" << true << done
-                                 << Model::CON_104;
-    QTest::newRow("favourites") << Model::ACT_127 << QVariant() << "FMS_MY" << "FMS_MY" << true << done
-                                << Model::CON_250;
-    QTest::newRow("paid hosts") << Model::ACT_127 << QVariant() << "FMS_TRADE" << "FMS_TRADE" << true << done
-                                << Model::CON_254;
-    QTest::newRow("busy list: the online list") << Model::ACT_127 << QVariant() << "FMS_BUSY" << "FMS_BUSY" << true
-                                                << done << Model::CON_104;
-    QTest::newRow("nothing: the online list") << Model::ACT_127 << QVariant() << "" << "" << false << done
-                                              << Model::CON_104;
-    QTest::newRow("password") << Model::ACT_128 << QVariant(QStringLiteral("PASSWORD")) << "FMS_LIST" << "FMS_LIST"
-                              << true << "檢舉不當使用失敗 : 會員帳號密碼錯誤請重新登入" << "";
-    QTest::newRow("too soon") << Model::ACT_128 << QVariant(QStringLiteral("RESEND")) << "FMS_LIST" << "FMS_LIST"
-                              << true << "檢舉不當使用失敗 : 每3分鐘只能送一次檢舉不當使用" << "";
-    QTest::newRow("another word") << Model::ACT_128 << QVariant(QStringLiteral("TYPE")) << "FMS_LIST" << "FMS_LIST"
-                                  << true << "檢舉不當使用失敗" << "";
-    QTest::newRow("null") << Model::ACT_128 << QVariant() << "FMS_LIST" << "FMS_LIST" << true << "檢舉不當使用失敗"
+    QTest::newRow("room, host listed") << Model::ACT_127 << QVariant() << "FMS_CHAT_FRAM"
+                                       << "FMS_MY" << true << done << Model::CON_105;
+    QTest::newRow("room, host in no list: stays") << Model::ACT_127 << QVariant() << "FMS_CHAT_FRAM"
+                                                  << "FMS_MY" << false << done << "";
+    QTest::newRow("profile") << Model::ACT_127 << QVariant() << "A_SHOW"
+                             << "FMS_MY" << true << done << Model::CON_240;
+    QTest::newRow("online list") << Model::ACT_127 << QVariant() << "FMS_LIST"
+                                 << "FMS_LIST" << true << done << Model::CON_104;
+    QTest::newRow("favourites") << Model::ACT_127 << QVariant() << "FMS_MY"
+                                << "FMS_MY" << true << done << Model::CON_250;
+    QTest::newRow("paid hosts") << Model::ACT_127 << QVariant() << "FMS_TRADE"
+                                << "FMS_TRADE" << true << done << Model::CON_254;
+    QTest::newRow("busy list: the online list") << Model::ACT_127 << QVariant() << "FMS_BUSY"
+                                                << "FMS_BUSY" << true << done << Model::CON_104;
+    QTest::newRow("nothing: the online list") << Model::ACT_127 << QVariant() << ""
+                                              << "" << false << done << Model::CON_104;
+    QTest::newRow("password") << Model::ACT_128 << QVariant(QStringLiteral("PASSWORD")) << "FMS_LIST"
+                              << "FMS_LIST" << true << "檢舉不當使用失敗 : 會員帳號密碼錯誤請重新登入"
+                              << "";
+    QTest::newRow("too soon") << Model::ACT_128 << QVariant(QStringLiteral("RESEND")) << "FMS_LIST"
+                              << "FMS_LIST" << true << "檢舉不當使用失敗 : 每3分鐘只能送一次檢舉不當使用"
+                              << "";
+    QTest::newRow("another word") << Model::ACT_128 << QVariant(QStringLiteral("TYPE")) << "FMS_LIST"
+                                  << "FMS_LIST" << true << "檢舉不當使用失敗"
+                                  << "";
+    QTest::newRow("null") << Model::ACT_128 << QVariant() << "FMS_LIST"
+                          << "FMS_LIST" << true << "檢舉不當使用失敗"
                           << "";
 }
 
@@ -254,9 +264,9 @@ void TestAccountAbuse::descriptionKeptUntilTheServiceTakesIt()
     harness::drain();
     tulipaMember();
     QString why;
-    const auto m = c.service->state().registerMember(QStringLiteral("reporter"), QStringLiteral("pw123456"),
-                                                     QStringLiteral("r@example.com"), QStringLiteral("0933444555"),
-                                                     &why);
+    const auto m =
+        c.service->state().registerMember(QStringLiteral("reporter"), QStringLiteral("pw123456"),
+                                          QStringLiteral("r@example.com"), QStringLiteral("0933444555"), &why);
     QVERIFY2(m, qPrintable(why));
     Model::USER->U_ID = m->uid;
     Model::USER->NICKNAME = QStringLiteral("reporter");
@@ -267,7 +277,8 @@ void TestAccountAbuse::descriptionKeptUntilTheServiceTakesIt()
     form->SELECT_ABUSE(QStringLiteral("4"));
     form->setMEMO(QStringLiteral("first"));
     form->REPORT_ABUSE_BTN_CLICK();
-    QTRY_COMPARE_WITH_TIMEOUT(Comp::ALERT1()->message(), QStringLiteral("您檢舉不當使用已經送出,我們會盡快處理."), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(Comp::ALERT1()->message(), QStringLiteral("您檢舉不當使用已經送出,我們會盡快處理."),
+                              10000);
     QCOMPARE(form->MEMO(), QString());
     QCOMPARE(c.service->state().count(QStringLiteral("REPORT")), 1);
     QCOMPARE(Model::currentState, QStringLiteral("FMS_LIST"));

@@ -127,22 +127,30 @@ void TestAccountChanges::contactChecks_data()
     QTest::newRow("a blank") << mail << "0922 333444" << kTelNotice << "TEL_ERR";
     QTest::newRow("a dash") << mail << "0922-333444" << kTelNotice << "TEL_ERR";
     QTest::newRow("phone with a trailing newline") << mail << "0922333444\n" << kTelNotice << "TEL_ERR";
-    QTest::newRow("bad phone before bad e-mail") << "x" << "12a" << kTelNotice << "TEL_ERR";
-    QTest::newRow("short phone after a bad e-mail: the e-mail") << "x" << "1" << kMailNotice << "EMAIL_ERR";
+    QTest::newRow("bad phone before bad e-mail") << "x"
+                                                 << "12a" << kTelNotice << "TEL_ERR";
+    QTest::newRow("short phone after a bad e-mail: the e-mail") << "x"
+                                                                << "1" << kMailNotice << "EMAIL_ERR";
     QTest::newRow("phone 5") << mail << "12345" << kTelNotice << "TEL_ERR";
-    QTest::newRow("phone 6") << mail << "123456" << "" << "";
-    QTest::newRow("phone 15") << mail << QString(15, u'1') << "" << "";
+    QTest::newRow("phone 6") << mail << "123456"
+                             << ""
+                             << "";
+    QTest::newRow("phone 15") << mail << QString(15, u'1') << ""
+                              << "";
     QTest::newRow("phone 16") << mail << QString(16, u'1') << kTelNotice << "TEL_ERR";
     QTest::newRow("e-mail 5") << "a@b.c" << tel << kMailNotice << "EMAIL_ERR";
-    QTest::newRow("e-mail 6") << "a@b.cd" << tel << "" << "";
-    QTest::newRow("e-mail 100") << mailOf(100) << tel << "" << "";
+    QTest::newRow("e-mail 6") << "a@b.cd" << tel << ""
+                              << "";
+    QTest::newRow("e-mail 100") << mailOf(100) << tel << ""
+                                << "";
     QTest::newRow("e-mail 101") << mailOf(101) << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("no dot after the at sign") << "a@bcde" << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("two at signs") << "a@b@cd" << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("e-mail with a trailing newline") << "a@b.cd\n" << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("one letter at the end") << "a@b.c.d" << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("a blank in the e-mail") << "a b@c.de" << tel << kMailNotice << "EMAIL_ERR";
-    QTest::newRow("five letters at the end") << "a@b.abcde" << tel << "" << "";
+    QTest::newRow("five letters at the end") << "a@b.abcde" << tel << ""
+                                             << "";
 }
 
 void TestAccountChanges::contactChecks()
@@ -187,20 +195,33 @@ void TestAccountChanges::contactResults_data()
     QTest::addColumn<QString>("put");
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("fired");
-    QTest::newRow("done") << Model::ACT_124 << QVariant() << "FMS_SETUP" << "修改完成" << Model::CON_150;
-    QTest::newRow("done, from a room: still the hub") << Model::ACT_124 << QVariant() << "FMS_CHAT_FRAM" << "修改完成"
-                                                      << Model::CON_150;
-    QTest::newRow("done, from the menu: still the hub") << Model::ACT_124 << QVariant() << "FMS_MENU" << "修改完成"
-                                                        << Model::CON_150;
-    QTest::newRow("account") << Model::ACT_125 << QVariant(QStringLiteral("NICKNAME")) << "" << "修改失敗 : 帳號錯誤"
+    QTest::newRow("done") << Model::ACT_124 << QVariant() << "FMS_SETUP"
+                          << "修改完成" << Model::CON_150;
+    QTest::newRow("done, from a room: still the hub") << Model::ACT_124 << QVariant() << "FMS_CHAT_FRAM"
+                                                      << "修改完成" << Model::CON_150;
+    QTest::newRow("done, from the menu: still the hub") << Model::ACT_124 << QVariant() << "FMS_MENU"
+                                                        << "修改完成" << Model::CON_150;
+    QTest::newRow("account") << Model::ACT_125 << QVariant(QStringLiteral("NICKNAME")) << ""
+                             << "修改失敗 : 帳號錯誤"
                              << "";
-    QTest::newRow("name") << Model::ACT_125 << QVariant(QStringLiteral("NAME")) << "" << "修改失敗 : 網名重覆" << "";
+    QTest::newRow("name") << Model::ACT_125 << QVariant(QStringLiteral("NAME")) << ""
+                          << "修改失敗 : 網名重覆"
+                          << "";
     QTest::newRow("e-mail") << Model::ACT_125 << QVariant(QStringLiteral("EMAIL")) << ""
-                            << "修改失敗 : [電子郵件]重覆" << "";
-    QTest::newRow("phone") << Model::ACT_125 << QVariant(QStringLiteral("TEL")) << "" << "修改失敗 : 電話重覆" << "";
-    QTest::newRow("fault") << Model::ACT_125 << QVariant(QStringLiteral("SYS")) << "" << "修改失敗" << "";
-    QTest::newRow("transport") << Model::ACT_125 << QVariant() << "" << "修改失敗" << "";
-    QTest::newRow("another word") << Model::ACT_125 << QVariant(QStringLiteral("TIME")) << "" << "修改失敗" << "";
+                            << "修改失敗 : [電子郵件]重覆"
+                            << "";
+    QTest::newRow("phone") << Model::ACT_125 << QVariant(QStringLiteral("TEL")) << ""
+                           << "修改失敗 : 電話重覆"
+                           << "";
+    QTest::newRow("fault") << Model::ACT_125 << QVariant(QStringLiteral("SYS")) << ""
+                           << "修改失敗"
+                           << "";
+    QTest::newRow("transport") << Model::ACT_125 << QVariant() << ""
+                               << "修改失敗"
+                               << "";
+    QTest::newRow("another word") << Model::ACT_125 << QVariant(QStringLiteral("TIME")) << ""
+                                  << "修改失敗"
+                                  << "";
 }
 
 void TestAccountChanges::contactResults()
@@ -307,17 +328,33 @@ void TestAccountChanges::passwordChecks_data()
     QTest::addColumn<QString>("fresh");
     QTest::addColumn<QString>("repeated");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("new 3") << "old1" << "abc" << "abc" << false;
-    QTest::newRow("new 4") << "old1" << "abcd" << "abcd" << true;
+    QTest::newRow("new 3") << "old1"
+                           << "abc"
+                           << "abc" << false;
+    QTest::newRow("new 4") << "old1"
+                           << "abcd"
+                           << "abcd" << true;
     QTest::newRow("new 24") << "old1" << QString(24, u'n') << QString(24, u'n') << true;
     QTest::newRow("new 25") << "old1" << QString(25, u'n') << QString(25, u'n') << false;
-    QTest::newRow("the two differ") << "old1" << "abcd" << "abce" << false;
-    QTest::newRow("old 3") << "old" << "abcd" << "abcd" << false;
-    QTest::newRow("old 4") << "old1" << "abcd" << "abcd" << true;
-    QTest::newRow("old 24") << QString(24, u'o') << "abcd" << "abcd" << true;
-    QTest::newRow("old 25") << QString(25, u'o') << "abcd" << "abcd" << false;
-    QTest::newRow("all empty") << "" << "" << "" << false;
-    QTest::newRow("blanks count and are sent") << "old1" << "    " << "    " << true;
+    QTest::newRow("the two differ") << "old1"
+                                    << "abcd"
+                                    << "abce" << false;
+    QTest::newRow("old 3") << "old"
+                           << "abcd"
+                           << "abcd" << false;
+    QTest::newRow("old 4") << "old1"
+                           << "abcd"
+                           << "abcd" << true;
+    QTest::newRow("old 24") << QString(24, u'o') << "abcd"
+                            << "abcd" << true;
+    QTest::newRow("old 25") << QString(25, u'o') << "abcd"
+                            << "abcd" << false;
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << "" << false;
+    QTest::newRow("blanks count and are sent") << "old1"
+                                               << "    "
+                                               << "    " << true;
 }
 
 void TestAccountChanges::passwordChecks()
@@ -338,8 +375,9 @@ void TestAccountChanges::passwordChecks()
     if (sent) {
         QVERIFY(Comp::ML()->isOpen());
         QCOMPARE(keys(rec).value(0), Model::CON_118);
-        QCOMPARE(rec.payloads.value(0).toList(), (QVariantList{QStringLiteral("kate"), old, fresh, QStringLiteral(""),
-                                                              QStringLiteral(""), QStringLiteral(""), QStringLiteral("")}));
+        QCOMPARE(rec.payloads.value(0).toList(),
+                 (QVariantList{QStringLiteral("kate"), old, fresh, QStringLiteral(""), QStringLiteral(""),
+                               QStringLiteral(""), QStringLiteral("")}));
         // The typed passwords live only until they are sent.
         QCOMPARE(form->PASSWORD(), QString());
         QCOMPARE(form->PASSWORD_A(), QString());
@@ -369,13 +407,13 @@ void TestAccountChanges::passwordResults_data()
     const QString refused = QStringLiteral("密碼修改失敗請確認資料是否正確");
     QTest::newRow("done, into the room") << Model::ACT_122 << QVariant() << "FMS_CHAT_FRAM" << true << done
                                          << Model::CON_105;
-    QTest::newRow("done, host in no list: the form stays") << Model::ACT_122 << QVariant() << "FMS_CHAT_FRAM" << false
-                                                           << done << "";
+    QTest::newRow("done, host in no list: the form stays")
+        << Model::ACT_122 << QVariant() << "FMS_CHAT_FRAM" << false << done << "";
     QTest::newRow("done, the menu") << Model::ACT_122 << QVariant() << "FMS_MENU" << false << done << Model::CON_130;
     QTest::newRow("done, the hub") << Model::ACT_122 << QVariant() << "FMS_SETUP" << false << done << Model::CON_150;
     QTest::newRow("done, nothing: the hub") << Model::ACT_122 << QVariant() << "" << false << done << Model::CON_150;
-    QTest::newRow("done, a list: the hub") << Model::ACT_122 << QVariant() << "FMS_LIST" << false << done
-                                           << Model::CON_150;
+    QTest::newRow("done, a list: the hub")
+        << Model::ACT_122 << QVariant() << "FMS_LIST" << false << done << Model::CON_150;
     QTest::newRow("refused") << Model::ACT_123 << QVariant(QStringLiteral("PASSWORD")) << "FMS_SETUP" << false
                              << refused << "";
     QTest::newRow("fault") << Model::ACT_123 << QVariant(QStringLiteral("SYS")) << "FMS_SETUP" << false << refused

@@ -59,9 +59,9 @@ void TestAccountRecovery::firstShowing()
     QCOMPARE(c.home()->state(), QStringLiteral("UID_PASSWORD"));
     QCOMPARE(Model::currentEVENT, Model::CON_109);
     QCOMPARE(form->title(), QStringLiteral("會員查詢密碼"));
-    QCOMPARE(form->texts(), (QStringList{"會員查詢密碼", "請輸入您的帳號", "密碼重置連結將發送到您的註冊郵箱裡",
-                                         "輸入帳號,查詢密碼", "請輸入您的註冊郵箱", "密碼重置連結將發送到您的註冊郵箱裡",
-                                         "輸入E-Mail,查詢密碼"}));
+    QCOMPARE(form->texts(),
+             (QStringList{"會員查詢密碼", "請輸入您的帳號", "密碼重置連結將發送到您的註冊郵箱裡", "輸入帳號,查詢密碼",
+                          "請輸入您的註冊郵箱", "密碼重置連結將發送到您的註冊郵箱裡", "輸入E-Mail,查詢密碼"}));
     // Later entries keep what was typed.
     form->setNICKNAME(QStringLiteral("kate"));
     Model::setValue(Model::CON_130);
@@ -78,17 +78,56 @@ void TestAccountRecovery::asks_data()
     QTest::addColumn<QString>("way"); // "account", "email", "enter account", "enter email"
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("field");
-    QTest::newRow("no account, e-mail filled") << "" << "k@example.com" << "account" << "請輸入您的會員帳號"
+    QTest::newRow("no account, e-mail filled") << ""
+                                               << "k@example.com"
+                                               << "account"
+                                               << "請輸入您的會員帳號"
                                                << "NICKNAME_ERR";
-    QTest::newRow("no e-mail, account filled") << "kate" << "" << "email" << "請輸入您的註冊郵箱" << "EMAIL_ERR";
-    QTest::newRow("one character is enough") << "k" << "" << "account" << "" << "";
-    QTest::newRow("by account sends the account only") << "kate" << "k@example.com" << "account" << "" << "";
-    QTest::newRow("by e-mail sends the e-mail only") << "kate" << "k@example.com" << "email" << "" << "";
-    QTest::newRow("no pattern for the e-mail") << "" << "not an address" << "email" << "" << "";
-    QTest::newRow("blanks are sent as typed") << " kate " << "" << "account" << "" << "";
-    QTest::newRow("Enter in the account") << "kate" << "k@example.com" << "enter account" << "" << "";
-    QTest::newRow("Enter in the e-mail") << "kate" << "k@example.com" << "enter email" << "" << "";
-    QTest::newRow("Enter in an empty e-mail") << "kate" << "" << "enter email" << "請輸入您的註冊郵箱" << "EMAIL_ERR";
+    QTest::newRow("no e-mail, account filled") << "kate"
+                                               << ""
+                                               << "email"
+                                               << "請輸入您的註冊郵箱"
+                                               << "EMAIL_ERR";
+    QTest::newRow("one character is enough") << "k"
+                                             << ""
+                                             << "account"
+                                             << ""
+                                             << "";
+    QTest::newRow("by account sends the account only") << "kate"
+                                                       << "k@example.com"
+                                                       << "account"
+                                                       << ""
+                                                       << "";
+    QTest::newRow("by e-mail sends the e-mail only") << "kate"
+                                                     << "k@example.com"
+                                                     << "email"
+                                                     << ""
+                                                     << "";
+    QTest::newRow("no pattern for the e-mail") << ""
+                                               << "not an address"
+                                               << "email"
+                                               << ""
+                                               << "";
+    QTest::newRow("blanks are sent as typed") << " kate "
+                                              << ""
+                                              << "account"
+                                              << ""
+                                              << "";
+    QTest::newRow("Enter in the account") << "kate"
+                                          << "k@example.com"
+                                          << "enter account"
+                                          << ""
+                                          << "";
+    QTest::newRow("Enter in the e-mail") << "kate"
+                                         << "k@example.com"
+                                         << "enter email"
+                                         << ""
+                                         << "";
+    QTest::newRow("Enter in an empty e-mail") << "kate"
+                                              << ""
+                                              << "enter email"
+                                              << "請輸入您的註冊郵箱"
+                                              << "EMAIL_ERR";
 }
 
 void TestAccountRecovery::asks()

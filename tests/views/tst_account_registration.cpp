@@ -57,22 +57,37 @@ void TestAccountRegistration::stepOneChecks_data()
     QTest::addColumn<bool>("passwordsEmptied");
     const QString pw = QStringLiteral("pw12");
     QTest::newRow("account 3") << "abc" << pw << pw << true << kAccountNotice << "NICKNAME_ERR" << false;
-    QTest::newRow("account 4") << "abcd" << pw << pw << true << "" << "" << false;
-    QTest::newRow("account 24") << QString(24, u'a') << pw << pw << true << "" << "" << false;
+    QTest::newRow("account 4") << "abcd" << pw << pw << true << ""
+                               << "" << false;
+    QTest::newRow("account 24") << QString(24, u'a') << pw << pw << true << ""
+                                << "" << false;
     QTest::newRow("account 25") << QString(25, u'a') << pw << pw << true << kAccountNotice << "NICKNAME_ERR" << false;
-    QTest::newRow("password 3") << "abcd" << "pw1" << "pw1" << true << kPasswordNotice << "PASSWORD_ERR" << true;
-    QTest::newRow("password 4") << "abcd" << "pw12" << "pw12" << true << "" << "" << false;
-    QTest::newRow("password 24") << "abcd" << QString(24, u'p') << QString(24, u'p') << true << "" << "" << false;
+    QTest::newRow("password 3") << "abcd"
+                                << "pw1"
+                                << "pw1" << true << kPasswordNotice << "PASSWORD_ERR" << true;
+    QTest::newRow("password 4") << "abcd"
+                                << "pw12"
+                                << "pw12" << true << ""
+                                << "" << false;
+    QTest::newRow("password 24") << "abcd" << QString(24, u'p') << QString(24, u'p') << true << ""
+                                 << "" << false;
     QTest::newRow("password 25") << "abcd" << QString(25, u'p') << QString(25, u'p') << true << kPasswordNotice
                                  << "PASSWORD_ERR" << true;
-    QTest::newRow("repetition differs in one character")
-        << "abcd" << "pw12" << "pw13" << true << kPasswordNotice << "PASSWORD_ERR" << true;
+    QTest::newRow("repetition differs in one character") << "abcd"
+                                                         << "pw12"
+                                                         << "pw13" << true << kPasswordNotice << "PASSWORD_ERR" << true;
     QTest::newRow("short account and different passwords: the account only")
-        << "abc" << "pw12" << "zzzz" << true << kAccountNotice << "NICKNAME_ERR" << false;
-    QTest::newRow("one underscore inside") << "ab_cd" << pw << pw << true << "" << "" << false;
-    QTest::newRow("one dot inside") << "ab.cd" << pw << pw << true << "" << "" << false;
-    QTest::newRow("one dash inside") << "ab-cd" << pw << pw << true << "" << "" << false;
-    QTest::newRow("digits") << "1234" << pw << pw << true << "" << "" << false;
+        << "abc"
+        << "pw12"
+        << "zzzz" << true << kAccountNotice << "NICKNAME_ERR" << false;
+    QTest::newRow("one underscore inside") << "ab_cd" << pw << pw << true << ""
+                                           << "" << false;
+    QTest::newRow("one dot inside") << "ab.cd" << pw << pw << true << ""
+                                    << "" << false;
+    QTest::newRow("one dash inside") << "ab-cd" << pw << pw << true << ""
+                                     << "" << false;
+    QTest::newRow("digits") << "1234" << pw << pw << true << ""
+                            << "" << false;
     QTest::newRow("two separators in a row") << "ab__cd" << pw << pw << true << kCharsNotice << "NICKNAME_ERR" << false;
     QTest::newRow("two separators apart") << "a_b-cd" << pw << pw << true << kCharsNotice << "NICKNAME_ERR" << false;
     QTest::newRow("separator first") << "_abcd" << pw << pw << true << kCharsNotice << "NICKNAME_ERR" << false;
@@ -82,10 +97,14 @@ void TestAccountRegistration::stepOneChecks_data()
     QTest::newRow("Chinese") << "會員帳號" << pw << pw << true << kCharsNotice << "NICKNAME_ERR" << false;
     QTest::newRow("a trailing newline") << "abcd\n" << pw << pw << true << kCharsNotice << "NICKNAME_ERR" << false;
     QTest::newRow("a password check comes before the characters")
-        << "ab cd" << "pw1" << "pw1" << true << kPasswordNotice << "PASSWORD_ERR" << true;
+        << "ab cd"
+        << "pw1"
+        << "pw1" << true << kPasswordNotice << "PASSWORD_ERR" << true;
     QTest::newRow("terms not accepted") << "abcd" << pw << pw << false << kTermsNotice << "" << false;
-    QTest::newRow("blanks in the password count and are kept") << "abcd" << " p w" << " p w" << true << "" << ""
-                                                               << false;
+    QTest::newRow("blanks in the password count and are kept") << "abcd"
+                                                               << " p w"
+                                                               << " p w" << true << ""
+                                                               << "" << false;
 }
 
 void TestAccountRegistration::stepOneChecks()
@@ -137,10 +156,14 @@ void TestAccountRegistration::stepOneFocusAfterANotice_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("agree");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("account length: the account") << "abc" << "pw12" << true << "NICKNAME";
-    QTest::newRow("characters: the account") << "a b c" << "pw12" << true << "NICKNAME";
-    QTest::newRow("password: the password") << "abcd" << "pw1" << true << "PASSWORD";
-    QTest::newRow("terms: nothing") << "abcd" << "pw12" << false << "";
+    QTest::newRow("account length: the account") << "abc"
+                                                 << "pw12" << true << "NICKNAME";
+    QTest::newRow("characters: the account") << "a b c"
+                                             << "pw12" << true << "NICKNAME";
+    QTest::newRow("password: the password") << "abcd"
+                                            << "pw1" << true << "PASSWORD";
+    QTest::newRow("terms: nothing") << "abcd"
+                                    << "pw12" << false << "";
 }
 
 void TestAccountRegistration::stepOneFocusAfterANotice()
@@ -225,23 +248,32 @@ void TestAccountRegistration::stepTwoChecks_data()
     QTest::newRow("a dash in the phone") << mail << "0912-345678" << kTelNotice << "TEL_ERR";
     QTest::newRow("phone with a trailing newline") << mail << "0912345678\n" << kTelNotice << "TEL_ERR";
     QTest::newRow("wide digits") << mail << "０９１２３４５６７８" << kTelNotice << "TEL_ERR";
-    QTest::newRow("bad phone before bad e-mail") << "bad" << "+1" << kTelNotice << "TEL_ERR";
-    QTest::newRow("phone 5 after a bad e-mail: the e-mail") << "bad" << "12345" << kMailNotice << "EMAIL_ERR";
+    QTest::newRow("bad phone before bad e-mail") << "bad"
+                                                 << "+1" << kTelNotice << "TEL_ERR";
+    QTest::newRow("phone 5 after a bad e-mail: the e-mail") << "bad"
+                                                            << "12345" << kMailNotice << "EMAIL_ERR";
     QTest::newRow("phone 5") << mail << "12345" << kTelNotice << "TEL_ERR";
-    QTest::newRow("phone 6") << mail << "123456" << "" << "";
-    QTest::newRow("phone 10") << mail << tel << "" << "";
-    QTest::newRow("phone 15") << mail << QString(15, u'9') << "" << "";
+    QTest::newRow("phone 6") << mail << "123456"
+                             << ""
+                             << "";
+    QTest::newRow("phone 10") << mail << tel << ""
+                              << "";
+    QTest::newRow("phone 15") << mail << QString(15, u'9') << ""
+                              << "";
     QTest::newRow("phone 16") << mail << QString(16, u'9') << kTelNotice << "TEL_ERR";
     QTest::newRow("e-mail 5") << "a@b.c" << tel << kMailNotice << "EMAIL_ERR";
-    QTest::newRow("e-mail 6") << "a@b.cd" << tel << "" << "";
-    QTest::newRow("e-mail 100") << mailOf(100) << tel << "" << "";
+    QTest::newRow("e-mail 6") << "a@b.cd" << tel << ""
+                              << "";
+    QTest::newRow("e-mail 100") << mailOf(100) << tel << ""
+                                << "";
     QTest::newRow("e-mail 101") << mailOf(101) << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("one letter after the last dot") << "kate@example.c" << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("no dot after the at sign") << "a@bcde" << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("two at signs") << "a@b@cd" << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("e-mail with a trailing newline") << "a@b.cd\n" << tel << kMailNotice << "EMAIL_ERR";
     QTest::newRow("no at sign") << "kate.example.com" << tel << kMailNotice << "EMAIL_ERR";
-    QTest::newRow("sub-domains") << "k.t-x_y@mail.example.com.tw" << tel << "" << "";
+    QTest::newRow("sub-domains") << "k.t-x_y@mail.example.com.tw" << tel << ""
+                                 << "";
     QTest::newRow("empty e-mail") << "" << tel << kMailNotice << "EMAIL_ERR";
 }
 
@@ -299,13 +331,16 @@ void TestAccountRegistration::stepTwoResults_data()
                                    << Model::CON_135 << "UID_REG1";
     QTest::newRow("display name taken") << Model::ACT_108 << QVariant(QStringLiteral("NAME")) << "註冊失敗 : 網名重覆"
                                         << "" << two;
-    QTest::newRow("e-mail taken") << Model::ACT_108 << QVariant(QStringLiteral("EMAIL"))
-                                  << "註冊失敗 : [電子郵件]重覆" << "" << two;
-    QTest::newRow("phone taken") << Model::ACT_108 << QVariant(QStringLiteral("TEL")) << "註冊失敗 : 電話重覆" << ""
-                                 << two;
-    QTest::newRow("fault") << Model::ACT_108 << QVariant(QStringLiteral("SYS")) << "註冊失敗" << "" << two;
-    QTest::newRow("transport") << Model::ACT_108 << QVariant() << "註冊失敗" << "" << two;
-    QTest::newRow("another word") << Model::ACT_108 << QVariant(QStringLiteral("PASSWORD")) << "註冊失敗" << "" << two;
+    QTest::newRow("e-mail taken") << Model::ACT_108 << QVariant(QStringLiteral("EMAIL")) << "註冊失敗 : [電子郵件]重覆"
+                                  << "" << two;
+    QTest::newRow("phone taken") << Model::ACT_108 << QVariant(QStringLiteral("TEL")) << "註冊失敗 : 電話重覆"
+                                 << "" << two;
+    QTest::newRow("fault") << Model::ACT_108 << QVariant(QStringLiteral("SYS")) << "註冊失敗"
+                           << "" << two;
+    QTest::newRow("transport") << Model::ACT_108 << QVariant() << "註冊失敗"
+                               << "" << two;
+    QTest::newRow("another word") << Model::ACT_108 << QVariant(QStringLiteral("PASSWORD")) << "註冊失敗"
+                                  << "" << two;
     QTest::newRow("lower case is another word") << Model::ACT_108 << QVariant(QStringLiteral("nickname")) << "註冊失敗"
                                                 << "" << two;
 }

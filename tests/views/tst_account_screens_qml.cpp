@@ -1,10 +1,9 @@
 // Every account form through the real QML, offscreen: what a screen reader finds on it, a tap on
 // its controls, no QML warning, and a screenshot at phone and tablet size.
 #include "accountforms.h"
-#include "lobbytest.h"
-
 #include "comps/ALERT1_MSG.h"
 #include "comps/MobileLoading.h"
+#include "lobbytest.h"
 #include "model/HostLists.h"
 #include "views/REPORT_ABUSE_FORM.h"
 #include "views/UID_PASSWORD_FORM.h"

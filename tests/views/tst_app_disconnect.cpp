@@ -1,9 +1,8 @@
 // The network-lost screen with no window: every popup closed in order on the first loss and on
 // every later one, the reconnect prompt left, the keyboard focus taken, the busy indicator shown.
-#include "lobbytest.h"
-
 #include "comps/ALERT_RECONNECT_MSG.h"
 #include "comps/AlertDialog.h"
+#include "lobbytest.h"
 #include "views/APP_DISCONNECT.h"
 
 #include <QTest>
@@ -55,10 +54,14 @@ void watchClosings(QObject *context, QStringList *log)
     }
 }
 
-const QStringList closeOrder{"ML",         "ALERT_FMS_LIST",     "ALERT_FMS",          "ALERT_GIFT_CONFORM",
-                             "ALERT_OPTION", "ALERT_PAY",        "ALERT_PAY2",         "ALERT_PAY2_CONFORM",
-                             "ALERT_PAY3", "ALERT_PAY3_CONFORM", "ALERT_UPDATE",       "ALERT1",
-                             "ALERT2",     "ALERT4",             "HOST_SWITCHER"};
+const QStringList closeOrder{"ML",           "ALERT_FMS_LIST",
+                             "ALERT_FMS",    "ALERT_GIFT_CONFORM",
+                             "ALERT_OPTION", "ALERT_PAY",
+                             "ALERT_PAY2",   "ALERT_PAY2_CONFORM",
+                             "ALERT_PAY3",   "ALERT_PAY3_CONFORM",
+                             "ALERT_UPDATE", "ALERT1",
+                             "ALERT2",       "ALERT4",
+                             "HOST_SWITCHER"};
 
 } // namespace
 

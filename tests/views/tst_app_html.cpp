@@ -1,14 +1,13 @@
 // The web page screen with no window: opening a page, its title through the load, the page moving
 // on its own, "Location:" addresses for the system browser, back, network loss and keep-awake. The
 // engine's events are given through the web view adapter, as the engine gives them.
-#include "tst_a_show_support.h"
-
 #include "comps/ALERT1_MSG.h"
 #include "comps/ALERT_RECONNECT_MSG.h"
 #include "model/AppModel.h"
 #include "platform/life/keepawake.h"
 #include "platform/web/browser.h"
 #include "platform/web/webview.h"
+#include "tst_a_show_support.h"
 #include "views/APP_HTML.h"
 
 #include <QTest>
@@ -95,8 +94,7 @@ void TestAppHtml::opensAPageAndShowsItOnceLoaded()
     page()->web()->reportLoaded(QUrl(pay), true);
     QCOMPARE(page()->title(), QStringLiteral("購買點數"));
     QCOMPARE(page()->pageState(), QStringLiteral("shown"));
-    QCOMPARE(page()->web()->viewport(),
-             APP_HTML::viewportFor(page()->W(), page()->H(), 436, 1.5));
+    QCOMPARE(page()->web()->viewport(), APP_HTML::viewportFor(page()->W(), page()->H(), 436, 1.5));
 
     // A new request while shown goes back to loading, and keeps the old title until it loads.
     open(m_client->service->baseUrl() + u"/APK/APP/app.phtml?FID=4826093", QStringLiteral("使用說明"));
@@ -157,20 +155,28 @@ void TestAppHtml::locationChanges_data()
     QTest::addColumn<QString>("title");
     const QString shownTitle = QStringLiteral("購買點數");
     const QString loading = QStringLiteral("資料載入中請稍後..");
-    QTest::newRow("Location: https") << "Location:https://pay.example/buy?x=1" << "https://pay.example/buy?x=1"
-                                     << shownTitle;
+    QTest::newRow("Location: https") << "Location:https://pay.example/buy?x=1"
+                                     << "https://pay.example/buy?x=1" << shownTitle;
     QTest::newRow("Location: http, up to the next") << "Location:http://pay.example/aLocation:http://b.example/"
                                                     << "http://pay.example/a" << shownTitle;
-    QTest::newRow("Location: a file") << "Location:file:///etc/passwd" << "" << shownTitle;
-    QTest::newRow("Location: a script") << "Location:javascript:alert(1)" << "" << shownTitle;
-    QTest::newRow("Location: a phone call") << "Location:tel:123" << "" << shownTitle;
-    QTest::newRow("Location: no host") << "Location:http:///x" << "" << shownTitle;
-    QTest::newRow("Location: a scheme in capitals") << "Location:HTTPS://pay.example/" << "" << shownTitle;
-    QTest::newRow("Location: nothing") << "Location:" << "" << shownTitle;
-    QTest::newRow("Location: not at the start") << "https://a.example/Location:https://b.example/" << ""
-                                                << loading;
-    QTest::newRow("location: in lower case") << "location:https://b.example/" << "" << loading;
-    QTest::newRow("an ordinary page") << "http://127.0.0.1:1/APK/APP/app.phtml" << "" << loading;
+    QTest::newRow("Location: a file") << "Location:file:///etc/passwd"
+                                      << "" << shownTitle;
+    QTest::newRow("Location: a script") << "Location:javascript:alert(1)"
+                                        << "" << shownTitle;
+    QTest::newRow("Location: a phone call") << "Location:tel:123"
+                                            << "" << shownTitle;
+    QTest::newRow("Location: no host") << "Location:http:///x"
+                                       << "" << shownTitle;
+    QTest::newRow("Location: a scheme in capitals") << "Location:HTTPS://pay.example/"
+                                                    << "" << shownTitle;
+    QTest::newRow("Location: nothing") << "Location:"
+                                       << "" << shownTitle;
+    QTest::newRow("Location: not at the start") << "https://a.example/Location:https://b.example/"
+                                                << "" << loading;
+    QTest::newRow("location: in lower case") << "location:https://b.example/"
+                                             << "" << loading;
+    QTest::newRow("an ordinary page") << "http://127.0.0.1:1/APK/APP/app.phtml"
+                                      << "" << loading;
 }
 
 void TestAppHtml::locationChanges()

@@ -1,12 +1,11 @@
 // The web page screen through the real QML with the web engine, offscreen, against the local
 // service's pages: the buy-points page opened and loaded, a "Location:" link, network lost and
 // back on the page, and back.
-#include "tst_a_show_support.h"
-
 #include "comps/ALERT_RECONNECT_MSG.h"
 #include "platform/life/keepawake.h"
 #include "platform/web/browser.h"
 #include "platform/web/webview.h"
+#include "tst_a_show_support.h"
 #include "views/APP_HTML.h"
 
 #include <QGuiApplication>
@@ -64,7 +63,8 @@ void TestAppHtmlQml::buyPointsPageLoadsAndSurvivesANetworkLoss()
     QVERIFY(pay.contains(QStringLiteral("/APK/APP/pay.phtml?FID=4826093")));
     Model::setValue(Model::CON_271, QVariantList{pay, QStringLiteral("購買點數")});
     // Loaded: the title from the request, and the page on display.
-    QVERIFY2(c.waitFor(QStringLiteral("購買點數"), 20000, QAccessible::Heading), qPrintable(c.shownNames().join(u", ")));
+    QVERIFY2(c.waitFor(QStringLiteral("購買點數"), 20000, QAccessible::Heading),
+             qPrintable(c.shownNames().join(u", ")));
     QCOMPARE(page->pageState(), QStringLiteral("shown"));
     QQuickItem *view = item(c, QStringLiteral("WEB_VIEW"));
     QVERIFY(view);
@@ -109,8 +109,8 @@ void TestAppHtmlQml::buyPointsPageLoadsAndSurvivesANetworkLoss()
     // Qt WebEngine 6.4 registers a few of its value types in a way its own QML engine warns about,
     // and finds no GPU under offscreen; neither is about the client.
     catcher.warnings.removeIf([](const QString &w) {
-        return w.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible"))
-               || w.contains(QLatin1String("No suitable graphics backend found"));
+        return w.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible")) ||
+               w.contains(QLatin1String("No suitable graphics backend found"));
     });
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }

@@ -10,10 +10,9 @@
 // 127.0.0.1 still answers. Checked with `strace -f -e trace=network`: the only non-loopback
 // address is the resolver's, and its connect() returns ENETUNREACH. The name is under ".invalid",
 // which never resolves anywhere, so even a lookup that did leave could not succeed.
-#include "faultvisits.h"
-
 #include "chat/REMOTING.h"
 #include "comps/ALERT1_MSG.h"
+#include "faultvisits.h"
 #include "model/AppModel.h"
 
 #include <QNetworkInterface>
@@ -51,8 +50,8 @@ void TestFaultDnsQml::initTestCase()
     // Run any other way, the lookups below would ask a resolver off this machine.
     for (const QNetworkInterface &i : QNetworkInterface::allInterfaces())
         QVERIFY2(i.flags().testFlag(QNetworkInterface::IsLoopBack),
-                 qPrintable(u"not in a loopback-only network namespace: " + i.name()
-                            + u" is up; run through tests/views/run-without-network"));
+                 qPrintable(u"not in a loopback-only network namespace: " + i.name() +
+                            u" is up; run through tests/views/run-without-network"));
 }
 
 void TestFaultDnsQml::waitsEndAndSaySo_data()

@@ -2,9 +2,8 @@
 // network-lost screen, the prompt when it comes back, and the screen the user was on shown again;
 // and the same while a screen's call is stalled, where the old call's end must not undo the
 // screen the user came back to. Every outcome is read on the screen.
-#include "faultvisits.h"
-
 #include "chat/REMOTING.h"
+#include "faultvisits.h"
 #include "model/AppModel.h"
 #include "model/BuildSettings.h"
 

@@ -2,12 +2,11 @@
 // host's video draws: the media server killed in the middle of a member's paid one-to-many video
 // and started again on the same port, and the network lost and back in the room. Each outcome is
 // read on the screen, by the names a screen reader finds.
-#include "support/clientharness.h"
-#include "support/roomports.h"
-
 #include "chat/REMOTING.h"
 #include "comps/ALERT_FMS_MSG.h"
 #include "mediaservice.h"
+#include "support/clientharness.h"
+#include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QSignalSpy>

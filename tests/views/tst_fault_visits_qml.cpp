@@ -2,10 +2,9 @@
 // stalling, refusing, or answering with what is no packet during each screen's call, and the key
 // store gone at log-in. Every outcome is read on the screen, by the names a screen reader finds,
 // and every visit goes on once the fault is gone.
-#include "faultvisits.h"
-
 #include "chat/REMOTING.h"
 #include "comps/ALERT1_MSG.h"
+#include "faultvisits.h"
 #include "model/BuildSettings.h"
 #include "model/UserModelDAO.h"
 
@@ -132,7 +131,8 @@ void TestFaultVisitsQml::gatewayFault()
     if (fault == Fault::Stall) {
         // Stalled, the screen shows that it waits, and the user is not left there for good.
         FAULT_VERIFY(QTest::qWaitFor([&] { return faultvisits::waiting(c, visit); }, 1000), c);
-        c.screenshot(u"fault_" + QString::fromLatin1(faultvisits::name(visit)).replace(u' ', u'_') + u"_waiting_320x480");
+        c.screenshot(u"fault_" + QString::fromLatin1(faultvisits::name(visit)).replace(u' ', u'_') +
+                     u"_waiting_320x480");
     }
     const QString text = faultvisits::failureText(visit);
     FAULT_VERIFY(c.waitFor(text, kTimeLimitMs + 4000), c);
@@ -140,7 +140,8 @@ void TestFaultVisitsQml::gatewayFault()
     // One notice: the call ended once.
     QCOMPARE(c.findAll(text).size(), 1);
     if (fault == Fault::Stall)
-        c.screenshot(u"fault_" + QString::fromLatin1(faultvisits::name(visit)).replace(u' ', u'_') + u"_failed_320x480");
+        c.screenshot(u"fault_" + QString::fromLatin1(faultvisits::name(visit)).replace(u' ', u'_') +
+                     u"_failed_320x480");
     FAULT_VERIFY(c.click(QStringLiteral("確認"), QAccessible::Button), c);
     QTRY_VERIFY(!c.find(text));
     faultvisits::afterFailure(c, visit);

@@ -1,13 +1,9 @@
 // The room screen with no window, against the local service and its media side on loopback:
 // entering and its failures, the billing-message table and its repeat guard, the paid states,
 // the send gates in their order, the chat-status codes and the keyboard band rule.
-#include "support/clientharness.h"
-#include "support/roomports.h"
-
 #include "chat/FMS.h"
 #include "chat/REMOTING.h"
 #include "comps/ALERT1_MSG.h"
-#include "comps/CALLOUT_CONTENT.h"
 #include "comps/ALERT2_MSG.h"
 #include "comps/ALERT_FMS_MSG.h"
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
@@ -15,10 +11,13 @@
 #include "comps/ALERT_PAY3_CONFORM_MSG.h"
 #include "comps/ALERT_PAY3_MSG.h"
 #include "comps/ALERT_PAY_MSG.h"
-#include "model/Model.h"
+#include "comps/CALLOUT_CONTENT.h"
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "mediaservice.h"
+#include "model/Model.h"
 #include "model/SayModel.h"
+#include "support/clientharness.h"
+#include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QSignalSpy>
@@ -61,9 +60,9 @@ AlertDialog *dialog(const QString &kind)
 QStringList openDialogs()
 {
     QStringList out;
-    for (const QString &k : {QStringLiteral("notice"), QStringLiteral("members"), QStringLiteral("pay"),
-                             QStringLiteral("pay2"), QStringLiteral("pay3"), QStringLiteral("room"),
-                             QStringLiteral("confirm2"), QStringLiteral("confirm3")})
+    for (const QString &k :
+         {QStringLiteral("notice"), QStringLiteral("members"), QStringLiteral("pay"), QStringLiteral("pay2"),
+          QStringLiteral("pay3"), QStringLiteral("room"), QStringLiteral("confirm2"), QStringLiteral("confirm3")})
         if (AlertDialog *d = dialog(k); d && d->isOpen())
             out << k + u':' + d->message();
     return out;
@@ -412,7 +411,7 @@ void TestFmsChat::payTable_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QVariant>("payload");
-    QTest::addColumn<QString>("state");   // after, from PAY3_CHECK
+    QTest::addColumn<QString>("state"); // after, from PAY3_CHECK
     QTest::addColumn<QString>("top");
     QTest::addColumn<QString>("caption"); // "-" closed
     QTest::addColumn<QString>("overlay"); // "-" closed
@@ -658,8 +657,8 @@ void TestFmsChat::sentLineGoesRoundAndEchoes()
 
     // A line another user sends arrives in the log.
     m_media->callRoom(kFree, QStringLiteral("r1"),
-                      {QStringLiteral("12:00:01"), QStringLiteral("1"), QStringLiteral("阿明"), QStringLiteral("FF0000"),
-                       QStringLiteral("大家好"), QStringLiteral("小雨")});
+                      {QStringLiteral("12:00:01"), QStringLiteral("1"), QStringLiteral("阿明"),
+                       QStringLiteral("FF0000"), QStringLiteral("大家好"), QStringLiteral("小雨")});
     QTRY_VERIFY_WITH_TIMEOUT(logHas(r->log(), QStringLiteral("阿明 > 小雨 : 大家好 12:00:01")), 5000);
 }
 
@@ -712,8 +711,8 @@ void TestFmsChat::chatStatus_data()
     row("-101", "您發言太頻繁~每一秒鐘只能送出一句發言", "notice:您發言太頻繁~每一秒鐘只能送出一句發言", "x", s);
     row("-406", "您必需付費啟動一對一才可以發言", "notice:您必需付費啟動一對一才可以發言", "x", s);
     row("-405", "您必需付費一對一才可以發言", "notice:您必需付費一對一才可以發言", "x", s);
-    row("-4040", "您必需等主持人同意你邀請並開始計費才可以發言",
-        "notice:您必需等主持人同意你邀請並開始計費才可以發言", "x", s);
+    row("-4040", "您必需等主持人同意你邀請並開始計費才可以發言", "notice:您必需等主持人同意你邀請並開始計費才可以發言",
+        "x", s);
     row("-404", "您必需付費一對多才可以發言", "notice:您必需付費一對多才可以發言", "x", s);
     row("-403", "您必需付費一對多才可以發言", "notice:您必需付費一對多才可以發言", "x", s);
     row("-402", "您必需[購買過點數會員]才可以發言", "notice:您必需[購買過點數會員]才可以發言", "x", s);
@@ -809,9 +808,11 @@ void TestFmsChat::focusRequestsTakeEffect_data()
     // the focus to another control (the send button), E Enter in the input.
     QTest::addColumn<QString>("taps");
     QTest::addColumn<QStringList>("requests");
-    QTest::newRow("log, send, log") << QStringLiteral("LOL") << QStringList{QStringLiteral("SAY"), QStringLiteral("SAY")};
+    QTest::newRow("log, send, log") << QStringLiteral("LOL")
+                                    << QStringList{QStringLiteral("SAY"), QStringLiteral("SAY")};
     QTest::newRow("log, log, log") << QStringLiteral("LLL")
-                                   << QStringList{QStringLiteral("SAY"), QStringLiteral("SAY_BTN"), QStringLiteral("SAY")};
+                                   << QStringList{QStringLiteral("SAY"), QStringLiteral("SAY_BTN"),
+                                                  QStringLiteral("SAY")};
     QTest::newRow("log, video, log") << QStringLiteral("LVL")
                                      << QStringList{QStringLiteral("SAY"), QString(), QStringLiteral("SAY")};
     QTest::newRow("log, enter, log") << QStringLiteral("LEL")
@@ -939,8 +940,7 @@ void TestFmsChat::previewMatrices()
     QVERIFY(r->previewBVisible());
     QVERIFY(!r->previewAVisible());
     const media::Preview *p = r->previewB();
-    QCOMPARE((QList<qreal>{p->a(), p->b(), p->c(), p->d(), p->tx(), p->ty()}),
-             (QList<qreal>{0, -1, -1, 0, 90, 120}));
+    QCOMPARE((QList<qreal>{p->a(), p->b(), p->c(), p->d(), p->tx(), p->ty()}), (QList<qreal>{0, -1, -1, 0, 90, 120}));
 }
 
 void TestFmsChat::switcherIsForMembers()
@@ -958,9 +958,8 @@ void TestFmsChat::switcherMovesToAnotherHost()
     enterAndJoin();
     FMS_CHAT_FRAM *r = room();
     int favouriteLoads = 0;
-    Model::getModel()->addEventListener(Model::ACT_265, this, "spy", [&favouriteLoads](const QString &) {
-        ++favouriteLoads;
-    });
+    Model::getModel()->addEventListener(Model::ACT_265, this, "spy",
+                                        [&favouriteLoads](const QString &) { ++favouriteLoads; });
     Model::PUT_LEFT = QStringLiteral("FMS_LIST");
     r->viewResized(320, 480);
     r->CALLOUT_OPEN();
@@ -1010,8 +1009,6 @@ void TestFmsChat::switcherMovesToAnotherHost()
     r->closeOverlays();
     QVERIFY(!callout->isOpen());
 }
-
-
 
 void TestFmsChat::payToEnterInAJoinedRoom()
 {

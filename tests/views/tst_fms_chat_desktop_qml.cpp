@@ -175,7 +175,9 @@ void TestFmsChatDesktopQml::wheelHoldsTheLogStill()
         wheel(-5);
         QTRY_VERIFY_WITH_TIMEOUT(!logView()->property("moving").toBool(), 3000);
     }
-    QVERIFY2(logAtEnd(), qPrintable(QString::number(logY()) + u' ' + logView()->property("contentHeight").toString() + u' ' + QString::number(logView()->height()) + u' ' + logView()->property("originY").toString()));
+    QVERIFY2(logAtEnd(),
+             qPrintable(QString::number(logY()) + u' ' + logView()->property("contentHeight").toString() + u' ' +
+                        QString::number(logView()->height()) + u' ' + logView()->property("originY").toString()));
     QVERIFY(log->autoScroll());
     line(46);
     QTRY_COMPARE_WITH_TIMEOUT(log->number(), shown + 6, 5000);

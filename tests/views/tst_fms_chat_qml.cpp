@@ -1,15 +1,14 @@
 // A room visit through the real QML, on an X server of its own so that the host's video draws:
 // enter, see the status and the host's picture, chat both ways, be asked as a guest to log in
 // for paid video, leave; and a screenshot of every room state at two sizes.
-#include "support/clientharness.h"
-#include "support/roomports.h"
-
 #include "chat/REMOTING.h"
 #include "comps/ALERT2_MSG.h"
-#include "comps/ALERT_PAY2_MSG.h"
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
+#include "comps/ALERT_PAY2_MSG.h"
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "mediaservice.h"
+#include "support/clientharness.h"
+#include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QQuickItem>
@@ -200,7 +199,8 @@ void TestFmsChatQml::everyStateOnScreen()
     Model::USER->LTYPE = QStringLiteral("U");
     Model::USER->NICKNAME.clear();
     Model::USER->UIDPASSWORD.clear();
-    for (const auto &[mode, state] : {std::pair{2.0, "DEFAULT_2"}, std::pair{4.0, "DEFAULT_4"}, std::pair{1.0, "DEFAULT"}}) {
+    for (const auto &[mode, state] :
+         {std::pair{2.0, "DEFAULT_2"}, std::pair{4.0, "DEFAULT_4"}, std::pair{1.0, "DEFAULT"}}) {
         Model::FMS->PAY5 = mode;
         Model::setValue(Model::CON_218);
         QCOMPARE(room()->state(), QString::fromLatin1(state));

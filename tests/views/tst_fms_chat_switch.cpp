@@ -1,15 +1,14 @@
 // A paid visit carried from one host's room to another's, with no window, against the local
 // service and its media side with the hosts' live streams: each room's one-to-many video plays
 // that room's host, however the member got there.
-#include "support/clientharness.h"
-#include "support/roomports.h"
-
 #include "chat/REMOTING.h"
 #include "comps/ALERT_PAY2_CONFORM_MSG.h"
 #include "mediaservice.h"
 #include "model/FmsModel.h"
 #include "platform/rtmp/netstream.h"
 #include "platform/rtmp/rtmpserver.h"
+#include "support/clientharness.h"
+#include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QTest>

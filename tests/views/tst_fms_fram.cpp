@@ -1,13 +1,12 @@
 // The host lists with no window: sub-states, results, refresh and its timer, sorts, taps, guests.
 #include "chat/REMOTING.h"
-#include "lobbytest.h"
-
 #include "comps/ALERT1_MSG.h"
 #include "comps/ALERT2_MSG.h"
 #include "comps/ALERT4_MSG.h"
 #include "comps/ALERT_FMS_LIST_MSG.h"
 #include "comps/ALERT_FMS_MSG.h"
 #include "comps/MobileLoading.h"
+#include "lobbytest.h"
 #include "model/HostLists.h"
 #include "views/FMS_FRAM.h"
 
@@ -107,10 +106,18 @@ void TestFmsFram::listKeys_data()
     QTest::addColumn<bool>("tabs");
     QTest::addColumn<bool>("freeMarked");
     QTest::addColumn<bool>("overlayWhileLoading");
-    QTest::newRow("online") << "CON_104" << "FMS_LIST" << "在線主持人列表" << true << true << false;
-    QTest::newRow("busy") << "CON_256" << "FMS_BUSY" << "忙線主持人列表" << true << false << false;
-    QTest::newRow("favourites") << "CON_250" << "FMS_MY" << "我的最愛主持人列表" << false << true << true;
-    QTest::newRow("paid hosts") << "CON_254" << "FMS_TRADE" << "已消費主持人列表" << false << true << true;
+    QTest::newRow("online") << "CON_104"
+                            << "FMS_LIST"
+                            << "在線主持人列表" << true << true << false;
+    QTest::newRow("busy") << "CON_256"
+                          << "FMS_BUSY"
+                          << "忙線主持人列表" << true << false << false;
+    QTest::newRow("favourites") << "CON_250"
+                                << "FMS_MY"
+                                << "我的最愛主持人列表" << false << true << true;
+    QTest::newRow("paid hosts") << "CON_254"
+                                << "FMS_TRADE"
+                                << "已消費主持人列表" << false << true << true;
 }
 
 void TestFmsFram::listKeys()
@@ -202,12 +209,24 @@ void TestFmsFram::emptyListsCloseTheOverlay_data()
     QTest::addColumn<QString>("sub");
     QTest::addColumn<QString>("shownSub");
     QTest::addColumn<bool>("notice");
-    QTest::newRow("favourites shown") << "ACT_263" << "FMS_MY" << "FMS_MY" << true;
-    QTest::newRow("favourites, online shown") << "ACT_263" << "FMS_MY" << "FMS_LIST" << false;
-    QTest::newRow("favourites, menu shown") << "ACT_263" << "FMS_MY" << "" << false;
-    QTest::newRow("paid hosts shown") << "ACT_267" << "FMS_TRADE" << "FMS_TRADE" << true;
-    QTest::newRow("paid hosts, favourites shown") << "ACT_267" << "FMS_TRADE" << "FMS_MY" << false;
-    QTest::newRow("busy shown") << "ACT_256" << "FMS_BUSY" << "FMS_BUSY" << true;
+    QTest::newRow("favourites shown") << "ACT_263"
+                                      << "FMS_MY"
+                                      << "FMS_MY" << true;
+    QTest::newRow("favourites, online shown") << "ACT_263"
+                                              << "FMS_MY"
+                                              << "FMS_LIST" << false;
+    QTest::newRow("favourites, menu shown") << "ACT_263"
+                                            << "FMS_MY"
+                                            << "" << false;
+    QTest::newRow("paid hosts shown") << "ACT_267"
+                                      << "FMS_TRADE"
+                                      << "FMS_TRADE" << true;
+    QTest::newRow("paid hosts, favourites shown") << "ACT_267"
+                                                  << "FMS_TRADE"
+                                                  << "FMS_MY" << false;
+    QTest::newRow("busy shown") << "ACT_256"
+                                << "FMS_BUSY"
+                                << "FMS_BUSY" << true;
 }
 
 void TestFmsFram::emptyListsCloseTheOverlay()
@@ -265,11 +284,16 @@ void TestFmsFram::refreshByState_data()
     QTest::addColumn<int>("listSlot");
     QTest::addColumn<int>("mySlot");
     QTest::addColumn<int>("tradeSlot");
-    QTest::newRow("online") << "FMS_LIST" << "NET_106" << 123 << 0 << 0;
-    QTest::newRow("busy uses the online slot") << "FMS_BUSY" << "NET_106" << 123 << 0 << 0;
-    QTest::newRow("favourites") << "FMS_MY" << "ACT_265" << 0 << 123 << 0;
-    QTest::newRow("paid hosts") << "FMS_TRADE" << "ACT_269" << 0 << 0 << 123;
-    QTest::newRow("another screen") << "FMS_MENU" << "" << 0 << 0 << 0;
+    QTest::newRow("online") << "FMS_LIST"
+                            << "NET_106" << 123 << 0 << 0;
+    QTest::newRow("busy uses the online slot") << "FMS_BUSY"
+                                               << "NET_106" << 123 << 0 << 0;
+    QTest::newRow("favourites") << "FMS_MY"
+                                << "ACT_265" << 0 << 123 << 0;
+    QTest::newRow("paid hosts") << "FMS_TRADE"
+                                << "ACT_269" << 0 << 0 << 123;
+    QTest::newRow("another screen") << "FMS_MENU"
+                                    << "" << 0 << 0 << 0;
 }
 
 void TestFmsFram::refreshByState()
@@ -361,23 +385,27 @@ void TestFmsFram::sortTaps_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("activeIcon");
     // Rows: AID, NAME, R4, PAY5 = 9 b 1 4 | 10 a 2 4 | 11 c 1 0 | 8 d 3 6
-    QTest::newRow("number, first tap ascending, as text") << QStringList{"BTN_AID"}
-                                                          << QStringList{"10", "11", "8", "9"} << "AID"
-                                                          << "ICON_SORT_AID2_21";
+    QTest::newRow("number, first tap ascending, as text")
+        << QStringList{"BTN_AID"} << QStringList{"10", "11", "8", "9"} << "AID"
+        << "ICON_SORT_AID2_21";
     QTest::newRow("number twice") << QStringList{"BTN_AID", "BTN_AID"} << QStringList{"9", "8", "11", "10"} << "AID"
                                   << "ICON_SORT_AID2_21";
     QTest::newRow("name ascending") << QStringList{"BTN_NAME"} << QStringList{"10", "9", "11", "8"} << "NAME"
                                     << "ICON_SORT_NAME2_21";
     QTest::newRow("state, first tap descending, then channel up")
-        << QStringList{"BTN_R4"} << QStringList{"8", "10", "11", "9"} << "R4" << "ICON_SORT_R42_21";
+        << QStringList{"BTN_R4"} << QStringList{"8", "10", "11", "9"} << "R4"
+        << "ICON_SORT_R42_21";
     QTest::newRow("state twice") << QStringList{"BTN_R4", "BTN_R4"} << QStringList{"11", "9", "10", "8"} << "R4"
                                  << "ICON_SORT_R42_21";
     QTest::newRow("channel ascending, then state ascending")
-        << QStringList{"BTN_PAY5"} << QStringList{"11", "9", "10", "8"} << "PAY5" << "ICON_SORT_PAY52_21";
+        << QStringList{"BTN_PAY5"} << QStringList{"11", "9", "10", "8"} << "PAY5"
+        << "ICON_SORT_PAY52_21";
     QTest::newRow("channel descending") << QStringList{"BTN_PAY5", "BTN_PAY5"} << QStringList{"8", "10", "9", "11"}
-                                        << "PAY5" << "ICON_SORT_PAY52_21";
-    QTest::newRow("away and back flips again") << QStringList{"BTN_AID", "BTN_NAME", "BTN_AID"}
-                                               << QStringList{"9", "8", "11", "10"} << "AID" << "ICON_SORT_AID2_21";
+                                        << "PAY5"
+                                        << "ICON_SORT_PAY52_21";
+    QTest::newRow("away and back flips again")
+        << QStringList{"BTN_AID", "BTN_NAME", "BTN_AID"} << QStringList{"9", "8", "11", "10"} << "AID"
+        << "ICON_SORT_AID2_21";
 }
 
 void TestFmsFram::sortTaps()
@@ -408,7 +436,8 @@ void TestFmsFram::sortTaps()
         const QVariantMap m = b.toMap();
         const bool on = m.value(QStringLiteral("icon")).toString() == activeIcon;
         active += on ? 1 : 0;
-        QCOMPARE(m.value(QStringLiteral("color")).toString(), on ? QStringLiteral("#ffffff") : QStringLiteral("#999999"));
+        QCOMPARE(m.value(QStringLiteral("color")).toString(),
+                 on ? QStringLiteral("#ffffff") : QStringLiteral("#999999"));
     }
     QCOMPARE(active, 1);
 }
@@ -497,11 +526,16 @@ void TestFmsFram::listChooser_data()
     QTest::addColumn<bool>("member");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("sub");
-    QTest::newRow("guest, online") << false << "CON_104" << "FMS_LIST";
-    QTest::newRow("guest, busy") << false << "CON_256" << "FMS_BUSY";
-    QTest::newRow("member, online") << true << "CON_104" << "FMS_LIST";
-    QTest::newRow("member, favourites") << true << "CON_250" << "FMS_MY";
-    QTest::newRow("member, paid hosts") << true << "CON_254" << "FMS_TRADE";
+    QTest::newRow("guest, online") << false << "CON_104"
+                                   << "FMS_LIST";
+    QTest::newRow("guest, busy") << false << "CON_256"
+                                 << "FMS_BUSY";
+    QTest::newRow("member, online") << true << "CON_104"
+                                    << "FMS_LIST";
+    QTest::newRow("member, favourites") << true << "CON_250"
+                                        << "FMS_MY";
+    QTest::newRow("member, paid hosts") << true << "CON_254"
+                                        << "FMS_TRADE";
 }
 
 void TestFmsFram::listChooser()

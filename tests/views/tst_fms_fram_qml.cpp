@@ -1,12 +1,11 @@
 // The host lists through the real QML against the local service: rows, taps, tabs, sorts, the
 // host actions, the network lost and back; a screenshot of every state at both sizes.
-#include "lobbytest.h"
-
 #include "comps/ALERT2_MSG.h"
 #include "comps/ALERT4_MSG.h"
 #include "comps/ALERT_FMS_MSG.h"
 #include "comps/ALERT_RECONNECT_MSG.h"
 #include "comps/MobileLoading.h"
+#include "lobbytest.h"
 #include "model/HostLists.h"
 #include "views/FMS_FRAM.h"
 
@@ -14,9 +13,9 @@
 #include <algorithm>
 
 using lobbytest::Client;
+using lobbytest::logInDemo;
 using lobbytest::sized;
 using lobbytest::sizeName;
-using lobbytest::logInDemo;
 
 namespace {
 
@@ -193,9 +192,10 @@ void TestFmsFramQml::networkLostAndBackOnTheList()
     QVERIFY(c.click(QStringLiteral("確認"), QAccessible::Button));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
     LOBBY_SHOWN(c, QStringLiteral("在線主持人列表"));
-    QTRY_VERIFY(std::any_of(c.service->calls().begin(), c.service->calls().end(), [](const localservice::SeenCall &call) {
-        return call.args.contains(QStringLiteral("FMS_LIST_ALL"));
-    }));
+    QTRY_VERIFY(
+        std::any_of(c.service->calls().begin(), c.service->calls().end(), [](const localservice::SeenCall &call) {
+            return call.args.contains(QStringLiteral("FMS_LIST_ALL"));
+        }));
     QTRY_VERIFY(!c.home()->FMS_FRAM_screen()->updating());
     LOBBY_SHOWN(c, QStringLiteral("小雨"));
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));

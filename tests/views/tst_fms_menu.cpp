@@ -1,7 +1,6 @@
 // The main menu with no window: the two tables, their headers, row taps, reloads, log-out, version.
-#include "lobbytest.h"
-
 #include "comps/ALERT1_MSG.h"
+#include "lobbytest.h"
 #include "model/HostLists.h"
 #include "platform/life/applife.h"
 #include "platform/web/browser.h"
@@ -19,9 +18,9 @@ namespace {
 
 const QStringList &allRowKeys()
 {
-    static const QStringList keys{Model::CON_104, Model::CON_135, Model::CON_131, Model::CON_102, Model::CON_258,
-                                  Model::CON_230, Model::CON_150, Model::CON_250, Model::CON_254, Model::CON_229,
-                                  Model::CON_101, Model::CON_140};
+    static const QStringList keys{Model::CON_104, Model::CON_135, Model::CON_131, Model::CON_102,
+                                  Model::CON_258, Model::CON_230, Model::CON_150, Model::CON_250,
+                                  Model::CON_254, Model::CON_229, Model::CON_101, Model::CON_140};
     return keys;
 }
 
@@ -60,7 +59,7 @@ void rebuildTables()
 }
 
 const QStringList guestOrder{"USER", "HOST_LIST", "FREE_CAM", "OTHER", "REG", "LOGIN", "EXIT", "INFO"};
-const QStringList memberOrder{"USER",  "MEMBER", "ACCOUNT", "HOST_LIST", "FREE_CAM", "A_MY",
+const QStringList memberOrder{"USER",    "MEMBER", "ACCOUNT", "HOST_LIST", "FREE_CAM", "A_MY",
                               "A_TRADE", "OTHER",  "BUYW",    "INFO",      "LOGIN",    "EXIT"};
 
 } // namespace
@@ -130,13 +129,27 @@ void TestFmsMenu::guestRowTaps_data()
     QTest::addColumn<QString>("key");
     //! What the return address is once the key's screen has handled it.
     QTest::addColumn<QString>("put");
-    QTest::newRow("online hosts") << "FREE_CAM" << "CON_104" << "FMS_LIST";
-    QTest::newRow("register") << "REG" << "CON_135" << "FMS_MENU";
-    QTest::newRow("log in") << "LOGIN" << "CON_131" << "FMS_MENU";
-    QTest::newRow("exit") << "EXIT" << "CON_102" << "FMS_MENU";
-    QTest::newRow("usage guide") << "INFO" << "CON_258" << "FMS_MENU";
-    QTest::newRow("header does nothing") << "USER" << "" << "A_SHOW";
-    QTest::newRow("heading does nothing") << "HOST_LIST" << "" << "A_SHOW";
+    QTest::newRow("online hosts") << "FREE_CAM"
+                                  << "CON_104"
+                                  << "FMS_LIST";
+    QTest::newRow("register") << "REG"
+                              << "CON_135"
+                              << "FMS_MENU";
+    QTest::newRow("log in") << "LOGIN"
+                            << "CON_131"
+                            << "FMS_MENU";
+    QTest::newRow("exit") << "EXIT"
+                          << "CON_102"
+                          << "FMS_MENU";
+    QTest::newRow("usage guide") << "INFO"
+                                 << "CON_258"
+                                 << "FMS_MENU";
+    QTest::newRow("header does nothing") << "USER"
+                                         << ""
+                                         << "A_SHOW";
+    QTest::newRow("heading does nothing") << "HOST_LIST"
+                                          << ""
+                                          << "A_SHOW";
 }
 
 void TestFmsMenu::guestRowTaps()
@@ -205,10 +218,14 @@ void TestFmsMenu::memberHeaderIcon_data()
 {
     QTest::addColumn<QString>("sex");
     QTest::addColumn<QString>("icon");
-    QTest::newRow("female") << "0" << "assets/menu/ICON_WOMAN.png";
-    QTest::newRow("male") << "1" << "assets/menu/ICON_MAN.png";
-    QTest::newRow("none") << "" << "assets/menu/ICON_MAN.png";
-    QTest::newRow("other code") << "A" << "assets/menu/ICON_MAN.png";
+    QTest::newRow("female") << "0"
+                            << "assets/menu/ICON_WOMAN.png";
+    QTest::newRow("male") << "1"
+                          << "assets/menu/ICON_MAN.png";
+    QTest::newRow("none") << ""
+                          << "assets/menu/ICON_MAN.png";
+    QTest::newRow("other code") << "A"
+                                << "assets/menu/ICON_MAN.png";
 }
 
 void TestFmsMenu::memberHeaderIcon()
@@ -233,14 +250,30 @@ void TestFmsMenu::memberRowTaps_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("state");
-    QTest::newRow("buy points in the app") << "USER" << "CON_230" << "FMS_MENU";
-    QTest::newRow("member data") << "ACCOUNT" << "CON_150" << "UID_SETUP";
-    QTest::newRow("online hosts") << "FREE_CAM" << "CON_104" << "FMS_FRAM";
-    QTest::newRow("favourites") << "A_MY" << "CON_250" << "FMS_FRAM";
-    QTest::newRow("paid hosts") << "A_TRADE" << "CON_254" << "FMS_FRAM";
-    QTest::newRow("buy points on the site") << "BUYW" << "CON_229" << "FMS_MENU";
-    QTest::newRow("log out") << "LOGIN" << "CON_101" << "FMS_MENU";
-    QTest::newRow("section heading") << "MEMBER" << "" << "FMS_MENU";
+    QTest::newRow("buy points in the app") << "USER"
+                                           << "CON_230"
+                                           << "FMS_MENU";
+    QTest::newRow("member data") << "ACCOUNT"
+                                 << "CON_150"
+                                 << "UID_SETUP";
+    QTest::newRow("online hosts") << "FREE_CAM"
+                                  << "CON_104"
+                                  << "FMS_FRAM";
+    QTest::newRow("favourites") << "A_MY"
+                                << "CON_250"
+                                << "FMS_FRAM";
+    QTest::newRow("paid hosts") << "A_TRADE"
+                                << "CON_254"
+                                << "FMS_FRAM";
+    QTest::newRow("buy points on the site") << "BUYW"
+                                            << "CON_229"
+                                            << "FMS_MENU";
+    QTest::newRow("log out") << "LOGIN"
+                             << "CON_101"
+                             << "FMS_MENU";
+    QTest::newRow("section heading") << "MEMBER"
+                                     << ""
+                                     << "FMS_MENU";
 }
 
 void TestFmsMenu::memberRowTaps()
@@ -298,11 +331,26 @@ void TestFmsMenu::tableConditions_data()
     QTest::addColumn<bool>("contactRow");
     QTest::addColumn<QString>("memberExit");
     QTest::addColumn<QString>("guestExit");
-    QTest::newRow("android") << "android" << "NOVA528" << "zh-TW" << true << false << "離開" << "離開";
-    QTest::newRow("ios") << "ios" << "NOVA528" << "zh-TW" << false << false << "" << "";
-    QTest::newRow("TULIPA") << "android" << "TULIPA" << "zh-TW" << true << true << "離開" << "離開";
-    QTest::newRow("English") << "android" << "NOVA528" << "en" << true << false << "Exit" << "離開";
-    QTest::newRow("Simplified") << "android" << "NOVA528" << "zh-CN" << true << false << "离开" << "离开";
+    QTest::newRow("android") << "android"
+                             << "NOVA528"
+                             << "zh-TW" << true << false << "離開"
+                             << "離開";
+    QTest::newRow("ios") << "ios"
+                         << "NOVA528"
+                         << "zh-TW" << false << false << ""
+                         << "";
+    QTest::newRow("TULIPA") << "android"
+                            << "TULIPA"
+                            << "zh-TW" << true << true << "離開"
+                            << "離開";
+    QTest::newRow("English") << "android"
+                             << "NOVA528"
+                             << "en" << true << false << "Exit"
+                             << "離開";
+    QTest::newRow("Simplified") << "android"
+                                << "NOVA528"
+                                << "zh-CN" << true << false << "离开"
+                                << "离开";
 }
 
 void TestFmsMenu::tableConditions()

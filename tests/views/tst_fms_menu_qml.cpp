@@ -1,8 +1,7 @@
 // The main menu through the real QML against the local service: the guest's and the member's
 // tables, their pictures, row taps and the version label; a screenshot of each at both sizes.
-#include "lobbytest.h"
-
 #include "comps/ALERT1_MSG.h"
+#include "lobbytest.h"
 #include "model/HostLists.h"
 #include "views/FMS_MENU.h"
 
@@ -47,7 +46,8 @@ void TestFmsMenuQml::guestMenu()
 
     // The version label asks for a check; the service has nothing newer.
     QVERIFY(c.click(QStringLiteral("版本 ") + Model::APP->DEFAULT_VER_TITLE, QAccessible::Button));
-    LOBBY_SHOWN(c, QStringLiteral("您目前使用的是最新版本") + Model::APP->DEFAULT_VER_TITLE + QStringLiteral("不用更新!"));
+    LOBBY_SHOWN(c,
+                QStringLiteral("您目前使用的是最新版本") + Model::APP->DEFAULT_VER_TITLE + QStringLiteral("不用更新!"));
     c.screenshot(u"FMS_MENU_version_" + sizeName(size));
     QVERIFY(c.click(QStringLiteral("確認"), QAccessible::Button));
     QTRY_VERIFY(!Comp::ALERT1()->isOpen());

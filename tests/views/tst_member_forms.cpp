@@ -37,8 +37,8 @@ void member(const QString &name, const QString &sex)
 QString returnKey(const harness::Recorder &rec)
 {
     for (const QString &k : rec.heard)
-        for (const QString &want : {Model::CON_105, Model::CON_104, Model::CON_240, Model::CON_130, Model::CON_142,
-                                    Model::CON_150})
+        for (const QString &want :
+             {Model::CON_105, Model::CON_104, Model::CON_240, Model::CON_130, Model::CON_142, Model::CON_150})
             if (k == want || k.startsWith(want + u'='))
                 return want;
     return QString();
@@ -83,19 +83,30 @@ void TestMemberForms::logOnChecks_data()
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("field");
     const QString ok = QStringLiteral("abcd");
-    QTest::newRow("account 3") << "abc" << ok << "請輸入您的會員帳號" << "NICKNAME_ERR";
-    QTest::newRow("account 25") << QString(25, u'a') << ok << "請輸入您的會員帳號" << "NICKNAME_ERR";
-    QTest::newRow("password 3") << ok << "abc" << "請輸入您的會員密碼" << "PASSWORD_ERR";
-    QTest::newRow("password 25") << ok << QString(25, u'p') << "請輸入您的會員密碼" << "PASSWORD_ERR";
-    QTest::newRow("both wrong: account first") << "" << "" << "請輸入您的會員帳號" << "NICKNAME_ERR";
-    QTest::newRow("4 and 24 pass") << ok << QString(24, u'p') << "" << "";
-    QTest::newRow("24 and 4 pass") << QString(24, u'a') << ok << "" << "";
-    QTest::newRow("a space inside is sent as typed") << "ab cd" << ok << "" << "";
+    QTest::newRow("account 3") << "abc" << ok << "請輸入您的會員帳號"
+                               << "NICKNAME_ERR";
+    QTest::newRow("account 25") << QString(25, u'a') << ok << "請輸入您的會員帳號"
+                                << "NICKNAME_ERR";
+    QTest::newRow("password 3") << ok << "abc"
+                                << "請輸入您的會員密碼"
+                                << "PASSWORD_ERR";
+    QTest::newRow("password 25") << ok << QString(25, u'p') << "請輸入您的會員密碼"
+                                 << "PASSWORD_ERR";
+    QTest::newRow("both wrong: account first") << ""
+                                               << ""
+                                               << "請輸入您的會員帳號"
+                                               << "NICKNAME_ERR";
+    QTest::newRow("4 and 24 pass") << ok << QString(24, u'p') << ""
+                                   << "";
+    QTest::newRow("24 and 4 pass") << QString(24, u'a') << ok << ""
+                                   << "";
+    QTest::newRow("a space inside is sent as typed") << "ab cd" << ok << ""
+                                                     << "";
     // A character outside the basic plane is two units.
-    QTest::newRow("12 wide characters are 24 units") << QStringLiteral("😀").repeated(12)
-                                                     << ok << "" << "";
-    QTest::newRow("13 wide characters are 26 units") << QStringLiteral("😀").repeated(13) << ok
-                                                     << "請輸入您的會員帳號" << "NICKNAME_ERR";
+    QTest::newRow("12 wide characters are 24 units") << QStringLiteral("😀").repeated(12) << ok << ""
+                                                     << "";
+    QTest::newRow("13 wide characters are 26 units") << QStringLiteral("😀").repeated(13) << ok << "請輸入您的會員帳號"
+                                                     << "NICKNAME_ERR";
 }
 
 void TestMemberForms::logOnChecks()
@@ -130,16 +141,46 @@ void TestMemberForms::logOnSuccessReturns_data()
     QTest::addColumn<QString>("put");
     QTest::addColumn<QString>("inList");
     QTest::addColumn<QString>("fired");
-    QTest::newRow("no name: the name form") << "" << "1" << "FMS_LIST" << "" << Model::CON_142;
-    QTest::newRow("no sex: the name form") << "Kate" << "" << "FMS_LIST" << "" << Model::CON_142;
-    QTest::newRow("sex A: the name form") << "Kate" << "A" << "" << "" << Model::CON_142;
-    QTest::newRow("room, host online") << "Kate" << "0" << "FMS_CHAT_FRAM" << "online" << Model::CON_105;
-    QTest::newRow("room, host a favourite") << "Kate" << "0" << "FMS_CHAT_FRAM" << "my" << Model::CON_105;
-    QTest::newRow("room, host only busy: the menu") << "Kate" << "0" << "FMS_CHAT_FRAM" << "busy" << Model::CON_130;
-    QTest::newRow("online list") << "Kate" << "1" << "FMS_LIST" << "" << Model::CON_104;
-    QTest::newRow("profile") << "Kate" << "1" << "A_SHOW" << "" << Model::CON_240;
-    QTest::newRow("busy list: the menu") << "Kate" << "1" << "FMS_BUSY" << "" << Model::CON_130;
-    QTest::newRow("nothing: the menu") << "Kate" << "1" << "" << "" << Model::CON_130;
+    QTest::newRow("no name: the name form") << ""
+                                            << "1"
+                                            << "FMS_LIST"
+                                            << "" << Model::CON_142;
+    QTest::newRow("no sex: the name form") << "Kate"
+                                           << ""
+                                           << "FMS_LIST"
+                                           << "" << Model::CON_142;
+    QTest::newRow("sex A: the name form") << "Kate"
+                                          << "A"
+                                          << ""
+                                          << "" << Model::CON_142;
+    QTest::newRow("room, host online") << "Kate"
+                                       << "0"
+                                       << "FMS_CHAT_FRAM"
+                                       << "online" << Model::CON_105;
+    QTest::newRow("room, host a favourite") << "Kate"
+                                            << "0"
+                                            << "FMS_CHAT_FRAM"
+                                            << "my" << Model::CON_105;
+    QTest::newRow("room, host only busy: the menu") << "Kate"
+                                                    << "0"
+                                                    << "FMS_CHAT_FRAM"
+                                                    << "busy" << Model::CON_130;
+    QTest::newRow("online list") << "Kate"
+                                 << "1"
+                                 << "FMS_LIST"
+                                 << "" << Model::CON_104;
+    QTest::newRow("profile") << "Kate"
+                             << "1"
+                             << "A_SHOW"
+                             << "" << Model::CON_240;
+    QTest::newRow("busy list: the menu") << "Kate"
+                                         << "1"
+                                         << "FMS_BUSY"
+                                         << "" << Model::CON_130;
+    QTest::newRow("nothing: the menu") << "Kate"
+                                       << "1"
+                                       << ""
+                                       << "" << Model::CON_130;
 }
 
 void TestMemberForms::logOnSuccessReturns()
@@ -280,14 +321,22 @@ void TestMemberForms::hubShowsTheRecord_data()
     QTest::addColumn<double>("points");
     QTest::addColumn<QString>("sexShown");
     QTest::addColumn<QString>("pointsShown");
-    QTest::newRow("male, none") << "1" << 0.0 << "男性" << "0";
-    QTest::newRow("female") << "0" << 25.0 << "女性" << "25";
-    QTest::newRow("T") << "A" << 1.0 << "T" << "1";
-    QTest::newRow("P") << "B" << 1.0 << "P" << "1";
-    QTest::newRow("0號") << "C" << 1.0 << "0號" << "1";
-    QTest::newRow("1號") << "D" << 1.0 << "1號" << "1";
-    QTest::newRow("unknown sex") << "" << 100000.0 << "" << "100000";
-    QTest::newRow("fraction") << "1" << 12.5 << "男性" << "12.5";
+    QTest::newRow("male, none") << "1" << 0.0 << "男性"
+                                << "0";
+    QTest::newRow("female") << "0" << 25.0 << "女性"
+                            << "25";
+    QTest::newRow("T") << "A" << 1.0 << "T"
+                       << "1";
+    QTest::newRow("P") << "B" << 1.0 << "P"
+                       << "1";
+    QTest::newRow("0號") << "C" << 1.0 << "0號"
+                         << "1";
+    QTest::newRow("1號") << "D" << 1.0 << "1號"
+                         << "1";
+    QTest::newRow("unknown sex") << "" << 100000.0 << ""
+                                 << "100000";
+    QTest::newRow("fraction") << "1" << 12.5 << "男性"
+                              << "12.5";
 }
 
 void TestMemberForms::hubShowsTheRecord()
@@ -385,10 +434,12 @@ void TestMemberForms::nameChecks_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("notice");
-    QTest::newRow("empty") << "" << "請輸入您的[網名]";
+    QTest::newRow("empty") << ""
+                           << "請輸入您的[網名]";
     QTest::newRow("25") << QString(25, u'n') << "請輸入您的[網名]";
     QTest::newRow("24") << QString(24, u'n') << "";
-    QTest::newRow("blanks only") << "   " << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
 }
 
 void TestMemberForms::nameChecks()
@@ -452,14 +503,26 @@ void TestMemberForms::nameResults_data()
     QTest::addColumn<QString>("put");
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("fired");
-    QTest::newRow("done, hub") << Model::ACT_120 << QVariant() << "FMS_SETUP" << "設定完成" << Model::CON_150;
-    QTest::newRow("done, menu") << Model::ACT_120 << QVariant() << "FMS_MENU" << "設定完成" << Model::CON_130;
-    QTest::newRow("done, else: online list") << Model::ACT_120 << QVariant() << "" << "設定完成" << Model::CON_104;
-    QTest::newRow("done, room") << Model::ACT_120 << QVariant() << "FMS_CHAT_FRAM" << "設定完成" << Model::CON_105;
-    QTest::newRow("account") << Model::ACT_121 << QVariant(QStringLiteral("NICKNAME")) << "" << "修改失敗 : 帳號錯誤" << "";
-    QTest::newRow("name taken") << Model::ACT_121 << QVariant(QStringLiteral("NAME")) << "" << "修改失敗 : 網名重覆" << "";
-    QTest::newRow("SYS") << Model::ACT_121 << QVariant(QStringLiteral("SYS")) << "" << "設定失敗請確認資料是否正確" << "";
-    QTest::newRow("null") << Model::ACT_121 << QVariant() << "" << "設定失敗請確認資料是否正確" << "";
+    QTest::newRow("done, hub") << Model::ACT_120 << QVariant() << "FMS_SETUP"
+                               << "設定完成" << Model::CON_150;
+    QTest::newRow("done, menu") << Model::ACT_120 << QVariant() << "FMS_MENU"
+                                << "設定完成" << Model::CON_130;
+    QTest::newRow("done, else: online list") << Model::ACT_120 << QVariant() << ""
+                                             << "設定完成" << Model::CON_104;
+    QTest::newRow("done, room") << Model::ACT_120 << QVariant() << "FMS_CHAT_FRAM"
+                                << "設定完成" << Model::CON_105;
+    QTest::newRow("account") << Model::ACT_121 << QVariant(QStringLiteral("NICKNAME")) << ""
+                             << "修改失敗 : 帳號錯誤"
+                             << "";
+    QTest::newRow("name taken") << Model::ACT_121 << QVariant(QStringLiteral("NAME")) << ""
+                                << "修改失敗 : 網名重覆"
+                                << "";
+    QTest::newRow("SYS") << Model::ACT_121 << QVariant(QStringLiteral("SYS")) << ""
+                         << "設定失敗請確認資料是否正確"
+                         << "";
+    QTest::newRow("null") << Model::ACT_121 << QVariant() << ""
+                          << "設定失敗請確認資料是否正確"
+                          << "";
 }
 
 void TestMemberForms::nameResults()

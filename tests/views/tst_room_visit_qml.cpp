@@ -4,9 +4,6 @@
 // two billed minutes of one-to-many; one-to-one with the scripted camera and microphone, read back
 // as the media server received them; switching host from the room and going back; the network lost
 // in the room and back.
-#include "support/clientharness.h"
-#include "support/roomports.h"
-
 #include "chat/REMOTING.h"
 #include "comps/ALERT2_MSG.h"
 #include "comps/ALERT4_MSG.h"
@@ -20,6 +17,8 @@
 #include "platform/media/videodecoder.h"
 #include "platform/net/reachability.h"
 #include "platform/rtmp/rtmpserver.h"
+#include "support/clientharness.h"
+#include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QQuickItem>
@@ -291,7 +290,8 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     QTRY_COMPARE_WITH_TIMEOUT(c.home()->state(), QStringLiteral("FMS_CHAT"), 5000);
     waitInRoom(kPaid);
     // In the room as the member: the log names them.
-    QTRY_VERIFY2(!shown().isEmpty() && shown().contains(QStringLiteral("訊息 : 示範會員 進入聊天室")), qPrintable(shown()));
+    QTRY_VERIFY2(!shown().isEmpty() && shown().contains(QStringLiteral("訊息 : 示範會員 進入聊天室")),
+                 qPrintable(shown()));
 
     // One-to-many by the button and the confirmation: billed as it starts and a minute later.
     QSignalSpy billed(m_media.get(), &MediaService::billed);
@@ -460,9 +460,8 @@ void TestRoomVisitQml::switchHostFromTheRoomThenGoBack()
     QTRY_COMPARE(joined.size(), 1);
     QCOMPARE(joined.first().at(0).toString(), kFavourite);
     QCOMPARE(Model::PUT_LEFT, QStringLiteral("FMS_LIST"));
-    QTRY_VERIFY_WITH_TIMEOUT(room()->videoSink()->videoFrame().isValid() || room()->photoVisible() ||
-                                 room()->photoLoading(),
-                             5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        room()->videoSink()->videoFrame().isValid() || room()->photoVisible() || room()->photoLoading(), 5000);
 
     // Back: the online list the visit began from.
     QVERIFY(c.click(QStringLiteral("主持人列表"), QAccessible::Button));

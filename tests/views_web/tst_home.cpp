@@ -187,7 +187,8 @@ void TestHome::rememberedAccountLogsInAtStart()
     o.beforeStart = [&](localservice::LocalService &) {};
     Client c(o);
     QCOMPARE(c.home()->state(), QStringLiteral("UID_LOGON"));
-    QCOMPARE(Model::getValue(Model::CON_132).toList(), (QVariantList{QStringLiteral("alice"), QStringLiteral("secret1")}));
+    QCOMPARE(Model::getValue(Model::CON_132).toList(),
+             (QVariantList{QStringLiteral("alice"), QStringLiteral("secret1")}));
     QVERIFY(Comp::ML()->isOpen());
     Q_UNUSED(rec)
 }
@@ -198,8 +199,8 @@ void TestHome::startScreensAreMadeBeforeTheStartSignal()
     for (const char *s : {"UID_LOGON", "FMS_FRAM", "FMS_CHAT", "UID_SETUP", "UID_REG1", "UID_REG2", "APP_HTML",
                           "REPORT_ABUSE", "FMS_MENU"})
         QVERIFY2(c.home()->screen(QLatin1String(s)), s);
-    for (const char *s : {"UID_PASSWORD", "UID_UPDATE", "UID_UPDATE_NAME", "UID_UPDATE_PASSWORD", "A_SHOW", "A_GIFT",
-                          "APP_DISCONNECT"})
+    for (const char *s :
+         {"UID_PASSWORD", "UID_UPDATE", "UID_UPDATE_NAME", "UID_UPDATE_PASSWORD", "A_SHOW", "A_GIFT", "APP_DISCONNECT"})
         QVERIFY2(!c.home()->screen(QLatin1String(s)), s);
 }
 
@@ -249,8 +250,8 @@ void TestHome::payloadChecks_data()
     QTest::newRow("log-in account 25") << Model::CON_132 << QVariant(QVariantList{a25, a2}) << false;
     QTest::newRow("log-in password 35") << Model::CON_132 << QVariant(QVariantList{a2, p35}) << false;
     QTest::newRow("log-in none") << Model::CON_132 << QVariant() << false;
-    QTest::newRow("gift 200") << Model::CON_246 << QVariant(form({{2, QStringLiteral("A1")}, {3, QStringLiteral("200")}}))
-                              << true;
+    QTest::newRow("gift 200") << Model::CON_246
+                              << QVariant(form({{2, QStringLiteral("A1")}, {3, QStringLiteral("200")}})) << true;
     QTest::newRow("gift 50") << Model::CON_246 << QVariant(form({{2, QStringLiteral("A1")}, {3, QStringLiteral("50")}}))
                              << true;
     QTest::newRow("gift 250") << Model::CON_246
@@ -270,8 +271,8 @@ void TestHome::payloadChecks_data()
     QTest::newRow("recovery by account") << Model::CON_109 << QVariant(form({{0, QStringLiteral("alice")}})) << true;
     QTest::newRow("recovery by e-mail") << Model::CON_109 << QVariant(form({{5, QStringLiteral("a@b.cd")}})) << true;
     QTest::newRow("recovery with neither") << Model::CON_109 << QVariant(form({})) << false;
-    QTest::newRow("report reason 10") << Model::CON_128 << QVariant(form({{2, QStringLiteral("A1")}, {3, QStringLiteral("10")}}))
-                                      << true;
+    QTest::newRow("report reason 10") << Model::CON_128
+                                      << QVariant(form({{2, QStringLiteral("A1")}, {3, QStringLiteral("10")}})) << true;
 }
 
 void TestHome::payloadChecks()
@@ -352,16 +353,36 @@ void TestHome::back_data()
     QTest::addColumn<QString>("put");
     QTest::addColumn<QString>("putLeft");
     QTest::addColumn<QString>("fired");
-    QTest::newRow("profile") << "FMS_MENU" << "A_SHOW" << "" << Model::CON_240;
-    QTest::newRow("profile shown skips row 2") << "A_SHOW" << "A_SHOW" << "FMS_LIST" << Model::CON_104;
-    QTest::newRow("online list") << "A_GIFT" << "" << "FMS_LIST" << Model::CON_104;
-    QTest::newRow("favourites") << "A_GIFT" << "" << "FMS_MY" << Model::CON_250;
-    QTest::newRow("paid hosts") << "A_GIFT" << "" << "FMS_TRADE" << Model::CON_254;
-    QTest::newRow("busy list gives the menu") << "A_SHOW" << "" << "FMS_BUSY" << Model::CON_130;
-    QTest::newRow("hub") << "UID_UPDATE" << "FMS_SETUP" << "" << Model::CON_150;
-    QTest::newRow("terms page from registration") << "APP_HTML" << "" << "UID_REG1" << Model::CON_135;
-    QTest::newRow("nothing") << "APP_HTML" << "" << "" << Model::CON_130;
-    QTest::newRow("list shown skips its own row") << "FMS_LIST" << "" << "FMS_LIST" << Model::CON_130;
+    QTest::newRow("profile") << "FMS_MENU"
+                             << "A_SHOW"
+                             << "" << Model::CON_240;
+    QTest::newRow("profile shown skips row 2") << "A_SHOW"
+                                               << "A_SHOW"
+                                               << "FMS_LIST" << Model::CON_104;
+    QTest::newRow("online list") << "A_GIFT"
+                                 << ""
+                                 << "FMS_LIST" << Model::CON_104;
+    QTest::newRow("favourites") << "A_GIFT"
+                                << ""
+                                << "FMS_MY" << Model::CON_250;
+    QTest::newRow("paid hosts") << "A_GIFT"
+                                << ""
+                                << "FMS_TRADE" << Model::CON_254;
+    QTest::newRow("busy list gives the menu") << "A_SHOW"
+                                              << ""
+                                              << "FMS_BUSY" << Model::CON_130;
+    QTest::newRow("hub") << "UID_UPDATE"
+                         << "FMS_SETUP"
+                         << "" << Model::CON_150;
+    QTest::newRow("terms page from registration") << "APP_HTML"
+                                                  << ""
+                                                  << "UID_REG1" << Model::CON_135;
+    QTest::newRow("nothing") << "APP_HTML"
+                             << ""
+                             << "" << Model::CON_130;
+    QTest::newRow("list shown skips its own row") << "FMS_LIST"
+                                                  << ""
+                                                  << "FMS_LIST" << Model::CON_130;
 }
 
 void TestHome::back()
@@ -783,8 +804,8 @@ void TestHome::updatingWithNoBrowserShowsTheAppsPage()
     Comp::ALERT_UPDATE_MSG_CLOSE();
     support::NoBrowser none;
     const QString apk = c.service->baseUrl() + u"/APK/nova.apk";
-    Model::setValue(Model::ACT_271, QVariantMap{{QStringLiteral("APK_URL"), apk},
-                                                {QStringLiteral("APK_MEMO"), QStringLiteral("new")}});
+    Model::setValue(Model::ACT_271,
+                    QVariantMap{{QStringLiteral("APK_URL"), apk}, {QStringLiteral("APK_MEMO"), QStringLiteral("new")}});
     QVERIFY(Comp::ALERT_UPDATE()->isOpen());
     Comp::ALERT_UPDATE()->click(QStringLiteral("UPDATE_BTN"));
     QVERIFY(!Comp::ALERT_UPDATE()->isOpen());

@@ -1,9 +1,8 @@
 // The client started with its real QML against the local service, read and driven by name.
-#include "support/clientharness.h"
-
 #include "comps/MobileLoading.h"
 #include "model/UserModel.h"
 #include "platform/net/reachability.h"
+#include "support/clientharness.h"
 #include "views/UID_LOGON_FORM.h"
 
 #include <QQuickItem>

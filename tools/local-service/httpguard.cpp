@@ -13,8 +13,7 @@ namespace {
 class ConnectionGuard : public QObject
 {
 public:
-    ConnectionGuard(QTcpSocket *socket, const HttpLimits &limits)
-        : QObject(socket), m_socket(socket), m_limits(limits)
+    ConnectionGuard(QTcpSocket *socket, const HttpLimits &limits) : QObject(socket), m_socket(socket), m_limits(limits)
     {
         // A backstop below the checks: the socket never buffers more than one whole request.
         socket->setReadBufferSize(limits.maxHeader + limits.maxBody + 64 * 1024);

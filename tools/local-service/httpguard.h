@@ -9,10 +9,10 @@ namespace localservice {
 
 struct HttpLimits
 {
-    qint64 maxHeader = 16 * 1024;   //!< request line and headers together
-    qint64 maxBody = 1024 * 1024;   //!< by Content-Length; no chunked bodies
-    int requestMs = 10000;          //!< from a request's first byte to its last
-    int idleMs = 30000;             //!< an open connection with no request in it
+    qint64 maxHeader = 16 * 1024; //!< request line and headers together
+    qint64 maxBody = 1024 * 1024; //!< by Content-Length; no chunked bodies
+    int requestMs = 10000;        //!< from a request's first byte to its last
+    int idleMs = 30000;           //!< an open connection with no request in it
 };
 
 //! Refuses a request whose header outgrows maxHeader (431) or whose Content-Length exceeds maxBody

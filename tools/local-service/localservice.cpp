@@ -287,8 +287,8 @@ void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
     const QList<QByteArray> hosts = headerValues(request, "Host");
     const QList<QByteArray> types = headerValues(request, "Content-Type");
     const QByteArray ownHost = QUrl(baseUrl()).authority().toLatin1();
-    const bool jsonType =
-        types.size() == 1 && types.first().split(';').first().trimmed().compare("application/json", Qt::CaseInsensitive) == 0;
+    const bool jsonType = types.size() == 1 && types.first().split(';').first().trimmed().compare(
+                                                   "application/json", Qt::CaseInsensitive) == 0;
     if (!request.remoteAddress().isLoopback() || !headerValues(request, "Origin").isEmpty() || hosts.size() != 1 ||
         hosts.first() != ownHost || !jsonType || request.method() != QHttpServerRequest::Method::Post) {
         makeResponder(request, socket).write(QByteArrayLiteral("forbidden\n"), "text/plain", Status::Forbidden);
@@ -302,10 +302,10 @@ void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
     }
     const QString kind = o.value(QStringLiteral("kind")).toString();
     static const QHash<QString, Scripted::Kind> kinds = {
-        {QStringLiteral("fault"), Scripted::Fault}, {QStringLiteral("status"), Scripted::Status},
-        {QStringLiteral("stall"), Scripted::Stall}, {QStringLiteral("garbage"), Scripted::Garbage},
-        {QStringLiteral("truncated"), Scripted::Truncated},
-        {QStringLiteral("empty"), Scripted::Empty}, {QStringLiteral("reply"), Scripted::Reply}};
+        {QStringLiteral("fault"), Scripted::Fault},         {QStringLiteral("status"), Scripted::Status},
+        {QStringLiteral("stall"), Scripted::Stall},         {QStringLiteral("garbage"), Scripted::Garbage},
+        {QStringLiteral("truncated"), Scripted::Truncated}, {QStringLiteral("empty"), Scripted::Empty},
+        {QStringLiteral("reply"), Scripted::Reply}};
     if (kind.startsWith(u"media.")) {
         const QString why = m_media ? m_media->script(o) : QStringLiteral("no media server here");
         if (!why.isEmpty()) {

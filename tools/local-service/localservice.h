@@ -25,13 +25,13 @@ struct Scripted
 {
     enum Kind
     {
-        Fault,   //!< an onStatus fault
-        Status,  //!< an HTTP status (401 or 403 as a refusal, 500 as a server error)
-        Stall,   //!< never answer; the connection stays open
-        Garbage, //!< 200 with a body that is no remoting packet
+        Fault,     //!< an onStatus fault
+        Status,    //!< an HTTP status (401 or 403 as a refusal, 500 as a server error)
+        Stall,     //!< never answer; the connection stays open
+        Garbage,   //!< 200 with a body that is no remoting packet
         Truncated, //!< 200 with the first half of a reply of value: an envelope cut short
-        Empty,   //!< an onResult of null
-        Reply,   //!< an onResult of value
+        Empty,     //!< an onResult of null
+        Reply,     //!< an onResult of value
     };
     Kind kind = Fault;
     int status = 500;

@@ -56,11 +56,10 @@ public:
         m_source = new QAudioSource(m_device, m_format, this);
         connect(m_source, &QAudioSource::stateChanged, this, [this](QAudio::State state) {
             if (state == QAudio::StoppedState && m_source && m_source->error() != QAudio::NoError) {
-                qCInfo(lcCapture).noquote() << "microphone" << m_device.description() << "stopped with error"
-                                            << int(m_source->error());
+                qCInfo(lcCapture).noquote()
+                    << "microphone" << m_device.description() << "stopped with error" << int(m_source->error());
                 setMuted(true);
-            }
-            else if (state == QAudio::ActiveState)
+            } else if (state == QAudio::ActiveState)
                 setMuted(false);
         });
         m_io = m_source->start();

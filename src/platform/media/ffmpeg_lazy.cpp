@@ -16,9 +16,9 @@ extern "C" {
 
 #include "platform/media/logging.h"
 
-#include <dlfcn.h>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 
 namespace {
@@ -34,14 +34,14 @@ enum Lib
 void *handle(Lib lib)
 {
     // Function-local statics: the decoders' worker thread may be the first to ask.
-    static void *const util = dlopen(("libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR)).c_str(),
-                                     RTLD_NOW | RTLD_LOCAL);
-    static void *const codec = dlopen(("libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR)).c_str(),
-                                      RTLD_NOW | RTLD_LOCAL);
-    static void *const scale = dlopen(("libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR)).c_str(),
-                                      RTLD_NOW | RTLD_LOCAL);
-    static void *const resample = dlopen(
-        ("libswresample.so." + std::to_string(LIBSWRESAMPLE_VERSION_MAJOR)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    static void *const util =
+        dlopen(("libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    static void *const codec =
+        dlopen(("libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    static void *const scale =
+        dlopen(("libswscale.so." + std::to_string(LIBSWSCALE_VERSION_MAJOR)).c_str(), RTLD_NOW | RTLD_LOCAL);
+    static void *const resample =
+        dlopen(("libswresample.so." + std::to_string(LIBSWRESAMPLE_VERSION_MAJOR)).c_str(), RTLD_NOW | RTLD_LOCAL);
     switch (lib) {
     case Util:
         return util;
@@ -73,7 +73,7 @@ void *resolve(Lib lib, const char *name)
     extern "C" ret name params                                                                                         \
     {                                                                                                                  \
         using Fn = ret(*) params;                                                                                      \
-        static const Fn fn = reinterpret_cast<Fn>(resolve(lib, #name));                                               \
+        static const Fn fn = reinterpret_cast<Fn>(resolve(lib, #name));                                                \
         return fn args;                                                                                                \
     }
 

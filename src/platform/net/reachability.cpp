@@ -9,9 +9,7 @@
 
 namespace net {
 
-Reachability::Reachability(const QUrl &probe, QObject *parent)
-    : QObject(parent), m_probe(probe)
-{}
+Reachability::Reachability(const QUrl &probe, QObject *parent) : QObject(parent), m_probe(probe) {}
 
 Reachability::~Reachability()
 {

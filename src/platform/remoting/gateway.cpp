@@ -134,8 +134,9 @@ void PendingCall::finishWith(bool isFault, const QVariant &value)
         return;
     if (isFault) {
         const QVariantMap info = value.toMap();
-        qCInfo(lcRemoting).noquote() << "call" << m_target << m_responseUri << "fault:"
-                                     << info.value(u"code"_s).toString() << info.value(u"description"_s).toString();
+        qCInfo(lcRemoting).noquote() << "call" << m_target << m_responseUri
+                                     << "fault:" << info.value(u"code"_s).toString()
+                                     << info.value(u"description"_s).toString();
         emit fault(value);
         return;
     }

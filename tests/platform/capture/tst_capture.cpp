@@ -3,8 +3,8 @@
 #include "platform/capture/microphone.h"
 #include "platform/capture/scripted.h"
 
-#include <QSignalSpy>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVideoSink>
 

@@ -83,12 +83,11 @@ void TestWeb::locationText_data()
     QTest::addColumn<QUrl>("url");
     QTest::addColumn<QString>("text");
     // The engine hands the page's address over parsed, its scheme in lower case.
-    QTest::newRow("Location: as written") << QUrl(QStringLiteral("Location:https://pay.example/x"))
-                                          << "Location:https://pay.example/x";
-    QTest::newRow("an ordinary page") << QUrl(QStringLiteral("http://127.0.0.1:1/a"))
-                                      << "http://127.0.0.1:1/a";
-    QTest::newRow("Location: later in the path") << QUrl(QStringLiteral("http://h.example/Location:x"))
-                                                 << "http://h.example/Location:x";
+    QTest::newRow("Location: as written")
+        << QUrl(QStringLiteral("Location:https://pay.example/x")) << "Location:https://pay.example/x";
+    QTest::newRow("an ordinary page") << QUrl(QStringLiteral("http://127.0.0.1:1/a")) << "http://127.0.0.1:1/a";
+    QTest::newRow("Location: later in the path")
+        << QUrl(QStringLiteral("http://h.example/Location:x")) << "http://h.example/Location:x";
 }
 
 void TestWeb::locationText()
