@@ -89,29 +89,4 @@ bool FileWriter::write(const Tag &tag)
     return m_device->write(h) == 11 && m_device->write(tag.body) == tag.body.size() && m_device->write(tail) == 4;
 }
 
-QByteArray metaDataScript(const QList<std::pair<QString, double>> &numbers)
-{
-    auto amfString = [](const QByteArray &s) {
-        QByteArray out(2, 0);
-        qToBigEndian<quint16>(quint16(s.size()), out.data());
-        return out + s;
-    };
-    QByteArray out;
-    out.append(char(2));
-    out.append(amfString("onMetaData"));
-    out.append(char(8));
-    QByteArray count(4, 0);
-    qToBigEndian<quint32>(quint32(numbers.size()), count.data());
-    out.append(count);
-    for (const auto &[name, value] : numbers) {
-        out.append(amfString(name.toUtf8()));
-        out.append(char(0));
-        QByteArray d(8, 0);
-        qToBigEndian<double>(value, d.data());
-        out.append(d);
-    }
-    out.append("\x00\x00\x09", 3);
-    return out;
-}
-
 } // namespace media::flv

@@ -110,7 +110,4 @@ private:
     QIODevice *m_device;
 };
 
-//! The AMF0 bytes of an onMetaData script tag carrying numbers and texts.
-QByteArray metaDataScript(const QList<std::pair<QString, double>> &numbers);
-
 } // namespace media::flv
