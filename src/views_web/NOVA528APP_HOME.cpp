@@ -351,16 +351,9 @@ void NOVA528APP_HOME::enterState(const QString &state)
         before->setShown(false);
     if (changed)
         Q_EMIT stateChanged();
-    if (state == u"FMS_FRAM" && !m_roomAhead) {
-        // The first room visit would open the codec libraries and build the room's screen after
-        // the tap; the host list is where that tap comes from, and the user reads it first.
-        m_roomAhead = true;
-        QThreadPool::globalInstance()->start(&media::loadCodecs);
-        Q_EMIT roomAheadChanged();
-        if (qobject_cast<QQuickWindow *>(m_window.data())) {
-            m_videoWarmUp = true;
-            Q_EMIT videoWarmUpChanged();
-        }
+    if (state == u"FMS_FRAM" && !m_roomAheadArmed) {
+        m_roomAheadArmed = true;
+        prepareRoomAfterList(qobject_cast<FMS_FRAM *>(after));
     }
     if (state == u"APP_DISCONNECT")
         m_retryTimer.start();
@@ -372,6 +365,62 @@ void NOVA528APP_HOME::enterState(const QString &state)
     // (the room, the web page); leaving either by back no longer leaves the device awake.
     if (m_keepAwake)
         m_keepAwake->setOn(after && after->keepsAwake());
+}
+
+void NOVA528APP_HOME::prepareRoomAfterList(FMS_FRAM *list)
+{
+    // The first room visit would open the codec libraries and build the room's screen after the
+    // tap; the host list is where that tap comes from, and the user reads it first. Its rows come
+    // first, though: the work waits for the list's load to end and for the frames that draw what it
+    // brought, and then for the window to be idle, so it does not hold the rows back.
+    auto start = std::make_shared<std::function<void()>>();
+    auto loaded = std::make_shared<QMetaObject::Connection>();
+    *start = [this, loaded] {
+        disconnect(*loaded);
+        m_roomAheadLimit.stop();
+        if (m_roomAhead)
+            return;
+        m_roomAhead = true;
+        QThreadPool::globalInstance()->start(&media::loadCodecs);
+        Q_EMIT roomAheadChanged();
+        if (qobject_cast<QQuickWindow *>(m_window.data())) {
+            m_videoWarmUp = true;
+            Q_EMIT videoWarmUpChanged();
+        }
+    };
+    const auto whenIdle = [this, start] { QTimer::singleShot(0, this, [start] { (*start)(); }); };
+    if (list)
+        *loaded = connect(list, &FMS_FRAM::updatingChanged, this, [this, list, loaded, whenIdle] {
+            if (list->updating())
+                return;
+            disconnect(*loaded);
+            auto *window = qobject_cast<QQuickWindow *>(m_window.data());
+            if (!window || !window->isExposed()) {
+                whenIdle();
+                return;
+            }
+            // The first frame after the load brings the rows; the one after it finds them laid
+            // out and still, where a tap on a row lands.
+            connect(
+                window, &QQuickWindow::frameSwapped, this,
+                [this, whenIdle, w = QPointer<QQuickWindow>(window)] {
+                    if (!w) {
+                        whenIdle();
+                        return;
+                    }
+                    connect(w, &QQuickWindow::frameSwapped, this, whenIdle,
+                            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+                    w->update();
+                },
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+            window->update();
+        });
+    // A load that never ends, or a window that draws nothing, still gets the room made, later.
+    m_roomAheadLimit.setSingleShot(true);
+    m_roomAheadLimit.setInterval(list ? 3000 : 0);
+    m_roomAheadLimit.callOnTimeout(
+        this, [start] { (*start)(); }, Qt::SingleShotConnection);
+    m_roomAheadLimit.start();
 }
 
 void NOVA528APP_HOME::switchTo(const QString &state)

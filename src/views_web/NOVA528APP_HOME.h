@@ -241,6 +241,7 @@ private:
     void SET_EVENT_PAY();
     View *makeScreen(const QString &state);
     void runAfterFirstFrame();
+    void prepareRoomAfterList(FMS_FRAM *list);
     void logOut();
     void enterRoom();
     void showList(const QString &key);
@@ -266,6 +267,8 @@ private:
     QTimer m_retryTimer;
     int m_payDelay = 1000;
     bool m_roomAhead = false;
+    bool m_roomAheadArmed = false;
+    QTimer m_roomAheadLimit;
     bool m_videoWarmUp = false;
     bool m_windowWatched = false;
     bool m_firstFrameShown = false;

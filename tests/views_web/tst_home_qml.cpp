@@ -116,7 +116,8 @@ void TestHomeQml::theHostListMakesTheRoomScreenAheadHidden()
     QVERIFY(!c.window()->findChild<QQuickItem *>(QStringLiteral("FMS_CHAT_FRAM")));
     QVERIFY(c.click(QStringLiteral("目前在線主持人")));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
-    QVERIFY(c.home()->roomAhead());
+    // Once the list's rows are drawn, so the work does not hold them back.
+    QTRY_VERIFY(c.home()->roomAhead());
     // While the list is read the room's screen is made, and stays off the display and out of the
     // screen reader's reach; the picture drawn under the screens for the video pipeline goes again.
     QQuickItem *room = nullptr;
