@@ -29,8 +29,14 @@ Loader {
 
     function load() {
         if (active) {
-            if (wanted)
+            if (wanted && status === Loader.Loading) {
+                // Turning a background load synchronous midway loses the screen's controller
+                // while its file is still compiling; it is made again here, at once.
+                active = false
                 asynchronous = false
+                setSource("qrc:/Nova/" + file + ".qml", { "controller": controller })
+                active = true
+            }
         } else if (wanted || (ahead && controller !== null)) {
             asynchronous = !wanted
             setSource("qrc:/Nova/" + file + ".qml", { "controller": controller })
