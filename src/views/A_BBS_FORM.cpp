@@ -11,16 +11,5 @@ A_BBS_FORM::A_BBS_FORM(QObject *parent)
 
 void A_BBS_FORM::returnAfterSending()
 {
-    if (Model::PUT == u"FMS_CHAT_FRAM")
-        returnIntoRoom(); // no list holds the host: the form stays, its back still leads out
-    else if (Model::PUT == u"A_SHOW")
-        fire(Model::CON_240);
-    else if (Model::PUT_LEFT == u"FMS_LIST")
-        fire(Model::CON_104);
-    else if (Model::PUT_LEFT == u"FMS_MY")
-        fire(Model::CON_250);
-    else if (Model::PUT_LEFT == u"FMS_TRADE")
-        fire(Model::CON_254);
-    else
-        fire(Model::CON_104);
+    returnToTheHost();
 }

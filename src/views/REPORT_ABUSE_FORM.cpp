@@ -102,16 +102,5 @@ void REPORT_ABUSE_FORM::Handler_ACT(const QString &key)
     }
     setMEMO(QStringLiteral(""));
     Comp::ALERT1_MSG_OPEN(this, AS_001.GET());
-    if (Model::PUT == u"FMS_CHAT_FRAM")
-        returnIntoRoom(); // no list holds the host: the form stays, its back still leads out
-    else if (Model::PUT == u"A_SHOW")
-        fire(Model::CON_240);
-    else if (Model::PUT_LEFT == u"FMS_LIST")
-        fire(Model::CON_104);
-    else if (Model::PUT_LEFT == u"FMS_MY")
-        fire(Model::CON_250);
-    else if (Model::PUT_LEFT == u"FMS_TRADE")
-        fire(Model::CON_254);
-    else
-        fire(Model::CON_104);
+    returnToTheHost();
 }

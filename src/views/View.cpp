@@ -82,6 +82,20 @@ bool View::returnIntoRoom()
     return true;
 }
 
+void View::returnToTheHost()
+{
+    if (Model::PUT == u"FMS_CHAT_FRAM")
+        returnIntoRoom(); // no list holds the host: the form stays, its back still leads out
+    else if (Model::PUT == u"A_SHOW")
+        fire(Model::CON_240);
+    else if (Model::PUT_LEFT == u"FMS_MY")
+        fire(Model::CON_250);
+    else if (Model::PUT_LEFT == u"FMS_TRADE")
+        fire(Model::CON_254);
+    else
+        fire(Model::CON_104);
+}
+
 QString View::markupText(const QString &value)
 {
     QString out;

@@ -63,6 +63,9 @@ public:
     static RoomPtr roomForReturn(const QString &aid);
     //! Returns into the room of Model::PUT_DATA (CON_105 with its host) when a list holds it.
     static bool returnIntoRoom();
+    //! After a form sent about a host: back into the room it was opened from, else to the host's
+    //! profile, else to the host list the user came from (the online list when none is known).
+    static void returnToTheHost();
 
     //! Every screen made so far, in the order made.
     static const QList<View *> &instances();
