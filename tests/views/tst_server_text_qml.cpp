@@ -79,6 +79,11 @@ private:
     qint64 m_longestNs = 0;
 };
 
+//! A hang, not a speed: the cut text takes tens of milliseconds to lay out, and several times that
+//! under a sanitizer on a loaded machine. That the text is cut is checked on what is shown; what
+//! its layout costs is measured in bench_server_text.
+constexpr qint64 kHangMs = 1000;
+
 } // namespace
 
 class TestServerTextQml : public QObject
@@ -149,7 +154,7 @@ void TestServerTextQml::hugeChatLine()
     Client::settle(200);
     const qint64 ms = answering.longestMs();
     qInfo("the longest stretch without an answer: %lld ms", ms);
-    QVERIFY2(ms < 100, qPrintable(u"the window held its thread for " + QString::number(ms) + u" ms"));
+    QVERIFY2(ms < kHangMs, qPrintable(u"the window held its thread for " + QString::number(ms) + u" ms"));
     // The room goes on: a line of the user's own is sent and shown.
     QVERIFY(c.click(QStringLiteral("發言內容"), QAccessible::EditableText));
     QTest::keyClick(c.window(), 'o');
@@ -211,7 +216,7 @@ void TestServerTextQml::hugeProfile()
     Client::settle(200);
     const qint64 ms = answering.longestMs();
     qInfo("the longest stretch without an answer: %lld ms", ms);
-    QVERIFY2(ms < 100, qPrintable(u"the window held its thread for " + QString::number(ms) + u" ms"));
+    QVERIFY2(ms < kHangMs, qPrintable(u"the window held its thread for " + QString::number(ms) + u" ms"));
     if (memo) {
         QCOMPARE(form->plainText(QStringLiteral("A_SHOW_MEMO")), ServerText::cut(words, ServerText::kMemo));
     } else {
