@@ -10,6 +10,8 @@ trap 'rm -rf "$dest"' EXIT
 cmake --install "$build" --prefix "$dest/usr" >/dev/null
 fail() { echo "check-install: $*" >&2; exit 1; }
 [ -x "$dest/usr/bin/NOVA528APP_FID_4826093" ] || fail "the client is not installed"
+QT_QPA_PLATFORM=offscreen "$dest/usr/bin/NOVA528APP_FID_4826093" --version 2>/dev/null \
+  | grep -qx "NOVA528APP_FID_4826093 [0-9]*\.[0-9]*\.[0-9]*" || fail "the installed client does not name its version"
 [ -x "$dest/usr/bin/nova528-local-service" ] || fail "the local service is not installed"
 "$dest/usr/bin/nova528-local-service" --version | grep -qx "local-service [0-9]*\.[0-9]*\.[0-9]*" \
   || fail "the installed local service does not name its version"
@@ -28,5 +30,13 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 for pkg in nova528 nova528-local-service; do
   [ -f "$dest/usr/share/doc/$pkg/copyright" ] || fail "no copyright for $pkg"
+done
+# Read as man reads them, with every warning of the formatter shown, as lintian checks a package.
+for page in NOVA528APP_FID_4826093 nova528-local-service; do
+  man="$dest/usr/share/man/man1/$page.1.gz"
+  [ -f "$man" ] || fail "no manual page for $page"
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$man" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "the manual page of $page gives warnings: $warnings"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$man" 2>/dev/null | grep -q "^NAME" || fail "the manual page of $page does not render"
 done
 echo "check-install: all in place"
