@@ -226,6 +226,9 @@ void FMS_CHAT_FRAM::init()
     TIMER_RESIZE.setSingleShot(true);
     TIMER_RESIZE.setInterval(500);
     connect(&TIMER_RESIZE, &QTimer::timeout, this, &FMS_CHAT_FRAM::Handler_TIMER_RESIZE);
+    m_pictureStall.setSingleShot(true);
+    m_pictureStall.setInterval(pictureStallMs());
+    connect(&m_pictureStall, &QTimer::timeout, this, [this] { setPictureAwaited(m_playing); });
     followInputMethod();
     applyBands();
     resize();
@@ -252,6 +255,30 @@ void FMS_CHAT_FRAM::makeSurface()
     remoteVideo->setSoundOutputEnabled(false);
     if (m_sink)
         remoteVideo->setVideoSink(m_sink);
+    connect(remoteVideo, &media::Player::frameDecoded, this, &FMS_CHAT_FRAM::pictureArrived);
+}
+
+void FMS_CHAT_FRAM::watchPicture(bool playing)
+{
+    m_playing = playing;
+    m_pictureStall.stop();
+    setPictureAwaited(playing);
+}
+
+void FMS_CHAT_FRAM::pictureArrived()
+{
+    if (!m_playing)
+        return;
+    m_pictureStall.start();
+    setPictureAwaited(false);
+}
+
+void FMS_CHAT_FRAM::setPictureAwaited(bool awaited)
+{
+    if (m_pictureAwaited == awaited)
+        return;
+    m_pictureAwaited = awaited;
+    Q_EMIT displayChanged();
 }
 
 QVideoSink *FMS_CHAT_FRAM::videoSink() const
@@ -358,6 +385,7 @@ void FMS_CHAT_FRAM::DISCONNECT()
     m_hostStatePending = false;
     m_inFlight.clear();
     m_justRelayed.reset();
+    watchPicture(false);
     dropSurface();
     SET_CURRENTSTATE(QStringLiteral("DEFAULT"));
     Comp::ALERT_FMS_MSG_CLOSE();
@@ -435,6 +463,14 @@ void FMS_CHAT_FRAM::lineNotSent()
 void FMS_CHAT_FRAM::Handler_FMS_NET(const QString &key)
 {
     const QVariant p = payload(key);
+    // Each of these ends the connection that carried the host's stream: no picture can come.
+    if (key == Model::NET_201 || key == Model::NET_203 || key == Model::NET_204 || key == Model::ERR_101) {
+        // The room connection says nothing of its streams when it goes; the room shows the host's
+        // stream as stopped, or its last picture would stay as if it still played.
+        if (m_playing || (remoteVideo && remoteVideo->videoStream()))
+            hostStreamStopped();
+        watchPicture(false);
+    }
     if (key == Model::NET_112) {
         m_hostStatePending = false;
         if (FRAM_STAT && FMS_DATA->LOAD_CHK == 1) {
@@ -534,19 +570,16 @@ void FMS_CHAT_FRAM::Handler_ACT(const QString &key)
                 remoteVideo->reset();
             }
         }
+        // Until its first picture the stream only shows black: the room says what it waits for,
+        // also after the server's word that the stream plays.
+        watchPicture(stream && remoteVideo);
         LOADING_OPEN(T_VIDEO_WAIT.GET());
     } else if (key == Model::ACT_223) {
         LOADING_CLOSE();
         VIDEO_PHOTO_CLOSE();
         VIDEO1_MSG_SHOW(T_HOST.GET() + FMS_DATA->NAME + u' ' + RETURN_VIDEO_STAT() + T_LINKING.GET());
     } else if (key == Model::ACT_221) {
-        if (remoteVideo) {
-            remoteVideo->setVideoStream(nullptr);
-            remoteVideo->reset();
-        }
-        FMS_DATA->IN_NS_RESET();
-        VIDEO_PHOTO_OPEN();
-        VIDEO1_MSG_SHOW(FMS_DATA->NAME.isEmpty() ? T_NO_HOST.GET() : FMS_DATA->NAME + RETURN_VIDEO_STAT());
+        hostStreamStopped();
     } else if (key == Model::ACT_235) {
         const QVariantList a = p.toList();
         CHAT_STAT(a.value(0).value<FmsModel *>(), text(a.value(1)));
@@ -555,6 +588,18 @@ void FMS_CHAT_FRAM::Handler_ACT(const QString &key)
     } else if (key == Model::ACT_275) {
         DISCONNECT();
     }
+}
+
+void FMS_CHAT_FRAM::hostStreamStopped()
+{
+    watchPicture(false);
+    if (remoteVideo) {
+        remoteVideo->setVideoStream(nullptr);
+        remoteVideo->reset();
+    }
+    FMS_DATA->IN_NS_RESET();
+    VIDEO_PHOTO_OPEN();
+    VIDEO1_MSG_SHOW(FMS_DATA->NAME.isEmpty() ? T_NO_HOST.GET() : FMS_DATA->NAME + RETURN_VIDEO_STAT());
 }
 
 // --- paid video and billing messages ---------------------------------------------------------------
@@ -1213,6 +1258,17 @@ void FMS_CHAT_FRAM::LOADING_CLOSE()
 {
     m_overlayVisible = false;
     Q_EMIT displayChanged();
+}
+
+bool FMS_CHAT_FRAM::overlayVisible() const
+{
+    // A picture awaited under the host's photo is not waited for on the screen.
+    return m_overlayVisible || (m_pictureAwaited && m_hostVideoVisible);
+}
+
+QString FMS_CHAT_FRAM::overlayText() const
+{
+    return m_overlayVisible || !m_pictureAwaited ? m_overlayText : T_VIDEO_WAIT.GET();
 }
 
 void FMS_CHAT_FRAM::VIDEO_PHOTO_OPEN()

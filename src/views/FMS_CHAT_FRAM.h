@@ -41,6 +41,7 @@ class FMS_CHAT_FRAM : public View
     Q_PROPERTY(bool captionVisible READ captionVisible NOTIFY displayChanged)
     Q_PROPERTY(QString overlayText READ overlayText NOTIFY displayChanged)
     Q_PROPERTY(bool overlayVisible READ overlayVisible NOTIFY displayChanged)
+    Q_PROPERTY(bool pictureAwaited READ pictureAwaited NOTIFY displayChanged)
     Q_PROPERTY(QString photoSource READ photoSource NOTIFY photoSourceChanged)
     Q_PROPERTY(bool photoVisible READ photoVisible NOTIFY displayChanged)
     Q_PROPERTY(bool photoLoading READ photoLoading NOTIFY displayChanged)
@@ -77,8 +78,14 @@ public:
     QString topMsg() const { return m_topMsg; }
     QString captionText() const { return m_caption; }
     bool captionVisible() const { return m_captionVisible; }
-    QString overlayText() const { return m_overlayText; }
-    bool overlayVisible() const { return m_overlayVisible; }
+    //! The video overlay: what the room put on it, else the wait for the host's picture.
+    QString overlayText() const;
+    bool overlayVisible() const;
+    //! A host stream plays and its picture is awaited: none has come since the play started, or
+    //! none for pictureStallMs() since the last one.
+    bool pictureAwaited() const { return m_pictureAwaited; }
+    //! How long a playing stream may go without a picture before the room shows it is waiting.
+    static constexpr int pictureStallMs() { return 4000; }
     QString photoSource() const { return m_photoSource; }
     bool photoVisible() const { return m_photoVisible; }
     bool photoLoading() const { return m_photoLoading; }
@@ -222,6 +229,12 @@ private:
     void makeConnection();
     void makeSurface();
     void dropSurface();
+    //! Starts (a stream is attached) or ends the wait for the host's picture.
+    void watchPicture(bool playing);
+    void pictureArrived();
+    //! The host's stream stopped: the surface cleared, the play streams dropped, the photo shown.
+    void hostStreamStopped();
+    void setPictureAwaited(bool awaited);
     void hostStateFailed();
     void lineNotSent();
     void setKeepAwake(bool on);
@@ -265,6 +278,11 @@ private:
     bool m_captionVisible = false;
     QString m_overlayText;
     bool m_overlayVisible = false;
+    //! A host stream is attached to the surface and expected to send pictures.
+    bool m_playing = false;
+    bool m_pictureAwaited = false;
+    //! Runs from each picture; its end means the stream has gone quiet.
+    QTimer m_pictureStall;
     QString m_photoSource;
     bool m_photoVisible = false;
     bool m_photoLoading = false;

@@ -170,7 +170,11 @@ ScreenFrame {
                 Row {
                     visible: screen.st === "INIT"
                     height: 36
-                    BusyIndicator { width: 32; height: 32; anchors.verticalCenter: parent.verticalCenter; running: parent.visible }
+                    BusyIndicator {
+                        width: 32; height: 32; anchors.verticalCenter: parent.verticalCenter; running: parent.visible
+                        Accessible.role: Accessible.Indicator
+                        Accessible.name: screen.controller.initMsg
+                    }
                     RoomButton {
                         objectName: "INIT_MSG"
                         width: buttonRow.width - screen.controller.buttonWidth - 32
@@ -286,15 +290,33 @@ ScreenFrame {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
+            // The video overlay: on a dark plate, so that it reads over a black band and over a
+            // bright picture alike.
+            Rectangle {
+                visible: overlayColumn.visible
+                anchors.centerIn: overlayColumn
+                width: overlayColumn.width + 24
+                height: overlayColumn.height + 16
+                radius: 8
+                color: "#B0000000"
+            }
             Column {
+                id: overlayColumn
                 objectName: "VIDEO1_LOADING"
                 visible: screen.controller.overlayVisible
                 anchors.centerIn: parent
                 spacing: 4
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                BusyIndicatorPiece {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    running: parent.visible
+                    Accessible.role: Accessible.Indicator
+                    Accessible.name: screen.controller.overlayText
+                }
                 Text {
                     anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(implicitWidth, videoBand.width - 20)
+                    width: Math.min(implicitWidth, videoBand.width - 44)
                     text: screen.controller.overlayText
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap

@@ -1,10 +1,13 @@
 // Faults injected into a room visit through the real QML, on an X server of its own so that the
 // host's video draws: the media server killed in the middle of a member's paid one-to-many video
-// and started again on the same port, and the network lost and back in the room. Each outcome is
-// read on the screen, by the names a screen reader finds.
+// and started again on the same port, the network lost and back in the room, a media server that
+// never answers the connect, and one that misbehaves while the paid video plays (a play never
+// answered, a stream without pictures, pictures that stop, the connection dropped, a message the
+// client cannot read). Each outcome is read on the screen, by the names a screen reader finds.
 #include "chat/REMOTING.h"
 #include "comps/ALERT_FMS_MSG.h"
 #include "mediaservice.h"
+#include "platform/rtmp/netconnection.h"
 #include "support/clientharness.h"
 #include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
@@ -18,6 +21,8 @@ using localservice::MediaService;
 namespace {
 
 const QString kHost = QStringLiteral("a1001"); // 小雨: free chat, one-to-many on offer
+const QString kPictureWait = QStringLiteral("主持人視訊準備中");
+const QString kOffline = QStringLiteral("主持人離線");
 
 QString shown(const Client &c)
 {
@@ -37,12 +42,18 @@ private Q_SLOTS:
     void cleanup();
     void mediaServerKilledInAPaidVisit();
     void networkLostAndBackInTheRoom();
+    void connectNeverAnswered();
+    void misbehavingInPaidVideo_data();
+    void misbehavingInPaidVideo();
 
 private:
     FMS_CHAT_FRAM *room() const { return m_client->home()->FMS_CHAT_screen(); }
     void start();
     bool startMedia(const QList<quint16> &ports);
+    void openFromTheList();
     void enterFromTheList();
+    //! The room shows that it waits for the host's picture, and the screen reader finds it.
+    bool showsPictureWait(int timeoutMs) const;
 
     std::unique_ptr<clientharness::WarningCatcher> m_catcher;
     std::unique_ptr<Client> m_client;
@@ -92,7 +103,7 @@ void TestFaultRoomQml::start()
     QVERIFY(startMedia(roomports::tenFree()));
 }
 
-void TestFaultRoomQml::enterFromTheList()
+void TestFaultRoomQml::openFromTheList()
 {
     Client &c = *m_client;
     Model::setValue(Model::CON_104);
@@ -104,6 +115,14 @@ void TestFaultRoomQml::enterFromTheList()
     Client::settle(150);
     QVERIFY(c.click(QStringLiteral("視訊聊天"), QAccessible::Button));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
+}
+
+void TestFaultRoomQml::enterFromTheList()
+{
+    Client &c = *m_client;
+    openFromTheList();
+    if (QTest::currentTestFailed())
+        return;
     ROOM_SHOWN(c, QStringLiteral("一對多"), QAccessible::Button);
     QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 1, 5000);
     // The button row is laid out again as the room settles into its state; a tap goes where the
@@ -186,6 +205,159 @@ void TestFaultRoomQml::networkLostAndBackInTheRoom()
     ROOM_SHOWN(c, QStringLiteral("一對多"), QAccessible::Button);
     QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 1, 5000);
     c.screenshot(QStringLiteral("fault_room_network_back_320x480"));
+}
+
+bool TestFaultRoomQml::showsPictureWait(int timeoutMs) const
+{
+    const Client &c = *m_client;
+    return QTest::qWaitFor(
+        [&] { return c.find(kPictureWait, QAccessible::Indicator) && c.find(kPictureWait, QAccessible::StaticText); },
+        timeoutMs);
+}
+
+void TestFaultRoomQml::connectNeverAnswered()
+{
+    start();
+    Client &c = *m_client;
+    m_media->stallNext();
+    // The platform gives a connect 15 s; the same end comes sooner here.
+    QVERIFY(Model::FMS->CLIENT_NC);
+    Model::FMS->CLIENT_NC->setConnectTimeout(1500);
+    openFromTheList();
+
+    // Waiting: the status with its busy indicator, both read out.
+    ROOM_SHOWN(c, QStringLiteral("準備連線請稍後.."), QAccessible::Button);
+    QVERIFY2(c.find(QStringLiteral("準備連線請稍後.."), QAccessible::Indicator), qPrintable(shown(c)));
+    c.screenshot(QStringLiteral("fault_room_connect_unanswered_320x480"));
+
+    // Then the failure, on the status button and in the notice; nothing is tried again.
+    ROOM_SHOWN(c, QStringLiteral("伺服器連線失敗!請重登入.."), QAccessible::Button);
+    QVERIFY2(Comp::ALERT_FMS()->isOpen(), qPrintable(shown(c)));
+    c.screenshot(QStringLiteral("fault_room_connect_failed_320x480"));
+    QCOMPARE(m_media->clientCount(kHost), 0);
+
+    QVERIFY(c.click(QStringLiteral("選擇其他主持人"), QAccessible::Button));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    QVERIFY(!room()->isOpen());
+    QVERIFY(!Comp::ALERT_FMS()->isOpen());
+}
+
+void TestFaultRoomQml::misbehavingInPaidVideo_data()
+{
+    QTest::addColumn<QString>("fault");
+    // What the user reads once the fault has struck: the wait for the picture, or the status.
+    QTest::addColumn<QString>("reads");
+    // Whether the fault ends the media connection (and with it the billing).
+    QTest::addColumn<bool>("connectionEnds");
+    // The control the user leaves by, found by its name.
+    QTest::addColumn<QString>("leaveBy");
+
+    QTest::newRow("play never answered") << "play" << kPictureWait << false << "主持人列表";
+    QTest::newRow("no picture after the play starts") << "no picture" << kPictureWait << false << "主持人列表";
+    QTest::newRow("pictures stop midway") << "stall" << kPictureWait << false << "主持人列表";
+    QTest::newRow("connection dropped") << "drop" << kOffline << true << "選擇其他主持人";
+    QTest::newRow("malformed message") << "malformed" << kOffline << true << kOffline;
+}
+
+void TestFaultRoomQml::misbehavingInPaidVideo()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, reads);
+    QFETCH(bool, connectionEnds);
+    QFETCH(QString, leaveBy);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
+
+    start();
+    Client &c = *m_client;
+    Model::setValue(Model::CON_132, QVariantList{QStringLiteral("demo"), QStringLiteral("demo1234")});
+    QTRY_COMPARE_WITH_TIMEOUT(Model::USER->LTYPE, QStringLiteral("UU"), 5000);
+    if (fault == u"no picture")
+        m_media->freezeHostStream(kHost, true);
+    enterFromTheList();
+    if (fault == u"play")
+        m_media->answerPlays(false);
+
+    // The member's paid one-to-many: asked, accepted, billed.
+    QSignalSpy billed(m_media.get(), &MediaService::billed);
+    QSignalSpy ended(m_media.get(), &MediaService::paidEnded);
+    QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
+    ROOM_SHOWN(c, QStringLiteral("確定開始"), QAccessible::Button);
+    Client::settle(150);
+    QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
+    QTRY_COMPARE_WITH_TIMEOUT(room()->state(), QStringLiteral("PAY2"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(billed.size() >= 1, 5000);
+
+    if (fault == u"play" || fault == u"no picture") {
+        // Black from the start: the room says it waits for the picture, with the stop at hand,
+        // also once the server has said the stream plays.
+        if (fault == u"no picture") {
+            QTRY_COMPARE_WITH_TIMEOUT(Model::FMS->CLIENT_STAT, 1.0, 5000);
+        }
+        QVERIFY2(showsPictureWait(5000), qPrintable(shown(c)));
+        QVERIFY(!room()->videoSink()->videoFrame().isValid());
+        QVERIFY2(c.find(QStringLiteral("停止一對多"), QAccessible::Button), qPrintable(shown(c)));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(room()->videoSink()->videoFrame().isValid(), 8000);
+        QVERIFY2(!c.find(kPictureWait, QAccessible::Indicator), qPrintable(shown(c)));
+        if (fault == u"stall")
+            m_media->freezeHostStream(kHost, true);
+        else if (fault == u"drop")
+            m_media->dropAll();
+        else if (fault == u"malformed")
+            m_media->sendMalformed(kHost);
+        if (fault == u"stall") {
+            // Several seconds without a picture, not the first gap between two.
+            QVERIFY2(showsPictureWait(FMS_CHAT_FRAM::pictureStallMs() * 4), qPrintable(shown(c)));
+        } else {
+            ROOM_SHOWN(c, reads, QAccessible::Button);
+            QVERIFY2(Comp::ALERT_FMS()->isOpen(), qPrintable(shown(c)));
+            QCOMPARE(room()->state(), QStringLiteral("INIT"));
+            // A connection that is gone is not shown as paying, nor as waiting for its picture,
+            // nor with its last picture as if it still played.
+            QVERIFY2(!c.find(QStringLiteral("停止一對多"), QAccessible::Button), qPrintable(shown(c)));
+            QVERIFY2(!c.find(kPictureWait, QAccessible::Indicator), qPrintable(shown(c)));
+            QTRY_VERIFY(!room()->videoSink()->videoFrame().isValid());
+            QVERIFY(!room()->hostVideoVisible());
+        }
+    }
+    Client::settle(150);
+    c.screenshot(u"fault_room_" + tag + u"_320x480");
+
+    if (connectionEnds) {
+        // The media server let the user go, and bills nothing more.
+        QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 0, 5000);
+        const qsizetype charged = billed.size();
+        Client::settle(1000); // more than three billed minutes
+        QCOMPARE(billed.size(), charged);
+    } else {
+        QCOMPARE(m_media->clientCount(kHost), 1);
+        if (fault != u"play") {
+            // The next picture ends the wait.
+            m_media->freezeHostStream(kHost, false);
+            QTRY_VERIFY_WITH_TIMEOUT(room()->videoSink()->videoFrame().isValid(), 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(!c.find(kPictureWait, QAccessible::Indicator), 5000);
+            QVERIFY(!room()->pictureAwaited());
+            c.screenshot(u"fault_room_" + tag + u"_picture_back_320x480");
+        }
+        // The user stops paying while the room is open: billing ends on the server.
+        QVERIFY(c.click(QStringLiteral("停止一對多"), QAccessible::Button));
+        QTRY_VERIFY_WITH_TIMEOUT(room()->state().startsWith(u"DEFAULT"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended.size() >= 1, 5000);
+    }
+
+    // Out of the room by the way the user takes; nothing is billed after that.
+    if (leaveBy != u"選擇其他主持人" && Comp::ALERT_FMS()->isOpen()) {
+        QVERIFY(c.click(QStringLiteral("關閉"), QAccessible::Button));
+        QTRY_VERIFY(!Comp::ALERT_FMS()->isOpen());
+    }
+    QVERIFY2(c.click(leaveBy, QAccessible::Button), qPrintable(shown(c)));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    QVERIFY(!room()->isOpen());
+    QVERIFY(!room()->pictureAwaited());
+    QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 0, 5000);
+    const qsizetype charged = billed.size();
+    Client::settle(1000);
+    QCOMPARE(billed.size(), charged);
 }
 
 QTEST_MAIN(TestFaultRoomQml)

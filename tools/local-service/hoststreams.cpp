@@ -59,6 +59,8 @@ struct HostStreams::Show
     double phase = 0;
     qint64 samplesSent = 0;
     bool publishing = false;
+    //! The rooms frozen now, kept by the HostStreams that own this show.
+    const QSet<QString> *frozen = nullptr;
 
     ~Show()
     {
@@ -92,6 +94,11 @@ struct HostStreams::Show
     {
         if (!publishing)
             return;
+        if (frozen->contains(aid)) {
+            // The clock goes on, so the tone does not rush to catch up once let go.
+            samplesSent = started.elapsed() * kSampleRate / 1000;
+            return;
+        }
         const quint32 ts = quint32(started.elapsed());
         const QByteArray body = videoEncoder.encode(frameOf(picture()), ts);
         if (!body.isEmpty())
@@ -136,6 +143,14 @@ bool HostStreams::isPublishing(const QString &aid) const
     return show && show->publishing;
 }
 
+void HostStreams::setFrozen(const QString &aid, bool frozen)
+{
+    if (frozen)
+        m_frozen.insert(aid);
+    else
+        m_frozen.remove(aid);
+}
+
 void HostStreams::roomInUse(const QString &aid, bool inUse)
 {
     if (!inUse) {
@@ -151,6 +166,7 @@ void HostStreams::roomInUse(const QString &aid, bool inUse)
     show->aid = aid;
     show->name = host->name;
     show->colour = host->colour;
+    show->frozen = &m_frozen;
     m_shows.insert(aid, show);
     media::VideoEncoderSettings settings;
     settings.width = kWidth;

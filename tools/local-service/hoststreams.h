@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <memory>
 
@@ -31,6 +32,8 @@ public:
     void roomInUse(const QString &aid, bool inUse);
     //! Whether the host's streams are being sent.
     bool isPublishing(const QString &aid) const;
+    //! While frozen the host's streams stay published and carry no picture and no sound.
+    void setFrozen(const QString &aid, bool frozen);
 
 private:
     struct Show;
@@ -39,6 +42,7 @@ private:
     quint16 m_port;
     QString m_token;
     QHash<QString, Show *> m_shows;
+    QSet<QString> m_frozen;
 };
 
 } // namespace localservice

@@ -203,6 +203,7 @@ bool MediaService::start(QString *error)
     m_server = new rtmp::Server(this);
     m_server->setLimits(m_options.limits);
     m_server->setConnectHandler([this](rtmp::ServerConnection *c) { onConnect(c); });
+    m_server->setPlayHandler([this](rtmp::ServerConnection *, const QString &) { return m_answerPlays; });
     connect(m_server, &rtmp::Server::mediaReceived, this, &MediaService::mediaReceived);
     for (quint16 port : std::as_const(m_options.ports))
         m_server->listen(m_options.address, port);
@@ -246,6 +247,20 @@ void MediaService::dropAll()
     for (const auto &c : std::as_const(m_stalled))
         if (c)
             c->close();
+}
+
+void MediaService::freezeHostStream(const QString &aid, bool frozen)
+{
+    if (m_hostStreams)
+        m_hostStreams->setFrozen(aid, frozen);
+}
+
+void MediaService::sendMalformed(const QString &aid)
+{
+    // An AMF0 command message (20) whose name claims more bytes than the message holds.
+    static const QByteArray body = QByteArray::fromHex("02ffff4643535f53544154");
+    for (Client *c : room(aid))
+        c->connection->sendMessage(20, 0, body);
 }
 
 int MediaService::clientCount(const QString &aid) const

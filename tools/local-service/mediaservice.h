@@ -105,6 +105,13 @@ public:
     void stallNext();
     //! Ends every client connection now, without a word.
     void dropAll();
+    //! From now on a client's play is left without any answer (false), or answered again.
+    void answerPlays(bool answer) { m_answerPlays = answer; }
+    //! The host's stream goes on but carries nothing (true) until it is let go again; a room
+    //! frozen before its stream starts gets no picture at all.
+    void freezeHostStream(const QString &aid, bool frozen);
+    //! Sends every client in the room of aid a command it cannot decode.
+    void sendMalformed(const QString &aid);
     //! Calls method on every client in the room of aid (every room when aid is empty); each answer
     //! goes to responder with the client's connection id.
     void callRoom(const QString &aid, const QString &method, const QVariantList &args,
@@ -186,6 +193,7 @@ private:
     quint64 m_nextSerial = 1;
     std::optional<QVariantMap> m_refusal;
     bool m_stallNext = false;
+    bool m_answerPlays = true;
     QList<QPointer<rtmp::ServerConnection>> m_stalled;
     HostAnswer m_hostAnswer = HostAnswer::Accept;
     QSet<QString> m_banned;

@@ -101,6 +101,7 @@ struct Server::Private
     //! One listener a port; every port's clients share the connections and the streams.
     QList<QTcpServer *> listeners;
     ConnectHandler onConnect;
+    PlayHandler onPlay;
     QList<QPointer<ServerConnection>> connections;
     QHash<QString, Publication> publications;
     Limits limits;
@@ -279,6 +280,14 @@ void ServerConnection::ping()
 void ServerConnection::close()
 {
     d->drop();
+}
+
+void ServerConnection::sendMessage(quint8 type, quint32 streamId, const QByteArray &body)
+{
+    if (d->state != Private::State::Accepted)
+        return;
+    d->chunks.send(streamId == 0 ? CommandChunkStream : StreamCommandChunkStream, type, streamId, 0, body);
+    d->flush();
 }
 
 void ServerConnection::Private::sendCommand(quint32 streamId, const QString &name, double tx, const QVariant &obj,
@@ -520,7 +529,7 @@ void ServerConnection::Private::publish(quint32 streamId, const QString &name)
 
 void ServerConnection::Private::play(quint32 streamId, const QString &name)
 {
-    if (!server)
+    if (!server || (server->d->onPlay && !server->d->onPlay(q, name)))
         return;
     stopStream(streamId, false);
     StreamState &s = streams[streamId];
@@ -813,6 +822,11 @@ void Server::close()
 void Server::setConnectHandler(ConnectHandler handler)
 {
     d->onConnect = std::move(handler);
+}
+
+void Server::setPlayHandler(PlayHandler handler)
+{
+    d->onPlay = std::move(handler);
 }
 
 void Server::setLimits(const Limits &limits)

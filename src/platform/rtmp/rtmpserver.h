@@ -66,6 +66,9 @@ public:
     quint32 acknowledged() const;
     //! Ends the connection now; closed() follows.
     void close();
+    //! Sends one message of that type with the body as given, unchecked: how a test plays a
+    //! server that sends what a client cannot read.
+    void sendMessage(quint8 type, quint32 streamId, const QByteArray &body);
 
 Q_SIGNALS:
     void closed();
@@ -91,6 +94,8 @@ class Server : public QObject
 
 public:
     using ConnectHandler = std::function<void(ServerConnection *connection)>;
+    //! Whether a play of that stream name is answered; one left unanswered gets no word at all.
+    using PlayHandler = std::function<bool(ServerConnection *connection, const QString &name)>;
 
     //! What a client may hold of the server before it is dropped.
     struct Limits
@@ -121,6 +126,8 @@ public:
     //! Runs for each connect command. Without a handler every connect is accepted. While it
     //! decides (accept() or reject() may come later) no time limit runs on the client.
     void setConnectHandler(ConnectHandler handler);
+    //! Runs for each play command; without a handler every play is answered.
+    void setPlayHandler(PlayHandler handler);
     void setLimits(const Limits &limits);
     Limits limits() const;
     QList<ServerConnection *> connections() const;
