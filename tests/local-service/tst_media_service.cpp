@@ -165,6 +165,8 @@ private Q_SLOTS:
     void billedMinuteIsACommandLineSetting_data();
     void billedMinuteIsACommandLineSetting();
     void aServerThatGoesEndsItsPaidVideo();
+    void misbehaviourOnRequest_data();
+    void misbehaviourOnRequest();
 
 private:
     void start(MediaService::Options o);
@@ -576,6 +578,63 @@ void TstMediaService::aServerThatGoesEndsItsPaidVideo()
     QVERIFY(QTest::qWaitFor([&] { return !member.connection.isConnected(); }, 5000));
     Viewer again;
     QVERIFY(again.enter(port(), "示範會員", "PAY002", "1"));
+}
+
+void TstMediaService::misbehaviourOnRequest_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("plays left unanswered") << "play";
+    QTest::newRow("the host's stream frozen") << "freeze";
+    QTest::newRow("a command the client cannot decode") << "malformed";
+}
+
+void TstMediaService::misbehaviourOnRequest()
+{
+    QFETCH(QString, fault);
+    start({});
+    Viewer v;
+    QVERIFY(v.enter(port(), "first", "FIRST1"));
+    QString ioError;
+    QObject::connect(&v.connection, &rtmp::NetConnection::ioError, &v.connection,
+                     [&](const QString &text) { ioError = text; });
+    if (fault == u"play")
+        m_media->answerPlays(false);
+    v.play();
+    QStringList played;
+    QObject::connect(v.stream, &rtmp::NetStream::netStatus, v.stream,
+                     [&](const QString &code, const QString &, const QVariantMap &) { played << code; });
+
+    if (fault == u"play") {
+        // No word and no picture, while the connection stays up; answered again once asked to.
+        QTest::qWait(1000);
+        QVERIFY2(played.isEmpty(), qPrintable(played.join(u' ')));
+        QVERIFY(v.video.isEmpty());
+        QCOMPARE(v.status, QStringLiteral("NetConnection.Connect.Success"));
+        m_media->answerPlays(true);
+        v.stream->play(MediaService::hostStreamName(kHost));
+        QVERIFY(QTest::qWaitFor([&] { return played.contains(u"NetStream.Play.Start"); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !v.video.isEmpty(); }, 5000));
+        return;
+    }
+    QVERIFY(QTest::qWaitFor([&] { return v.video.size() >= 2; }, 5000));
+    if (fault == u"freeze") {
+        m_media->freezeHostStream(kHost, true);
+        QTest::qWait(300); // what was on its way arrives
+        const qsizetype before = v.video.size();
+        QTest::qWait(1000);
+        QCOMPARE(v.video.size(), before);
+        // Still published and playing: only the pictures stopped.
+        QVERIFY(
+            m_media->server()->isPublished(QStringLiteral("FCS_CHAT3/") + kHost, MediaService::hostStreamName(kHost)));
+        QVERIFY(!played.contains(u"NetStream.Play.UnpublishNotify"));
+        m_media->freezeHostStream(kHost, false);
+        QVERIFY(QTest::qWaitFor([&] { return v.video.size() > before; }, 5000));
+    } else {
+        m_media->sendMalformed(kHost);
+        QVERIFY(QTest::qWaitFor([&] { return v.status == u"NetConnection.Connect.Closed"; }, 5000));
+        QVERIFY2(!ioError.isEmpty(), qPrintable(v.statuses.join(u' ')));
+        QTRY_COMPARE(m_media->clientCount(kHost), 0);
+    }
 }
 
 QTEST_MAIN(TstMediaService)
