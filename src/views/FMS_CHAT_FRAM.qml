@@ -54,6 +54,8 @@ ScreenFrame {
         }
         Accessible.role: Accessible.Button
         Accessible.name: text
+        // A screen reader's press is a tap: each button's own handler runs.
+        Accessible.onPressAction: rb.clicked()
     }
 
     CALLOUT_CONTENT {
@@ -147,6 +149,7 @@ ScreenFrame {
                 icon.color: "#FFFFFF"
                 Accessible.role: Accessible.Button
                 Accessible.name: screen.controller.label("BTN_OPTION")
+                Accessible.onPressAction: screen.controller.OTHER_OPTION()
                 onClicked: screen.controller.OTHER_OPTION()
             }
         }

@@ -29,6 +29,18 @@ QString shown(const Client &c)
     return c.shownNames().join(u", ");
 }
 
+//! The press a screen reader gives the named button: its press action, no tap.
+bool pressByReader(const Client &c, const QString &name)
+{
+    QAccessibleInterface *i = c.find(name, QAccessible::Button);
+    QAccessibleActionInterface *action = i ? i->actionInterface() : nullptr;
+    if (!action || !action->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    action->doAction(QAccessibleActionInterface::pressAction());
+    Client::settle();
+    return true;
+}
+
 } // namespace
 
 #define ROOM_SHOWN(c, name, role) QVERIFY2((c).waitFor(name, 8000, role), qPrintable(shown(c)))
@@ -249,14 +261,15 @@ void TestFaultRoomQml::misbehavingInPaidVideo_data()
     QTest::addColumn<QString>("reads");
     // Whether the fault ends the media connection (and with it the billing).
     QTest::addColumn<bool>("connectionEnds");
-    // The control the user leaves by, found by its name.
+    // The control the user leaves by, found by its name, and whether a screen reader presses it.
     QTest::addColumn<QString>("leaveBy");
+    QTest::addColumn<bool>("byReader");
 
-    QTest::newRow("play never answered") << "play" << kPictureWait << false << "主持人列表";
-    QTest::newRow("no picture after the play starts") << "no picture" << kPictureWait << false << "主持人列表";
-    QTest::newRow("pictures stop midway") << "stall" << kPictureWait << false << "主持人列表";
-    QTest::newRow("connection dropped") << "drop" << kOffline << true << "選擇其他主持人";
-    QTest::newRow("malformed message") << "malformed" << kOffline << true << kOffline;
+    QTest::newRow("play never answered") << "play" << kPictureWait << false << "主持人列表" << true;
+    QTest::newRow("no picture after the play starts") << "no picture" << kPictureWait << false << "主持人列表" << false;
+    QTest::newRow("pictures stop midway") << "stall" << kPictureWait << false << "主持人列表" << false;
+    QTest::newRow("connection dropped") << "drop" << kOffline << true << "選擇其他主持人" << false;
+    QTest::newRow("malformed message") << "malformed" << kOffline << true << kOffline << true;
 }
 
 void TestFaultRoomQml::misbehavingInPaidVideo()
@@ -265,6 +278,7 @@ void TestFaultRoomQml::misbehavingInPaidVideo()
     QFETCH(QString, reads);
     QFETCH(bool, connectionEnds);
     QFETCH(QString, leaveBy);
+    QFETCH(bool, byReader);
     const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_');
 
     start();
@@ -340,7 +354,10 @@ void TestFaultRoomQml::misbehavingInPaidVideo()
             c.screenshot(u"fault_room_" + tag + u"_picture_back_320x480");
         }
         // The user stops paying while the room is open: billing ends on the server.
-        QVERIFY(c.click(QStringLiteral("停止一對多"), QAccessible::Button));
+        if (byReader)
+            QVERIFY2(pressByReader(c, QStringLiteral("停止一對多")), qPrintable(shown(c)));
+        else
+            QVERIFY(c.click(QStringLiteral("停止一對多"), QAccessible::Button));
         QTRY_VERIFY_WITH_TIMEOUT(room()->state().startsWith(u"DEFAULT"), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(ended.size() >= 1, 5000);
     }
@@ -350,8 +367,17 @@ void TestFaultRoomQml::misbehavingInPaidVideo()
         QVERIFY(c.click(QStringLiteral("關閉"), QAccessible::Button));
         QTRY_VERIFY(!Comp::ALERT_FMS()->isOpen());
     }
-    QVERIFY2(c.click(leaveBy, QAccessible::Button), qPrintable(shown(c)));
+    // One way out is one move to the list, whether tapped or pressed by the reader.
+    int listKeys = 0;
+    QObject counter;
+    for (const QString &k : {Model::CON_104, Model::CON_250, Model::CON_254})
+        Model::getModel()->addEventListener(k, &counter, "count", [&listKeys](const QString &) { ++listKeys; });
+    QVERIFY2(byReader ? pressByReader(c, leaveBy) : c.click(leaveBy, QAccessible::Button), qPrintable(shown(c)));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    Client::settle(100);
+    for (const QString &k : {Model::CON_104, Model::CON_250, Model::CON_254})
+        Model::getModel()->removeEventListener(k, &counter, "count");
+    QCOMPARE(listKeys, 1);
     QVERIFY(!room()->isOpen());
     QVERIFY(!room()->pictureAwaited());
     QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 0, 5000);
