@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace clientharness {
 
@@ -51,6 +53,10 @@ public:
     //! Lines that are about the machine, not the client (no sound server, no key store daemon).
     static bool ignorable(const QString &msg)
     {
+        // The web engine's word that the process was started without its GL set-up is about the
+        // test's main, and the crash that follows it on the first page.
+        if (msg.contains(QLatin1String("AA_ShareOpenGLContexts")))
+            return false;
         static const char *const machine[] = {"PulseAudio",
                                               "pa_context",
                                               "XDG_RUNTIME_DIR",
@@ -358,3 +364,20 @@ inline int distinctColours(const QImage &img)
 }
 
 } // namespace clientharness
+
+//! A test's main that starts the process as the application's own main does. The web engine
+//! shares the window's GL contexts, which must be asked for before the application object is
+//! made: without it the engine's first page crashes the process. As root, the engine runs only
+//! without its sandbox, as ./run starts it.
+#define CLIENT_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        if (geteuid() == 0 &&                                                                                          \
+            !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))               \
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --no-sandbox");            \
+        NOVA528APP_FID_4826093::prepareGraphics();                                                                     \
+        QGuiApplication app(argc, argv);                                                                               \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

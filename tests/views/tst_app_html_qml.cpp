@@ -8,10 +8,8 @@
 #include "tst_a_show_support.h"
 #include "views/APP_HTML.h"
 
-#include <QGuiApplication>
 #include <QTcpServer>
 #include <QTest>
-#include <unistd.h>
 
 using clientharness::Client;
 using namespace profiletest;
@@ -115,15 +113,6 @@ void TestAppHtmlQml::buyPointsPageLoadsAndSurvivesANetworkLoss()
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
 
-int main(int argc, char **argv)
-{
-    // The engine runs as root only without its sandbox, as ./run starts it.
-    if (geteuid() == 0 && !qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --no-sandbox");
-    NOVA528APP_FID_4826093::prepareGraphics();
-    QGuiApplication app(argc, argv);
-    TestAppHtmlQml test;
-    return QTest::qExec(&test, argc, argv);
-}
+CLIENT_TEST_MAIN(TestAppHtmlQml)
 
 #include "tst_app_html_qml.moc"
