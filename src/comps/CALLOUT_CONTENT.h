@@ -23,6 +23,7 @@ class CALLOUT_CONTENT : public QObject
     Q_PROPERTY(int GROUP_W READ groupW NOTIFY geometryChanged)
     Q_PROPERTY(int GROUP_H READ groupH NOTIFY geometryChanged)
     Q_PROPERTY(int GROUP_Y READ groupY NOTIFY geometryChanged)
+    Q_PROPERTY(QString readerName READ readerName CONSTANT)
 
 public:
     explicit CALLOUT_CONTENT(QObject *parent = nullptr);
@@ -52,6 +53,10 @@ public:
     static inline const LANGModel L_BTN1 = LANGModel(QStringLiteral("我的最愛"), QStringLiteral("我的最爱"));
     static inline const LANGModel L_BTN2 = LANGModel(QStringLiteral("已消費主持人"), QStringLiteral("已消费主持人"));
     Q_INVOKABLE QString buttonLabel(int index) const;
+    //! What a screen reader announces the popup by. It shows no title; it chooses among the same
+    //! lists as the list chooser, so it takes that dialog's title.
+    QString readerName() const { return L_READER.GET(); }
+    static inline const LANGModel L_READER = LANGModel(QStringLiteral("選擇列表"), QStringLiteral("选择列表"));
 
 Q_SIGNALS:
     void openChanged();

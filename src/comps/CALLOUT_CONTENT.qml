@@ -21,6 +21,10 @@ Popup {
     background: Rectangle { color: "#000000"; opacity: 0.4 }
 
     contentItem: Item {
+        // A screen reader announces the switcher as a dialog (a Popup itself takes no Accessible).
+        Accessible.role: Accessible.Dialog
+        Accessible.name: popup.callout.readerName
+
         Rectangle {
             id: panel
             x: (parent.width - width) / 2

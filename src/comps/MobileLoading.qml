@@ -27,9 +27,15 @@ Popup {
         opacity: 0.4
     }
     contentItem: Item {
+        // A screen reader announces the wait as a dialog (a Popup itself takes no Accessible).
+        Accessible.role: Accessible.Dialog
+        Accessible.name: overlay.controller.readerName
+
         MouseArea { anchors.fill: parent }
         BusyIndicatorPiece {
             objectName: "LOADING"
+            // The dialog's name already says what it shows.
+            Accessible.ignored: true
             anchors.centerIn: parent
             running: overlay.controller.LOADING && overlay.visible
             visible: overlay.controller.LOADING

@@ -15,6 +15,7 @@ class UID_UPDATE_NAME_FORM : public View
     Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
     Q_PROPERTY(QVariantList BTNBAR READ BTNBAR NOTIFY selectionChanged)
     Q_PROPERTY(QStringList texts READ texts CONSTANT)
+    Q_PROPERTY(QString sexCaption READ sexCaption CONSTANT)
 
 public:
     explicit UID_UPDATE_NAME_FORM(QObject *parent = nullptr);
@@ -26,6 +27,8 @@ public:
     //! The sex bar's items: {label, icon, selected} maps, built anew on every selection.
     QVariantList BTNBAR() const { return m_items; }
     QStringList texts() const;
+    //! What a screen reader calls the sex bar, the group its two choices are one of.
+    QString sexCaption() const { return L_SEX.GET(); }
 
     Q_INVOKABLE void BTNBAR_CHANGE(int index);
     Q_INVOKABLE void UID_UPDATE_NAME_BTN_CLICK();
@@ -55,6 +58,8 @@ public:
     static inline const LANGModel L_001 = LANGModel(QStringLiteral("網名:"), QStringLiteral("网名:"));
     static inline const LANGModel L_002 = LANGModel(QStringLiteral("網名"), QStringLiteral("网名:"));
     static inline const LANGModel L_003 = LANGModel(QStringLiteral("會員設定網名"), QStringLiteral("会员设定网名"));
+    //! The bar has no caption on the screen: the hub's caption of the same choice.
+    static inline const LANGModel L_SEX = LANGModel(QStringLiteral("性別"), QStringLiteral("性别"));
 
 Q_SIGNALS:
     void nameChanged();

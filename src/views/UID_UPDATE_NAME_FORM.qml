@@ -31,9 +31,13 @@ ScreenFrame {
             objectName: "BTNBAR"
             width: parent.width
             height: 44
+            // The reader hears the two choices as one group, named as the hub names the choice.
+            Accessible.role: Accessible.Grouping
+            Accessible.name: controller.sexCaption
             Repeater {
                 model: controller.BTNBAR
                 delegate: Button {
+                    id: choice
                     required property var modelData
                     required property int index
                     objectName: "BTNBAR_" + index
@@ -45,12 +49,29 @@ ScreenFrame {
                     icon.color: "transparent"
                     text: modelData.label
                     font.pixelSize: 15
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.name: modelData.label
-                    Accessible.checked: modelData.selected
-                    Accessible.onPressAction: controller.BTNBAR_CHANGE(index)
-                    Accessible.onToggleAction: controller.BTNBAR_CHANGE(index)
-                    onClicked: controller.BTNBAR_CHANGE(index)
+                    // Quick Controls 6.4 reads a checkable button as a check box whatever role it
+                    // is given: the reading below is what a screen reader reads and drives instead.
+                    Accessible.ignored: true
+                    // A tap, a key or a toggle each change `checked`; the bar is built anew on every
+                    // choice, so untoggling the chosen one chooses it again.
+                    onCheckedChanged: if (checked !== modelData.selected) controller.BTNBAR_CHANGE(index)
+
+                    // The choice as a screen reader reads it: a radio button of the sex group,
+                    // checked as the button is. The reader's focus is handed to the button.
+                    Item {
+                        objectName: choice.objectName + "_READING"
+                        anchors.fill: parent
+                        activeFocusOnTab: false
+                        onActiveFocusChanged: if (activeFocus) choice.forceActiveFocus()
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: choice.modelData.label
+                        Accessible.checkable: true
+                        Accessible.checked: choice.checked
+                        Accessible.focusable: true
+                        Accessible.focused: choice.activeFocus
+                        Accessible.onPressAction: controller.BTNBAR_CHANGE(choice.index)
+                        Accessible.onToggleAction: controller.BTNBAR_CHANGE(choice.index)
+                    }
                 }
             }
         }

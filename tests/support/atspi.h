@@ -25,7 +25,14 @@ namespace atspi {
 struct Seen
 {
     bool found = false;
+    //! What a reader announces it by: its name, or its description where it has no name.
+    QString name;
+    //! Its own name and description, as the bridge hands them out.
+    QString ownName;
+    QString description;
     QString role;
+    //! The object it sits in, as "name[role]": a radio button's group.
+    QString parent;
     QStringList states;
     QStringList actions;
     //! What its text interface hands out; null when it has none.
@@ -45,6 +52,7 @@ inline const QString Password = QStringLiteral("password text");
 inline const QString Dialog = QStringLiteral("dialog");
 inline const QString Label = QStringLiteral("label");
 inline const QString Link = QStringLiteral("link");
+inline const QString Heading = QStringLiteral("heading");
 inline const QString Any;
 
 class Reader
@@ -120,6 +128,16 @@ public:
         return out;
     }
 
+    //! Every object shown now, in the order a reader walks them; empty when the walk failed.
+    QList<Seen> walk()
+    {
+        QList<Seen> out;
+        for (const QJsonValue &v :
+             ask({{QStringLiteral("op"), QStringLiteral("walk")}}).value(QStringLiteral("objects")).toArray())
+            out << seen(v.toObject());
+        return out;
+    }
+
     //! Every shown name with its role, for a failure message.
     QString names(bool unnamedToo = false)
     {
@@ -149,7 +167,11 @@ private:
         Seen s;
         s.found = r.value(QStringLiteral("ok")).toBool();
         s.why = r.value(QStringLiteral("why")).toString();
+        s.name = r.value(QStringLiteral("name")).toString();
+        s.ownName = r.value(QStringLiteral("ownName")).toString();
+        s.description = r.value(QStringLiteral("description")).toString();
         s.role = r.value(QStringLiteral("role")).toString();
+        s.parent = r.value(QStringLiteral("parent")).toString();
         for (const QJsonValue &v : r.value(QStringLiteral("states")).toArray())
             s.states << v.toString();
         for (const QJsonValue &v : r.value(QStringLiteral("actions")).toArray())

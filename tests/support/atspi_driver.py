@@ -9,6 +9,7 @@ each with one JSON line on stdout:
   {"op": "toggle", "name": N, "role": R}   runs its "Toggle" action
   {"op": "focus", "name": N, "role": R}    gives it the keyboard focus (Component.grabFocus)
   {"op": "names"}                          every shown name with its role, for failure messages
+  {"op": "walk"}                           every shown object as "find" describes it, with its "name"
   {"op": "listen"}                         starts keeping the text, state and focus events the window sends
   {"op": "heard"}                          those events since ("type:what it carried"), as a reader hears them
 
@@ -79,9 +80,13 @@ def describe(acc):
         text = t.getText(0, -1)
     except NotImplementedError:
         pass
+    parent = acc.parent
     return {
         "ok": True,
-        "name": acc.name,
+        "name": heard(acc),
+        "ownName": acc.name,
+        "description": acc.description,
+        "parent": (heard(parent) + "[" + parent.getRoleName() + "]") if parent is not None else "",
         "role": acc.getRoleName(),
         "states": names,
         "actions": actions,
@@ -131,6 +136,10 @@ def answer(app, req):
         texts = list(HEARD)
         del HEARD[:]
         return {"ok": True, "texts": texts}
+    if op == "walk":
+        out = []
+        walk(app, out)
+        return {"ok": True, "objects": [describe(a) for a in out]}
     if op == "names":
         out = []
         walk(app, out)

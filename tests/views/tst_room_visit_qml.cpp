@@ -446,6 +446,8 @@ void TestRoomVisitQml::switchHostFromTheRoomThenGoBack()
     QTRY_VERIFY2(room()->callout()->isOpen(), qPrintable(shown()));
     SHOWN_AS(kFavouriteName, QAccessible::Button);
     SHOWN_AS(QStringLiteral("關閉"), QAccessible::Button);
+    // A screen reader announces the switcher as a dialog, named as the list chooser is.
+    SHOWN_AS(QStringLiteral("選擇列表"), QAccessible::Dialog);
     Client::settle(300);
     c.screenshot(u"CALLOUT_CONTENT_open_" + sizeName(size));
     QVERIFY(c.click(kFavouriteName, QAccessible::Button));

@@ -4,14 +4,18 @@
 // password input hands out read back.
 #include "accountforms.h"
 #include "comps/ALERT1_MSG.h"
+#include "comps/MobileLoading.h"
 #include "lobbytest.h"
 #include "screenreader.h"
 #include "tst_a_show_support.h"
+#include "views/APP_HTML.h"
 #include "views/A_GIFT_FORM.h"
 #include "views/REPORT_ABUSE_FORM.h"
 #include "views/UID_LOGON_FORM.h"
 #include "views/UID_REG1_FORM.h"
+#include "views/UID_UPDATE_NAME_FORM.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using clientharness::Client;
@@ -35,7 +39,30 @@ private Q_SLOTS:
     void passwordChange();
     void abuseReport();
     void gift();
+    void everyScreenReadsWhole_data();
+    void everyScreenReadsWhole();
+    void theWaitIsADialogThatCanBeCancelled();
 };
+
+namespace {
+
+//! Qt WebEngine 6.4 registers a few of its value types in a way its own QML engine warns about;
+//! that is not about the client.
+void dropWebEngineTypeWarnings(QStringList &warnings)
+{
+    warnings.removeIf([](const QString &w) {
+        return w.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible"));
+    });
+}
+
+//! Roles a user acts on: each must be named and answer its action.
+bool actedOn(const QString &role)
+{
+    return role == Button || role == CheckBox || role == Radio || role == Text || role == Password || role == Link ||
+           role == QStringLiteral("page tab");
+}
+
+} // namespace
 
 void TestScreenReaderForms::everyControlAnswersItsAccessibleAction_data()
 {
@@ -61,6 +88,8 @@ void TestScreenReaderForms::everyControlAnswersItsAccessibleAction_data()
     QTest::newRow("recovery: back") << Model::CON_109 << false << QStringLiteral("返回") << button
                                     << QStringLiteral("UID_LOGON");
     QTest::newRow("registration 1: next") << Model::CON_135 << false << QStringLiteral("下一步") << button << notice;
+    QTest::newRow("registration 1: terms") << Model::CON_135 << false << QStringLiteral("檢視使用條款")
+                                           << int(QAccessible::Link) << QStringLiteral("APP_HTML");
     QTest::newRow("registration 2: send") << Model::CON_138 << false << QStringLiteral("送出") << button << notice;
     QTest::newRow("registration 2: back")
         << Model::CON_138 << false << QStringLiteral("返回") << button << QStringLiteral("UID_REG1");
@@ -116,6 +145,7 @@ void TestScreenReaderForms::everyControlAnswersItsAccessibleAction()
     } else {
         QTRY_COMPARE(c.home()->state(), effect);
     }
+    dropWebEngineTypeWarnings(catcher.warnings);
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
 
@@ -213,6 +243,12 @@ void TestScreenReaderForms::passwordInputsHandOutNoPassword()
     for (const QString &name : std::as_const(inputs)) {
         FILL(at, c, name, Password, secret);
         const Seen s = at.find(name, Password);
+        // Qt 6.4 hands out no name for password text (measured): the reader announces the
+        // description, which holds the input's caption as shown. A Qt that keeps the name must
+        // keep the caption there too.
+        QCOMPARE(s.description, name);
+        QVERIFY2(s.ownName.isEmpty() || s.ownName == name, qPrintable(s.ownName));
+        QVERIFY(s.focused);
         QVERIFY(s.has(QStringLiteral("editable")));
         QVERIFY2(!s.text.contains(secret), qPrintable(s.text));
         // What shows is what is read: one dot per character.
@@ -271,6 +307,18 @@ void TestScreenReaderForms::registrationThenNameAndSex()
     FILL(at, c, QStringLiteral("密碼"), Password, QStringLiteral("pw1234"));
     FILL(at, c, QStringLiteral("密碼確認"), Password, QStringLiteral("pw1234"));
 
+    // The terms, pressed by the link's own action, open in the web page screen; back returns to
+    // the form as it was left.
+    QVERIFY2(at.press(QStringLiteral("檢視使用條款"), Link), qPrintable(at.names()));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("APP_HTML"));
+    ATSPI_SHOWN(at, QStringLiteral("服務條款"), Heading);
+    QTRY_COMPARE_WITH_TIMEOUT(c.home()->APP_HTML_screen()->pageState(), QStringLiteral("shown"), 20000);
+    c.screenshot(QStringLiteral("reader_terms"));
+    PRESS(at, QStringLiteral("返回"));
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_REG1"));
+    ATSPI_SHOWN(at, QStringLiteral("同意服務條款"), CheckBox);
+    QCOMPARE(c.home()->UID_REG1_screen()->NICKNAME(), QStringLiteral("readerone"));
+
     // Not agreed yet: the terms notice.
     PRESS(at, QStringLiteral("下一步"));
     ATSPI_SHOWN(at, QStringLiteral("你必須同意使用條款"), Label);
@@ -294,14 +342,36 @@ void TestScreenReaderForms::registrationThenNameAndSex()
 
     // The name and sex form the new member lands on.
     FILL(at, c, QStringLiteral("網名:"), Text, QStringLiteral("讀者"));
-    // The sex choices are checkable buttons, which Qt Quick Controls reports as check boxes.
-    TOGGLE(at, QStringLiteral("女性"), CheckBox);
-    QTRY_VERIFY(at.find(QStringLiteral("女性"), CheckBox).has(QStringLiteral("checked")));
-    QVERIFY(!at.find(QStringLiteral("男性"), CheckBox).has(QStringLiteral("checked")));
+    // The sex choices are read as radio buttons, one group named as the hub names the choice.
+    const Seen female = at.waitFor(QStringLiteral("女性"), Radio);
+    QVERIFY2(female.found, qPrintable(at.names()));
+    QCOMPARE(female.parent, QStringLiteral("性別[panel]"));
+    QCOMPARE(at.find(QStringLiteral("男性"), Radio).parent, QStringLiteral("性別[panel]"));
+    QVERIFY(!at.find(QStringLiteral("女性"), CheckBox).found);
+    // One of the two is checked as the form shows.
+    QVERIFY(at.find(QStringLiteral("男性"), Radio).has(QStringLiteral("checked")) !=
+            female.has(QStringLiteral("checked")));
+    TOGGLE(at, QStringLiteral("女性"), Radio);
+    QTRY_VERIFY(at.find(QStringLiteral("女性"), Radio).has(QStringLiteral("checked")));
+    QVERIFY(!at.find(QStringLiteral("男性"), Radio).has(QStringLiteral("checked")));
+    QCOMPARE(c.home()->UID_UPDATE_NAME_screen()->selectedIndex(), 0);
+    // Toggling the chosen one again keeps it chosen: one of the two is always checked.
+    TOGGLE(at, QStringLiteral("女性"), Radio);
+    c.settle(200);
+    QVERIFY(at.find(QStringLiteral("女性"), Radio).has(QStringLiteral("checked")));
+    QCOMPARE(c.home()->UID_UPDATE_NAME_screen()->selectedIndex(), 0);
+    // Pressed, the other one is chosen; toggled back, the first.
+    QVERIFY2(at.press(QStringLiteral("男性"), Radio), qPrintable(at.names()));
+    QTRY_VERIFY(at.find(QStringLiteral("男性"), Radio).has(QStringLiteral("checked")));
+    QVERIFY(!at.find(QStringLiteral("女性"), Radio).has(QStringLiteral("checked")));
+    QCOMPARE(c.home()->UID_UPDATE_NAME_screen()->selectedIndex(), 1);
+    TOGGLE(at, QStringLiteral("女性"), Radio);
+    QTRY_COMPARE(c.home()->UID_UPDATE_NAME_screen()->selectedIndex(), 0);
     PRESS(at, QStringLiteral("會員設定網名"));
     ATSPI_SHOWN(at, QStringLiteral("設定完成"), Label);
     QTRY_COMPARE_WITH_TIMEOUT(Model::USER->NAME, QStringLiteral("讀者"), 10000);
     QCOMPARE(Model::USER->SEX, QStringLiteral("0"));
+    dropWebEngineTypeWarnings(catcher.warnings);
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
 
@@ -409,5 +479,183 @@ void TestScreenReaderForms::gift()
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
 
-QTEST_MAIN(TestScreenReaderForms)
+void TestScreenReaderForms::everyScreenReadsWhole_data()
+{
+    // Each screen with a form or a list, reached as a user reaches it (a key the home view
+    // handles, then presses by the reader): the controls it must show, as "name|role", and a
+    // press that raises a notice with the notice's text.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("member");
+    QTest::addColumn<QStringList>("route");
+    QTest::addColumn<QStringList>("controls");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QString>("notice");
+    const auto b = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + u'|' + Button; };
+    const auto t = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + u'|' + Text; };
+    const auto p = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + u'|' + Password; };
+    const auto box = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + u'|' + CheckBox; };
+    const auto tab = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + QStringLiteral("|page tab"); };
+    const QString back = b(u"返回");
+    const QStringList toHost{QStringLiteral("美美")};
+
+    QTest::newRow("log-in") << Model::CON_131 << false << QStringList()
+                            << QStringList{back, b(u"忘記密碼"), t(u"帳號"), p(u"密碼"), b(u"登入"), b(u"註冊會員")}
+                            << QStringLiteral("登入") << QStringLiteral("請輸入您的會員帳號");
+    QTest::newRow("recovery") << Model::CON_109 << false << QStringList()
+                              << QStringList{back, t(u"請輸入您的帳號"), b(u"輸入帳號,查詢密碼"),
+                                             t(u"請輸入您的註冊郵箱"), b(u"輸入E-Mail,查詢密碼")}
+                              << QStringLiteral("輸入E-Mail,查詢密碼") << QStringLiteral("請輸入您的註冊郵箱");
+    QTest::newRow("registration 1") << Model::CON_135 << false << QStringList()
+                                    << QStringList{back,
+                                                   b(u"下一步"),
+                                                   t(u"帳號"),
+                                                   p(u"密碼"),
+                                                   p(u"密碼確認"),
+                                                   box(u"同意服務條款"),
+                                                   QStringLiteral("檢視使用條款|") + Link}
+                                    << QStringLiteral("下一步") << QStringLiteral("請輸入正確的會員帳號");
+    QTest::newRow("registration 2") << Model::CON_138 << false << QStringList()
+                                    << QStringList{back, b(u"送出"), t(u"電子郵件"), t(u"行動電話")}
+                                    << QStringLiteral("送出") << QStringLiteral("請輸入您的[電話]");
+    QTest::newRow("member data hub") << Model::CON_150 << true << QStringList()
+                                     << QStringList{back,           b(u"網名"), b(u"剩餘點數"), b(u"性別"),
+                                                    b(u"登入密碼"), b(u"電話"), b(u"電子信箱")}
+                                     << QString() << QString();
+    QTest::newRow("name and sex") << Model::CON_142 << true << QStringList()
+                                  << QStringList{back, t(u"網名:"), QStringLiteral("女性|") + Radio,
+                                                 QStringLiteral("男性|") + Radio, b(u"會員設定網名")}
+                                  << QString() << QString();
+    QTest::newRow("e-mail and phone") << Model::CON_145 << true << QStringList()
+                                      << QStringList{back, t(u"電子郵件"), t(u"行動電話"), b(u"會員修改資料")}
+                                      << QString() << QString();
+    QTest::newRow("password change") << Model::CON_117 << true << QStringList()
+                                     << QStringList{back, p(u"舊密碼"), p(u"新密碼"), p(u"確認密碼"),
+                                                    b(u"會員修改密碼")}
+                                     << QStringLiteral("會員修改密碼")
+                                     << QStringLiteral("新設密碼錯誤請確認資料是否正確");
+    QTest::newRow("member menu") << Model::CON_130 << true << QStringList()
+                                 << QStringList{b(u"帳號資料"),     b(u"目前在線主持人"), b(u"我的最愛主持人"),
+                                                b(u"已消費主持人"), b(u"購買點數(網站)"), b(u"使用說明"),
+                                                b(u"客服中心"),     b(u"登出帳號")}
+                                 << QString() << QString();
+    QTest::newRow("host list") << Model::CON_104 << true << QStringList()
+                               << QStringList{b(u"主目錄"),   b(u"重新整理"), tab(u"在線主持人"), tab(u"忙線主持人"),
+                                              b(u"選擇列表"), b(u"編號排序"), b(u"狀態排序"),     b(u"網名排序"),
+                                              b(u"頻道排序"), b(u"美美")}
+                               << QString() << QString();
+    QTest::newRow("profile") << Model::CON_104 << true << (toHost + QStringList{QStringLiteral("詳細資料")})
+                             << QStringList{back, b(u"加入最愛"), b(u"贈送禮物"), b(u"進入包廂")} << QString()
+                             << QString();
+    QTest::newRow("gift") << Model::CON_104 << true
+                          << (toHost + QStringList{QStringLiteral("詳細資料"), QStringLiteral("贈送禮物")})
+                          << QStringList{back, b(u"下一步"), b(u"巧克力(50點)"), b(u"鑽石(500點)"), t(u"留言:")}
+                          << QStringLiteral("下一步") << QStringLiteral("請選擇您要送的禮物再點選[下一步]");
+    QTest::newRow("message board") << Model::CON_104 << true << (toHost + QStringList{QStringLiteral("留言給女友")})
+                                   << QStringList{back, b(u"送出"), t(u"留言:")} << QString() << QString();
+    QTest::newRow("contact form") << Model::CON_130 << true << QStringList{QStringLiteral("客服中心")}
+                                  << QStringList{back, b(u"送出"), t(u"留言:")} << QString() << QString();
+    QTest::newRow("abuse report") << Model::CON_127 << true << QStringList()
+                                  << QStringList{back, b(u"下一步"), box(u"此帳號令人反感"),
+                                                 box(u"此為色情視訊內容帳號"), t(u"說明:")}
+                                  << QStringLiteral("下一步") << QStringLiteral("請選擇原因再點選[下一步]");
+}
+
+void TestScreenReaderForms::everyScreenReadsWhole()
+{
+    // Walked as a screen reader walks it: every control shown is named, none by an internal
+    // name, and each answers its action; the screen's own controls are all there; a notice it
+    // raises is read from the tree and closed by its button.
+    QFETCH(QString, key);
+    QFETCH(bool, member);
+    QFETCH(QStringList, route);
+    QFETCH(QStringList, controls);
+    QFETCH(QString, press);
+    QFETCH(QString, notice);
+    clientharness::WarningCatcher catcher;
+    Client c(profiletest::options(true));
+    QVERIFY(profiletest::settled(c));
+    Reader at;
+    if (member) {
+        // The edition whose menu and host dialog hold the contact form and the message board.
+        Model::APP->VERSION = QStringLiteral("TULIPA");
+        Model::MAIN_MENU_MEMBER_DATA().clear();
+        Model::MAIN_MENU_MEMBER_DATA().clearSort();
+        logIn(c, QStringLiteral("demo"), QStringLiteral("demo1234"));
+        Model::PUT_DATA = c.service->state().hosts().first().aid;
+    }
+    Model::setValue(key);
+    for (const QString &step : std::as_const(route))
+        PRESS(at, step);
+    const QString last = controls.last();
+    ATSPI_SHOWN(at, last.section(u'|', 0, 0), last.section(u'|', 1));
+    c.settle(300);
+
+    const QList<Seen> shown = at.walk();
+    QVERIFY(!shown.isEmpty());
+    QStringList found;
+    for (const Seen &s : shown) {
+        found << s.name + u'|' + s.role;
+        if (!actedOn(s.role))
+            continue;
+        const QString what = s.name + u'[' + s.role + u']';
+        QVERIFY2(!s.name.trimmed().isEmpty(), qPrintable(u"unnamed " + what + u" / " + at.names(true)));
+        // An internal name ("BTN_NEXT") read out instead of the shown language.
+        static const QRegularExpression internal(QStringLiteral("^[A-Z0-9_]+$"));
+        QVERIFY2(!internal.match(s.name).hasMatch(), qPrintable(what));
+        // A password input is read by its caption and holds only dots.
+        if (s.role == Password) {
+            QCOMPARE(s.description, s.name);
+            QVERIFY2(s.text.count(QChar(0x25CF)) == s.text.size(), qPrintable(s.text));
+        }
+        if (s.role == Text || s.role == Password)
+            QVERIFY2(s.has(QStringLiteral("editable")) && s.has(QStringLiteral("focusable")), qPrintable(what));
+        else if (s.role == CheckBox || s.role == Radio)
+            QVERIFY2(s.actions.contains(QStringLiteral("toggle")), qPrintable(what));
+        else
+            QVERIFY2(s.actions.contains(QStringLiteral("press")), qPrintable(what));
+    }
+    for (const QString &control : std::as_const(controls))
+        QVERIFY2(found.contains(control), qPrintable(u"missing " + control + u" / " + at.names()));
+
+    if (!press.isEmpty()) {
+        PRESS(at, press);
+        ATSPI_SHOWN(at, notice, Label);
+        ATSPI_SHOWN(at, kNotice, Dialog);
+        PRESS(at, kOk);
+        QVERIFY(at.waitGone(kNotice, Dialog));
+    }
+    dropWebEngineTypeWarnings(catcher.warnings);
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestScreenReaderForms::theWaitIsADialogThatCanBeCancelled()
+{
+    // A log-in the service never answers: the loading overlay is read as a dialog named by the
+    // wait text, and its cancel, pressed by the reader, takes it away.
+    clientharness::WarningCatcher catcher;
+    Client c;
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    Reader at;
+    Model::setValue(Model::CON_131);
+    FILL(at, c, QStringLiteral("帳號"), Text, QStringLiteral("demo"));
+    FILL(at, c, QStringLiteral("密碼"), Password, QStringLiteral("demo1234"));
+    c.service->scriptNext({localservice::Scripted::Stall});
+    PRESS(at, QStringLiteral("登入"));
+    const QString wait = QStringLiteral("資料載入中請稍後..");
+    ATSPI_SHOWN(at, wait, Dialog);
+    QVERIFY(Comp::ML()->isOpen());
+    // The cancel is inside the dialog the reader announced.
+    const Seen cancel = at.waitFor(QStringLiteral("取消"), Button);
+    QVERIFY2(cancel.found, qPrintable(at.names()));
+    QCOMPARE(cancel.parent, wait + u"[dialog]");
+    // The busy ring says nothing the dialog's name does not.
+    for (const Seen &s : at.walk())
+        QVERIFY2(!s.name.isEmpty() || s.parent != wait + u"[dialog]", qPrintable(s.role));
+    PRESS(at, QStringLiteral("取消"));
+    QVERIFY(at.waitGone(wait, Dialog));
+    QVERIFY(!Comp::ML()->isOpen());
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+CLIENT_TEST_MAIN(TestScreenReaderForms)
 #include "tst_screen_reader_forms.moc"
