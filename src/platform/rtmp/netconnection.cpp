@@ -6,13 +6,8 @@
 #include "platform/rtmp/netconnection_p.h"
 #include "platform/rtmp/netstream.h"
 
+#include <QCoreApplication>
 #include <QUrl>
-
-#ifdef Q_OS_LINUX
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#endif
 
 Q_LOGGING_CATEGORY(lcRtmp, "nova.rtmp", QtWarningMsg)
 
@@ -53,6 +48,8 @@ NetConnection::~NetConnection()
         if (s)
             s->d->id = 0;
     }
+    // Before the socket closes: the receiver's thread reads it.
+    d->stopReceiving();
     if (d->socket) {
         // Later: this may be running inside one of the socket's own signals.
         d->socket->disconnect(this);
@@ -90,6 +87,7 @@ QString NetConnection::uri() const
 
 void NetConnection::connect(const QString &url, const QVariantList &args)
 {
+    d->stopReceiving();
     if (d->socket) {
         d->socket->disconnect(this);
         d->socket->abort();
@@ -109,7 +107,8 @@ void NetConnection::connect(const QString &url, const QVariantList &args)
     d->tcUrl = url;
     d->connectArgs = args;
     d->state = Private::State::Connecting;
-    d->mediaSeen = false;
+    d->connectSent = false;
+    d->socketFailing = false;
 
     const QUrl u(url);
     if (!u.isValid() || u.scheme() != QLatin1String("rtmp") || u.host().isEmpty()) {
@@ -131,11 +130,11 @@ void NetConnection::connect(const QString &url, const QVariantList &args)
 
     d->socket = new QTcpSocket(this);
     QObject::connect(d->socket, &QTcpSocket::connected, this, [this] { d->onConnected(); });
-    QObject::connect(d->socket, &QTcpSocket::readyRead, this, [this] { d->onReadyRead(); });
     QObject::connect(d->socket, &QTcpSocket::disconnected, this, [this] { d->onSocketGone(); });
     QObject::connect(d->socket, &QTcpSocket::errorOccurred, this, [this] { d->onSocketGone(); });
     d->timer.start(d->connectTimeoutMs);
-    // Unbuffered: reads go from the kernel straight into the chunk layer, not through Qt's buffer.
+    // Unbuffered: the receiver reads the socket itself, and Qt, which then never reads it, stops
+    // watching it for reads after its second notice.
     d->socket->connectToHost(u.host(), quint16(u.port(1935)), QIODevice::ReadWrite | QIODevice::Unbuffered);
 }
 
@@ -178,7 +177,14 @@ void NetConnection::close()
 
 void NetConnection::Private::send(quint32 csid, quint8 type, quint32 streamId, quint32 timestamp, QByteArrayView body)
 {
+    std::lock_guard lock(chunksMutex);
     chunks.send(csid, type, streamId, timestamp, body);
+}
+
+void NetConnection::Private::sendUserControl(quint16 event, quint32 value, std::optional<quint32> extra)
+{
+    std::lock_guard lock(chunksMutex);
+    chunks.sendUserControl(event, value, extra);
 }
 
 void NetConnection::Private::sendCommand(quint32 streamId, const QString &name, Handler handler,
@@ -189,13 +195,20 @@ void NetConnection::Private::sendCommand(quint32 streamId, const QString &name, 
         tx = nextTransaction++;
         pending.insert(qint64(tx), std::move(handler));
     }
-    chunks.send(csid, CommandAmf0Message, streamId, 0, encodeCommand(name, tx, amfNull(), args));
+    send(csid, CommandAmf0Message, streamId, 0, encodeCommand(name, tx, amfNull(), args));
 }
 
 void NetConnection::Private::flush()
 {
-    if (socket && chunks.hasOutput())
-        socket->write(chunks.takeOutput());
+    if (!socket || socketFailing)
+        return;
+    QByteArray out;
+    {
+        std::lock_guard lock(chunksMutex);
+        out = chunks.takeOutput();
+    }
+    if (!out.isEmpty())
+        socket->write(out);
 }
 
 void NetConnection::Private::onConnected()
@@ -203,13 +216,40 @@ void NetConnection::Private::onConnected()
     // Only now: the option is dropped when set before the socket exists. Without it a command
     // written right after another waits for the server's delayed ACK, 40 ms on Linux.
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    chunks.start();
+    {
+        std::lock_guard lock(chunksMutex);
+        chunks.start();
+    }
     flush();
+    NetConnection *nc = q;
+    const quint64 gen = generation;
+    // One queued call for each batch: the receiver calls again only once this one has taken it.
+    receiver = std::make_unique<Receiver>(socket->socketDescriptor(), &chunks, &chunksMutex, [nc, gen] {
+        QMetaObject::invokeMethod(
+            nc,
+            [nc, gen] {
+                if (nc->d->generation == gen)
+                    nc->d->onReceived();
+            },
+            Qt::QueuedConnection);
+    });
+    if (!receiver->start()) {
+        receiver.reset();
+        shutdown({}, QStringLiteral("could not start the receiving thread"));
+    }
+}
+
+void NetConnection::Private::stopReceiving()
+{
+    receiver.reset();
 }
 
 void NetConnection::Private::sendConnect()
 {
-    chunks.setChunkSize(kOutChunkSize);
+    {
+        std::lock_guard lock(chunksMutex);
+        chunks.setChunkSize(kOutChunkSize);
+    }
     QVariantMap object;
     object.insert(QStringLiteral("app"), app);
     object.insert(QStringLiteral("flashVer"), QStringLiteral("WIN 11,2,202,235"));
@@ -244,68 +284,105 @@ void NetConnection::Private::sendConnect()
         if (guard && gen == generation && state == State::Connected)
             shutdown({}, QStringLiteral("ended after the rejection"));
     });
-    chunks.send(CommandChunkStream, CommandAmf0Message, 0, 0,
-                encodeCommand(QStringLiteral("connect"), 1, object, connectArgs));
+    send(CommandChunkStream, CommandAmf0Message, 0, 0,
+         encodeCommand(QStringLiteral("connect"), 1, object, connectArgs));
 }
 
-void NetConnection::Private::onReadyRead()
+void NetConnection::Private::onReceived()
 {
-    if (!socket)
-        return;
-#ifdef Q_OS_LINUX
-    // Servers that write each reply message on its own without TCP_NODELAY (nginx-rtmp) wait for
-    // our ACK between them; a delayed ACK costs 40 ms a round. Until media flows, acknowledge at
-    // once. The option does not stick, so it is set again before each read.
-    if (!mediaSeen) {
-        const int one = 1;
-        ::setsockopt(int(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
+    if (receiver)
+        handleReceived(receiver->take());
+}
+
+bool NetConnection::Private::handleReceived(Receiver::Batch batch)
+{
+    bool open = false;
+    QString error;
+    {
+        std::lock_guard lock(chunksMutex);
+        open = chunks.isHandshakeDone();
+        error = chunks.error();
     }
-#endif
-    // Straight into the chunk layer's input: at 20 Mbit/s a fresh array per read cost more than
-    // the parsing.
-    // Room for a few video frames of a fast stream, without asking the kernel first how much
-    // is there (one system call fewer per read); more than this is read on the next turn.
-    constexpr qint64 room = 256 * 1024;
-    const qint64 got = socket->read(chunks.inputSpace(room), room);
-    const bool wasOpen = chunks.isHandshakeDone();
-    if (!chunks.feedWritten(std::max<qint64>(got, 0))) {
-        shutdown(chunks.error());
-        return;
-    }
-    // An unbuffered socket reports the peer's close only by this read failing; what came before
-    // it is handled first.
-    const bool gone = got < 0;
-    if (!gone && !wasOpen && chunks.isHandshakeDone()) {
+    if (batch.end == Receiver::End::Broken) {
+        // What came before the fault is handled first, as it would have been on its own.
+        if (batch.messages.empty()) {
+            shutdown(error);
+            return false;
+        }
+    } else if (open && !connectSent) {
+        connectSent = true;
         flush();
         sendConnect();
     }
-    if (!gone)
-        flush();
+    flush();
     const quint64 gen = generation;
     QPointer<NetConnection> guard(q);
-    for (const Message &m : chunks.takeMessages()) {
+    for (const Message &m : batch.messages) {
         if (!handle(m) || !guard || gen != generation)
-            return;
+            return false;
     }
-    if (gone)
-        onSocketGone();
-    else
+    switch (batch.end) {
+    case Receiver::End::None:
         flush();
+        return true;
+    case Receiver::End::Broken:
+        shutdown(error);
+        return false;
+    case Receiver::End::PeerClosed:
+        onReceiveEnded({});
+        return false;
+    case Receiver::End::ReadFailed:
+        onReceiveEnded(qt_error_string(batch.error));
+        return false;
+    }
+    return false;
+}
+
+void NetConnection::Private::onReceiveEnded(const QString &readError)
+{
+    if (state != State::Connecting && state != State::Connected)
+        return;
+    bool partial = false;
+    {
+        std::lock_guard lock(chunksMutex);
+        partial = chunks.hasPartialMessage();
+    }
+    QString why;
+    if (partial)
+        why = QStringLiteral("the connection ended in the middle of a message");
+    else if (state == State::Connected)
+        why = readError;
+    // The log says what the socket would have said had it read the end itself.
+    const QString logged = !readError.isEmpty() ? readError
+                                                : QCoreApplication::translate("QNativeSocketEngine",
+                                                                              "The remote host closed the connection");
+    shutdown(why, why.isEmpty() ? logged : QString());
 }
 
 void NetConnection::Private::onSocketGone()
 {
     if (!socket || (state != State::Connecting && state != State::Connected))
         return;
-    if (socket->bytesAvailable() > 0) {
+    // Inside the socket's own report of its failure: a write now would fail and report again.
+    socketFailing = true;
+    if (receiver) {
+        // What arrived before the socket went is handled first.
+        receiver->stop();
+        receiver->readRest();
+        Receiver::Batch batch = receiver->take();
+        receiver.reset();
         const quint64 gen = generation;
         QPointer<NetConnection> guard(q);
-        onReadyRead();
-        if (!guard || gen != generation || !socket)
+        if (!handleReceived(std::move(batch)) || !guard || gen != generation || !socket)
             return;
     }
+    bool partial = false;
+    {
+        std::lock_guard lock(chunksMutex);
+        partial = chunks.hasPartialMessage();
+    }
     QString why;
-    if (chunks.hasPartialMessage())
+    if (partial)
         why = QStringLiteral("the connection ended in the middle of a message");
     else if (state == State::Connected && socket->error() != QAbstractSocket::RemoteHostClosedError &&
              socket->error() != QAbstractSocket::UnknownSocketError)
@@ -338,6 +415,7 @@ void NetConnection::Private::shutdown(const QString &ioError, const QString &why
     state = State::Closed;
     timer.stop();
     ++generation;
+    stopReceiving();
     if (socket) {
         socket->disconnect(q);
         socket->abort();
@@ -380,8 +458,6 @@ bool NetConnection::Private::handle(const Message &m)
         return handleCommand(m);
     case AudioMessage:
     case VideoMessage:
-        mediaSeen = true;
-        [[fallthrough]];
     case DataAmf0Message:
     case DataAmf3Message:
         if (NetStream *s = streams.value(m.streamId))
@@ -440,8 +516,8 @@ void NetConnection::Private::handleServerCall(quint32 streamId, const Command &c
 {
     if (c.name == QLatin1String("onBWCheck")) {
         if (c.transactionId != 0)
-            chunks.send(CommandChunkStream, CommandAmf0Message, streamId, 0,
-                        encodeCommand(QStringLiteral("_result"), c.transactionId, amfNull(), {0.0}));
+            send(CommandChunkStream, CommandAmf0Message, streamId, 0,
+                 encodeCommand(QStringLiteral("_result"), c.transactionId, amfNull(), {0.0}));
         return;
     }
     if (c.name == QLatin1String("onBWDone"))
@@ -456,14 +532,14 @@ void NetConnection::Private::handleServerCall(quint32 streamId, const Command &c
     }
     if (result) {
         if (c.transactionId != 0)
-            chunks.send(CommandChunkStream, CommandAmf0Message, streamId, 0,
-                        encodeCommand(QStringLiteral("_result"), c.transactionId, amfNull(), {*result}));
+            send(CommandChunkStream, CommandAmf0Message, streamId, 0,
+                 encodeCommand(QStringLiteral("_result"), c.transactionId, amfNull(), {*result}));
         return;
     }
-    chunks.send(CommandChunkStream, CommandAmf0Message, streamId, 0,
-                encodeCommand(QStringLiteral("_error"), c.transactionId, amfNull(),
-                              {statusInfo(QStringLiteral("error"), QStringLiteral("NetConnection.Call.Failed"),
-                                          QStringLiteral("Method not found (%1).").arg(c.name))}));
+    send(CommandChunkStream, CommandAmf0Message, streamId, 0,
+         encodeCommand(QStringLiteral("_error"), c.transactionId, amfNull(),
+                       {statusInfo(QStringLiteral("error"), QStringLiteral("NetConnection.Call.Failed"),
+                                   QStringLiteral("Method not found (%1).").arg(c.name))}));
 }
 
 } // namespace rtmp

@@ -5,11 +5,14 @@
 #include "platform/rtmp/command.h"
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
+#include "platform/rtmp/receiver.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
+#include <mutex>
 
 namespace rtmp {
 
@@ -29,13 +32,23 @@ struct NetConnection::Private
 
     explicit Private(NetConnection *q) : q(q) {}
 
+    //! Every use of the chunk layer from here goes through these, under chunksMutex: the
+    //! receiver's thread parses into the same chunk layer.
     void send(quint32 csid, quint8 type, quint32 streamId, quint32 timestamp, QByteArrayView body);
+    void sendUserControl(quint16 event, quint32 value, std::optional<quint32> extra = {});
     void sendCommand(quint32 streamId, const QString &name, Handler handler, const QVariantList &args = {},
                      quint32 csid = CommandChunkStream);
     void flush();
     void onConnected();
-    void onReadyRead();
+    //! What the receiver handed over since the last time.
+    void onReceived();
+    //! false when the connection ended or went away (or was deleted) while handling it.
+    bool handleReceived(Receiver::Batch batch);
+    //! The receiver saw the end of the stream; readError: why a read failed, if one did.
+    void onReceiveEnded(const QString &readError);
     void onSocketGone();
+    //! Stops the receiver's thread; before the socket is closed, which it reads.
+    void stopReceiving();
     void onTimeout();
     void sendConnect();
     //! Drops the socket and reports: Failed while connecting, Closed once connected.
@@ -50,7 +63,10 @@ struct NetConnection::Private
 
     NetConnection *q;
     QTcpSocket *socket = nullptr;
+    std::mutex chunksMutex;
     ChunkStream chunks{ChunkStream::Role::Client};
+    //! Reads the socket and parses while connected; set from the TCP connect to the end.
+    std::unique_ptr<Receiver> receiver;
     QTimer timer;
     ClientObject client;
     State state = State::Idle;
@@ -59,7 +75,9 @@ struct NetConnection::Private
     QString app;
     QVariantList connectArgs;
     int connectTimeoutMs = 15000;
-    bool mediaSeen = false;
+    bool connectSent = false;
+    //! Set while the socket reports its failure: writing then would fail again inside the report.
+    bool socketFailing = false;
     //! Changes whenever a connection ends or a new one begins, so late work for an old one stops.
     quint64 generation = 0;
     double nextTransaction = 2;

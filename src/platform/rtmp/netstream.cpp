@@ -151,7 +151,7 @@ void NetStream::close()
 
 void NetStream::Private::sendBufferLength()
 {
-    connection->d->chunks.sendUserControl(SetBufferLengthEvent, id, quint32(bufferTime * 1000));
+    connection->d->sendUserControl(SetBufferLengthEvent, id, quint32(bufferTime * 1000));
 }
 
 void NetStream::Private::begin()
