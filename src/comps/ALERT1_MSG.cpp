@@ -5,6 +5,7 @@ ALERT1_MSG::ALERT1_MSG(QObject *parent) : AlertDialog(&L_001, 2, true, parent)
 {
     addButton(QStringLiteral("CLICK"), &L_002, [this] { CLICK(); });
     setCancel([this] { CLICK(); });
+    setEnterButton(QStringLiteral("CLICK"));
 }
 
 void ALERT1_MSG::CLICK()

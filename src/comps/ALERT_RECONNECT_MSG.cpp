@@ -5,6 +5,7 @@ ALERT_RECONNECT_MSG::ALERT_RECONNECT_MSG(QObject *parent) : AlertDialog(&L_001, 
 {
     addButton(QStringLiteral("CLICK"), &L_002, [this] { CLICK(); });
     setCancel([this] { CLICK(); });
+    setEnterButton(QStringLiteral("CLICK"));
 }
 
 void ALERT_RECONNECT_MSG::CLICK()

@@ -158,3 +158,19 @@ void AlertDialog::closeArea()
     if (handler)
         handler();
 }
+
+bool AlertDialog::escapeKey()
+{
+    if (!m_open || m_closeAreas <= 0)
+        return false;
+    closeArea();
+    return true;
+}
+
+bool AlertDialog::enterKey()
+{
+    if (!m_open || m_enterButton.isEmpty() || !buttonNames().contains(m_enterButton))
+        return false;
+    click(m_enterButton);
+    return true;
+}

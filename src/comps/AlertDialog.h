@@ -73,6 +73,14 @@ public:
     //! A tap on a close area (title strip or backdrop).
     Q_INVOKABLE void closeArea();
 
+    //! Escape on a physical keyboard: what the title strip's close button does, where the dialog
+    //! has one; a dialog without any close control stays. Returns whether it acted.
+    virtual bool escapeKey();
+    //! Enter with no button focused: presses the dialog's acknowledging button, where its only
+    //! way on is that one button (a notice's "確認"); a dialog of choices waits for one to be
+    //! focused. Returns whether it acted.
+    bool enterKey();
+
     //! Every dialog made, for the facade's tests and for closing all at once.
     static const QList<AlertDialog *> &instances();
 
@@ -92,6 +100,8 @@ protected:
     //! View state -> buttons shown, in order. Without states every button shows.
     void addState(const QString &state, const QStringList &buttons);
     void setCancel(std::function<void()> handler) { m_cancel = std::move(handler); }
+    //! The button Enter presses when none is focused.
+    void setEnterButton(const QString &name) { m_enterButton = name; }
     void notifyContent() { Q_EMIT contentChanged(); }
 
     static void fire(const QString &key) { Model::setValue(key, QVariant()); }
@@ -119,4 +129,5 @@ private:
     QList<Button> m_buttons;
     QList<QPair<QString, QStringList>> m_states;
     std::function<void()> m_cancel;
+    QString m_enterButton;
 };

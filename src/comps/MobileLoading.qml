@@ -17,6 +17,8 @@ Popup {
     modal: true
     dim: false
     closePolicy: Popup.NoAutoClose
+    // The keyboard goes with the overlay: nothing is typed into the screen it covers.
+    focus: true
     enter: null
     exit: null
     visible: controller.isOpen

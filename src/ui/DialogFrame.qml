@@ -21,6 +21,8 @@ Popup {
     modal: true
     dim: false
     closePolicy: Popup.NoAutoClose
+    // The keyboard goes with the dialog: typing and Tab stay off the screen behind it.
+    focus: true
     enter: null
     exit: null
     visible: controller !== null && controller.isOpen

@@ -16,6 +16,8 @@ class APP_DISCONNECT : public View
 
 public:
     explicit APP_DISCONNECT(QObject *parent = nullptr);
+    //! No back by key: the network-lost screen has no way back but the network.
+    bool backShown() const override { return false; }
 
     bool loading() const { return m_loading; }
     QString text1() const { return L_001.GET(); }

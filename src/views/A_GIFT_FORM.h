@@ -24,6 +24,13 @@ class A_GIFT_FORM : public View
 
 public:
     explicit A_GIFT_FORM(QObject *parent = nullptr);
+    bool submitKey() override
+    {
+        A_GIFT_BTN_CLICK();
+        return true;
+    }
+    //! The next showing empties the message and clears the gift chosen.
+    bool backLosesInput() const override { return !m_memo.isEmpty() || !m_selected.isEmpty(); }
 
     QString GIFT_POINT() const { return m_giftPoint; }
     QString GIFT_SELECTED() const { return m_selected; }

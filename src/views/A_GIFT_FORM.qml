@@ -35,6 +35,7 @@ ScreenFrame {
         contentHeight: column.height + 20
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
 
         Column {
             id: column
@@ -99,12 +100,14 @@ ScreenFrame {
                         }
                         MouseArea {
                             anchors.fill: parent
+                            activeFocusOnTab: true
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.label
                             Accessible.checkable: true
                             Accessible.checked: modelData.selected
                             Accessible.onPressAction: screen.controller.SELECT_GIFT(modelData.points)
                             onClicked: screen.controller.SELECT_GIFT(modelData.points)
+                            FocusFrame {}
                         }
                     }
                 }

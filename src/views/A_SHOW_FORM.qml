@@ -23,6 +23,8 @@ ScreenFrame {
         contentHeight: column.height + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // The keyboard scrolls the page: arrows by a line, Page Up/Down by a page.
+        activeFocusOnTab: true
         ScrollBar.vertical: ScrollBar {}
 
         Column {

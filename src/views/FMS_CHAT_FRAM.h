@@ -71,6 +71,8 @@ class FMS_CHAT_FRAM : public View
 
 public:
     explicit FMS_CHAT_FRAM(QObject *parent = nullptr);
+    //! No back by key: leaving the room ends a visit that may be paid: only its own buttons leave it.
+    bool backShown() const override { return false; }
     ~FMS_CHAT_FRAM() override;
 
     // --- what the QML reads ----------------------------------------------------------------------

@@ -40,6 +40,8 @@ class FMS_FRAM : public View
 
 public:
     explicit FMS_FRAM(QObject *parent = nullptr);
+    //! No back by key: the lists have no back button, only the menu button.
+    bool backShown() const override { return false; }
 
     QString title() const override { return m_title.GET(); }
     QAbstractListModel *list() const;

@@ -33,6 +33,7 @@ ScreenFrame {
             id: update
             objectName: "BTN_UPDATE"
             anchors.fill: parent
+            activeFocusOnTab: true
             visible: !screen.controller.updating
             enabled: !screen.controller.updating
             Accessible.role: Accessible.Button
@@ -48,6 +49,7 @@ ScreenFrame {
                 // A press released outside the control refreshes too.
                 onReleased: screen.controller.BTN_UPDATE()
             }
+            FocusFrame {}
         }
         BusyIndicatorPiece {
             objectName: "UPDATE_BUSY"
@@ -83,6 +85,7 @@ ScreenFrame {
                     required property var modelData
                     required property int index
                     objectName: modelData.name
+                    activeFocusOnTab: visible
                     width: tabs.width / 2
                     height: tabs.height
                     color: modelData.color
@@ -110,6 +113,7 @@ ScreenFrame {
                         onClicked: index === 0 ? screen.controller.BTN_FMS_FREE_CLICK()
                                                : screen.controller.BTN_FMS_BUSY_CLICK()
                     }
+                    FocusFrame {}
                 }
             }
         }
@@ -127,6 +131,7 @@ ScreenFrame {
                     delegate: Item {
                         required property var modelData
                         objectName: modelData.name
+                        activeFocusOnTab: true
                         // One fifth of the width each, whole pixels.
                         width: Math.floor(sortBar.width / 5)
                         height: sortBar.height
@@ -155,6 +160,7 @@ ScreenFrame {
                             anchors.fill: parent
                             onClicked: screen.controller.sortTap(modelData.name)
                         }
+                        FocusFrame {}
                     }
                 }
             }
@@ -171,6 +177,16 @@ ScreenFrame {
         model: screen.controller.list
         currentIndex: screen.controller.selectedIndex
         boundsBehavior: Flickable.StopAtBounds
+        // The arrows and Page Up/Down walk the rows; Enter and Space tap the one marked.
+        activeFocusOnTab: true
+        highlight: Rectangle {
+            z: 2
+            visible: list.activeFocus
+            color: "transparent"
+            border.color: "#4A90D9"
+            border.width: 2
+        }
+        highlightMoveDuration: 0
         Component.onCompleted: if (screen.controller.initialOffset > 0) contentY = screen.controller.initialOffset
         ScrollBar.vertical: ScrollBar {}
 

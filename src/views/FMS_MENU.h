@@ -23,6 +23,8 @@ class FMS_MENU : public View
 
 public:
     explicit FMS_MENU(QObject *parent = nullptr);
+    //! No back by key: the menu has no back button.
+    bool backShown() const override { return false; }
 
     QAbstractListModel *list() const;
     //! True while the member table is the one shown.

@@ -12,6 +12,7 @@ ScreenFrame {
 
     navigation: Item {
         objectName: "TITLE2"
+        activeFocusOnTab: true
         width: version.implicitWidth + 20
         height: 44
         Accessible.role: Accessible.Button
@@ -29,6 +30,7 @@ ScreenFrame {
             anchors.fill: parent
             onClicked: screen.controller.LIVE_UPDATE()
         }
+        FocusFrame {}
     }
 
     actions: ToolButton {
@@ -51,6 +53,16 @@ ScreenFrame {
         model: screen.controller.list
         currentIndex: screen.controller.selectedIndex
         boundsBehavior: Flickable.StopAtBounds
+        // The arrows and Page Up/Down walk the rows; Enter and Space tap the one marked.
+        activeFocusOnTab: true
+        highlight: Rectangle {
+            z: 2
+            visible: menu.activeFocus
+            color: "transparent"
+            border.color: "#4A90D9"
+            border.width: 2
+        }
+        highlightMoveDuration: 0
         ScrollBar.vertical: ScrollBar {}
 
         delegate: Item {

@@ -22,6 +22,11 @@ public:
 
     Q_INVOKABLE void SEND_BTN_CLICK();
     Q_INVOKABLE void BACK_BTN_CLICK() { back(); }
+    bool submitKey() override
+    {
+        SEND_BTN_CLICK();
+        return true;
+    }
 
     void Handler_CON(const QString &key);
     void Handler_ACT(const QString &key);

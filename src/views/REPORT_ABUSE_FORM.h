@@ -20,6 +20,13 @@ class REPORT_ABUSE_FORM : public View
 
 public:
     explicit REPORT_ABUSE_FORM(QObject *parent = nullptr);
+    bool submitKey() override
+    {
+        REPORT_ABUSE_BTN_CLICK();
+        return true;
+    }
+    //! The next showing clears the reason ticked (the description is kept).
+    bool backLosesInput() const override { return !m_abuse.isEmpty(); }
 
     QString MEMO() const { return m_memo; }
     void setMEMO(const QString &t);

@@ -37,6 +37,7 @@ ScreenFrame {
                         required property var modelData
                         required property int index
                         objectName: "TYPE" + (index + 1)
+                        activeFocusOnTab: true
                         width: column.width
                         height: 40
                         Accessible.role: Accessible.CheckBox
@@ -80,6 +81,7 @@ ScreenFrame {
                             anchors.fill: parent
                             onClicked: controller.SELECT_ABUSE(row.modelData.code)
                         }
+                        FocusFrame {}
                     }
                 }
             }

@@ -79,6 +79,8 @@ void UID_LOGON_FORM::enterPressed(const QString &field)
 {
     if (field == u"NICKNAME")
         setFocusField(QStringLiteral("PASSWORD"));
+    else if (enterSubmits())
+        UID_LOGON_BTN_CLICK();
     else
         clearFocus();
 }

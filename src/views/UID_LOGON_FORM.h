@@ -22,6 +22,7 @@ public:
     QString PASSWORD() const { return m_password; }
     void setPASSWORD(const QString &text);
     bool hasBack() const { return state() == u"NOVA528"; }
+    bool backShown() const override { return hasBack(); }
     //! The layout's labels in the device language, in the order declared.
     QStringList texts() const;
 
@@ -29,7 +30,8 @@ public:
     Q_INVOKABLE void FORGET_BTN_CLICK();
     Q_INVOKABLE void FMS_BTN_CLICK();
     Q_INVOKABLE void BACK_BTN_CLICK() { back(); }
-    //! Enter in an input: the account moves on to the password; the password drops the focus.
+    //! Enter in an input: the account moves on to the password; the password drops the focus on a
+    //! phone and logs in on a physical keyboard.
     Q_INVOKABLE void enterPressed(const QString &field);
 
     void Handler_CON(const QString &key);

@@ -105,6 +105,8 @@ void UID_REG1_FORM::enterPressed(const QString &field)
         setFocusField(QStringLiteral("PASSWORD"));
     else if (field == u"PASSWORD")
         setFocusField(QStringLiteral("PASSWORDR"));
+    else if (enterSubmits())
+        UID_REG_BTN_CLICK();
     else
         clearFocus();
 }

@@ -32,6 +32,8 @@ public:
     Q_INVOKABLE void UID_REG_BTN_CLICK();
     Q_INVOKABLE void SHOW_RULE_BTN_CLICK();
     Q_INVOKABLE void BACK_BTN_CLICK() { back(); }
+    //! Enter in an input moves to the next; in the last it drops the focus on a phone and sends
+    //! the form on a physical keyboard.
     Q_INVOKABLE void enterPressed(const QString &field);
 
     void Handler_UID_REG(const QString &key);

@@ -75,6 +75,7 @@ ScreenFrame {
             }
             Text {
                 objectName: "SHOW_RULE"
+                activeFocusOnTab: true
                 text: controller.texts[9]
                 textFormat: Text.PlainText
                 color: "#1B5FB0"
@@ -88,6 +89,7 @@ ScreenFrame {
                     anchors.margins: -8
                     onClicked: controller.SHOW_RULE_BTN_CLICK()
                 }
+                FocusFrame { anchors.margins: -3 }
             }
         }
     }

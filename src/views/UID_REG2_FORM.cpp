@@ -91,6 +91,8 @@ void UID_REG2_FORM::enterPressed(const QString &field)
 {
     if (field == u"EMAIL")
         setFocusField(QStringLiteral("TEL"));
+    else if (enterSubmits())
+        UID_REG_BTN_CLICK();
     else
         clearFocus();
 }

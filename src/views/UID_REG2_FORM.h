@@ -26,6 +26,8 @@ public:
     Q_INVOKABLE void UID_REG_BTN_CLICK();
     Q_INVOKABLE void BACK_BTN_CLICK();
     Q_INVOKABLE void back() override { BACK_BTN_CLICK(); }
+    //! Enter in an input moves to the next; in the last it drops the focus on a phone and sends
+    //! the form on a physical keyboard.
     Q_INVOKABLE void enterPressed(const QString &field);
 
     void Handler_UID_REG(const QString &key);

@@ -73,12 +73,14 @@ ScreenFrame {
                     MouseArea {
                         id: area
                         anchors.fill: parent
+                        activeFocusOnTab: true
                         hoverEnabled: true
                         onClicked: controller.ROW_CLICK(rowItem.modelData.name)
                         Accessible.role: Accessible.Button
                         Accessible.name: rowItem.modelData.caption
                         Accessible.description: rowItem.modelData.value
                         Accessible.onPressAction: controller.ROW_CLICK(rowItem.modelData.name)
+                        FocusFrame {}
                     }
                 }
             }

@@ -44,6 +44,11 @@ void UID_UPDATE_FORM::fill()
     setTEL(Model::USER->TEL);
 }
 
+bool UID_UPDATE_FORM::backLosesInput() const
+{
+    return m_email != Model::USER->EMAIL || m_tel != Model::USER->TEL;
+}
+
 void UID_UPDATE_FORM::Handler_CON(const QString &)
 {
     record(Model::CON_145);
@@ -108,6 +113,8 @@ void UID_UPDATE_FORM::enterPressed(const QString &field)
 {
     if (field == u"EMAIL")
         setFocusField(QStringLiteral("TEL"));
+    else if (enterSubmits())
+        UID_UPDATE_BTN_CLICK();
     else
         clearFocus();
 }

@@ -16,6 +16,8 @@ class UID_UPDATE_FORM : public View
 
 public:
     explicit UID_UPDATE_FORM(QObject *parent = nullptr);
+    //! The next showing fills both fields from the record again.
+    bool backLosesInput() const override;
 
     QString EMAIL() const { return m_email; }
     void setEMAIL(const QString &t);
@@ -25,6 +27,8 @@ public:
 
     Q_INVOKABLE void UID_UPDATE_BTN_CLICK();
     Q_INVOKABLE void back() override;
+    //! Enter in an input moves to the next; in the last it drops the focus on a phone and sends
+    //! the form on a physical keyboard.
     Q_INVOKABLE void enterPressed(const QString &field);
 
     void Handler_CON(const QString &key);

@@ -55,6 +55,12 @@ void UID_UPDATE_NAME_FORM::select(int index)
     Q_EMIT selectionChanged();
 }
 
+bool UID_UPDATE_NAME_FORM::backLosesInput() const
+{
+    const bool nameRefilled = !Model::USER->NAME.isEmpty() && m_name != Model::USER->NAME;
+    return nameRefilled || m_selected != (Model::USER->SEX == u"1" ? 1 : 0);
+}
+
 void UID_UPDATE_NAME_FORM::Handler_CON(const QString &)
 {
     record(Model::CON_142);

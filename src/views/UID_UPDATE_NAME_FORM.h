@@ -19,6 +19,8 @@ class UID_UPDATE_NAME_FORM : public View
 
 public:
     explicit UID_UPDATE_NAME_FORM(QObject *parent = nullptr);
+    //! The next showing takes the name and sex from the record again.
+    bool backLosesInput() const override;
 
     QString NAME() const { return m_name; }
     void setNAME(const QString &text);
@@ -32,7 +34,14 @@ public:
 
     Q_INVOKABLE void BTNBAR_CHANGE(int index);
     Q_INVOKABLE void UID_UPDATE_NAME_BTN_CLICK();
-    Q_INVOKABLE void enterPressed() { clearFocus(); }
+    //! Enter in the name: drops the focus on a phone, sends the form on a physical keyboard.
+    Q_INVOKABLE void enterPressed()
+    {
+        if (enterSubmits())
+            UID_UPDATE_NAME_BTN_CLICK();
+        else
+            clearFocus();
+    }
     //! The back button always leads to the hub.
     Q_INVOKABLE void back() override;
 

@@ -118,6 +118,8 @@ void UID_UPDATE_PASSWORD_FORM::enterPressed(const QString &field)
         setFocusField(QStringLiteral("PASSWORD_A"));
     else if (field == u"PASSWORD_A")
         setFocusField(QStringLiteral("PASSWORD_B"));
+    else if (enterSubmits())
+        UID_UPDATE_PASSWORD_BTN_CLICK();
     else
         clearFocus();
 }

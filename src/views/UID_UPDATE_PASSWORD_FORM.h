@@ -17,6 +17,8 @@ class UID_UPDATE_PASSWORD_FORM : public View
 
 public:
     explicit UID_UPDATE_PASSWORD_FORM(QObject *parent = nullptr);
+    //! The next showing empties the three fields.
+    bool backLosesInput() const override { return !m_old.isEmpty() || !m_a.isEmpty() || !m_b.isEmpty(); }
 
     QString PASSWORD() const { return m_old; }
     void setPASSWORD(const QString &t);
@@ -28,6 +30,8 @@ public:
 
     Q_INVOKABLE void UID_UPDATE_PASSWORD_BTN_CLICK();
     Q_INVOKABLE void back() override;
+    //! Enter in an input moves to the next; in the last it drops the focus on a phone and sends
+    //! the form on a physical keyboard.
     Q_INVOKABLE void enterPressed(const QString &field);
 
     void Handler_CON(const QString &key);

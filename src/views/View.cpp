@@ -2,7 +2,11 @@
 
 #include "model/HostLists.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QList>
+#include <QRectF>
 
 namespace {
 QList<View *> &registry()
@@ -61,6 +65,24 @@ void View::back()
 {
     hook();
     fire(Model::CON_280);
+}
+
+bool View::backKey()
+{
+    if (!backShown() || backLosesInput())
+        return false;
+    back();
+    return true;
+}
+
+bool View::softKeyboardShown()
+{
+    if (s_softKeyboardForTest >= 0)
+        return s_softKeyboardForTest == 1;
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    const QInputMethod *im = QGuiApplication::inputMethod();
+    return im && (im->isVisible() || !im->keyboardRectangle().isEmpty());
 }
 
 RoomPtr View::roomForReturn(const QString &aid)

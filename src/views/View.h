@@ -51,6 +51,27 @@ public:
     //! The screen's own back button: the click hook, then back (CON_280) with no payload.
     Q_INVOKABLE virtual void back();
 
+    //! Escape or Alt+Left on a physical keyboard: what the back button does, where the screen
+    //! shows one and going back leaves nothing the user typed behind; otherwise nothing, since a
+    //! key pressed by habit must not take away what the button would only take on purpose.
+    //! Returns whether it went back.
+    bool backKey();
+    //! Whether the screen shows its back button now.
+    virtual bool backShown() const { return true; }
+    //! Whether going back now drops text the user typed into the screen (emptied or refilled
+    //! when it is next shown).
+    virtual bool backLosesInput() const { return false; }
+
+    //! Ctrl+Enter in a multi-line input, where Enter writes a new line: the form's submit, where
+    //! the screen has one. Returns whether it sent.
+    virtual bool submitKey() { return false; }
+
+    //! Whether the input method has a soft keyboard on the screen: a phone's with an input
+    //! focused, never a desktop's physical keyboard.
+    static bool softKeyboardShown();
+    //! Tests play a phone with its soft keyboard up (1) or a desktop (0); -1 asks the input method.
+    static void setSoftKeyboardForTest(int shown) { s_softKeyboardForTest = shown; }
+
     //! Whether the device stays awake while this screen is shown (the room, the web page). The
     //! home view asks on every switch and restores normal idle otherwise.
     virtual bool keepsAwake() const { return false; }
@@ -97,6 +118,10 @@ protected:
         Model::_value.insert(key, QVariant());
     }
     static QVariant payload(const QString &key) { return Model::getValue(key); }
+    //! Enter in a form's last input: on a phone it puts the soft keyboard away, as the form's
+    //! rules say; on a physical keyboard, with no soft keyboard to put away, it is the form's
+    //! submit, as a desktop user expects.
+    static bool enterSubmits() { return !softKeyboardShown(); }
     static void hook() { FMS_SOUND::CLICK_START(); }
     //! The screen records the key that shows it, for the replay after a network loss.
     static void record(const QString &key) { Model::currentEVENT = key; }
@@ -113,4 +138,5 @@ private:
     QString m_state = QStringLiteral("");
     QString m_focusField = QStringLiteral("");
     bool m_shown = false;
+    static inline int s_softKeyboardForTest = -1;
 };

@@ -35,6 +35,7 @@
 #include "views/UID_UPDATE_FORM.h"
 #include "views/UID_UPDATE_NAME_FORM.h"
 #include "views/UID_UPDATE_PASSWORD_FORM.h"
+#include "views_web/DesktopKeys.h"
 #include "views_web/navigationlog.h"
 
 #include <QDateTime>
@@ -267,6 +268,8 @@ void NOVA528APP_HOME::watchWindow(QWindow *window)
     if (m_life)
         m_life->watch(window);
     auto *quick = qobject_cast<QQuickWindow *>(window);
+    if (quick && (!m_desktopKeys || m_desktopKeys->parent() != quick))
+        m_desktopKeys = new DesktopKeys(this, quick);
     if (!quick || m_windowWatched || m_firstFrameShown)
         return;
     m_windowWatched = true;

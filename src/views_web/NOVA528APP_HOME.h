@@ -21,6 +21,7 @@ class QQmlEngine;
 class QJSEngine;
 class QWindow;
 class REMOTING;
+class DesktopKeys;
 
 class FMS_MENU;
 class UID_LOGON_FORM;
@@ -271,6 +272,7 @@ private:
     QTimer m_roomAheadLimit;
     bool m_videoWarmUp = false;
     bool m_windowWatched = false;
+    QPointer<DesktopKeys> m_desktopKeys;
     bool m_firstFrameShown = false;
     QTimer m_firstFrameLimit;
     QList<QPair<QPointer<QObject>, std::function<void()>>> m_afterFirstFrame;

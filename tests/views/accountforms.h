@@ -5,6 +5,7 @@
 #include "chat/remotingharness.h"
 #include "model/RoomModel.h"
 #include "support/clientharness.h"
+#include "views/View.h"
 
 #include <QStringList>
 
@@ -39,6 +40,16 @@ inline QString wayOn(const harness::Recorder &rec)
 }
 
 using clientharness::host;
+
+//! For its lifetime the forms see a phone's soft keyboard on the screen, so Enter in a last input
+//! puts the keyboard away as the forms' phone rules say, instead of sending the form.
+struct PhoneKeyboard
+{
+    PhoneKeyboard() { View::setSoftKeyboardForTest(1); }
+    ~PhoneKeyboard() { View::setSoftKeyboardForTest(-1); }
+    PhoneKeyboard(const PhoneKeyboard &) = delete;
+    PhoneKeyboard &operator=(const PhoneKeyboard &) = delete;
+};
 
 //! An address of exactly n characters (n >= 6) that the e-mail pattern takes: "a...a@b.cd".
 inline QString mailOf(int n)

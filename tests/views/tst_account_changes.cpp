@@ -103,6 +103,7 @@ void TestAccountChanges::contactShowings()
     QCOMPARE(form->EMAIL(), QStringLiteral("kate@example.com"));
     QCOMPARE(form->TEL(), QString());
     QCOMPARE(form->focusField(), QStringLiteral("EMAIL"));
+    const PhoneKeyboard phone;
     form->enterPressed(QStringLiteral("EMAIL"));
     QCOMPARE(form->focusField(), QStringLiteral("TEL"));
     form->enterPressed(QStringLiteral("TEL"));
@@ -304,6 +305,7 @@ void TestAccountChanges::passwordShowings()
     form->setPASSWORD(QStringLiteral("old1"));
     form->setPASSWORD_A(QStringLiteral("new1"));
     form->setPASSWORD_B(QStringLiteral("new1"));
+    const PhoneKeyboard phone;
     form->enterPressed(QStringLiteral("PASSWORD"));
     QCOMPARE(form->focusField(), QStringLiteral("PASSWORD_A"));
     form->enterPressed(QStringLiteral("PASSWORD_A"));

@@ -226,6 +226,7 @@ void TestAccountRegistration::stepOneEntryAndTermsPage()
     QCOMPARE(keys(back), (QStringList{Model::CON_130, Model::CON_280}));
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
     // Enter walks the three inputs, then lets go.
+    const PhoneKeyboard phone;
     form->enterPressed(QStringLiteral("NICKNAME"));
     QCOMPARE(form->focusField(), QStringLiteral("PASSWORD"));
     form->enterPressed(QStringLiteral("PASSWORD"));
@@ -386,6 +387,7 @@ void TestAccountRegistration::stepTwoBackIsAlwaysStepOne()
     QCOMPARE(Model::PUT, QStringLiteral("A_SHOW"));
     QCOMPARE(Model::currentEVENT, Model::CON_135);
     auto *form = c.home()->UID_REG2_screen();
+    const PhoneKeyboard phone;
     form->enterPressed(QStringLiteral("EMAIL"));
     QCOMPARE(form->focusField(), QStringLiteral("TEL"));
     form->enterPressed(QStringLiteral("TEL"));
