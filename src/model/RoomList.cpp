@@ -1,7 +1,11 @@
 // The host list: lookups by AID, the kept sort order and the one-pass sort of the whole list.
 #include "model/RoomList.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <climits>
+#include <memory>
+#include <numeric>
 
 namespace {
 
@@ -15,100 +19,74 @@ template <class T> int numCmp(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// Each kind of the list screens as a strict weak order; ties keep their relative order.
-std::function<bool(const RoomModel &, const RoomModel &)> lessFor(const QString &field, bool asc)
-{
-    const int dir = asc ? 1 : -1;
-    if (field == u"AID")
-        return [dir](const RoomModel &a, const RoomModel &b) { return dir * textCmp(a.AID, b.AID) < 0; };
-    if (field == u"NAME")
-        return [dir](const RoomModel &a, const RoomModel &b) { return dir * textCmp(a.NAME, b.NAME) < 0; };
-    if (field == u"R4")
-        return [dir](const RoomModel &a, const RoomModel &b) {
-            if (const int c = dir * textCmp(a.R4, b.R4))
-                return c < 0;
-            return a.PAY5 < b.PAY5;
-        };
-    return [dir](const RoomModel &a, const RoomModel &b) {
-        if (const int c = dir * numCmp(a.PAY5, b.PAY5))
-            return c < 0;
-        if (const int c = dir * textCmp(a.R4, b.R4))
-            return c < 0;
-        return textCmp(a.AID, b.AID) > 0;
-    };
-}
-
 // The first eight UTF-16 units of a text, packed so that comparing the packs orders texts as
 // QString::compare does whenever the packs differ, and its length, which decides between equal
-// packs when either text is no longer than the pack. A large list is sorted on these inline keys,
-// so most comparisons never leave the sort's own array for the strings on the heap: host states
-// and room modes tie by the thousand and are a unit or two long.
-struct Prefix
+// packs when either text is no longer than the pack. Most comparisons and AID matches then never
+// leave the flat tables for the strings on the heap: AIDs are a few digits, host states and room
+// modes a unit or two, and they tie by the thousand.
+void pack(const QString &t, quint64 *units, qint32 *size)
 {
-    quint64 hi = 0;
-    quint64 lo = 0;
-    qsizetype size = 0;
-    explicit Prefix(const QString &t) : size(t.size())
-    {
-        const qsizetype n = std::min<qsizetype>(t.size(), 8);
-        for (qsizetype i = 0; i < 8; ++i) {
-            const quint64 unit = i < n ? t.at(i).unicode() : 0;
-            (i < 4 ? hi : lo) |= unit << (16 * (3 - (i % 4)));
-        }
+    const qsizetype n = std::min<qsizetype>(t.size(), 8);
+    const QChar *c = t.constData();
+    quint64 hi = 0, lo = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const quint64 unit = c[i].unicode();
+        if (i < 4)
+            hi |= unit << (16 * (3 - i));
+        else
+            lo |= unit << (16 * (7 - i));
     }
-    int cmp(const Prefix &o) const
-    {
-        if (hi != o.hi)
-            return hi < o.hi ? -1 : 1;
-        if (lo != o.lo)
-            return lo < o.lo ? -1 : 1;
-        return 0;
-    }
-};
-
-struct SortItem
-{
-    Prefix aid, name, r4;
-    quint32 pay5;
-    const RoomModel *room;
-    int row;
-};
-
-int textCmp(const Prefix &pa, const QString &a, const Prefix &pb, const QString &b)
-{
-    if (const int c = pa.cmp(pb))
-        return c;
-    // Equal packs: a text that fits in its pack is then the start of the other one.
-    if (std::min(pa.size, pb.size) <= 8)
-        return numCmp(pa.size, pb.size);
-    return textCmp(a, b);
+    units[0] = hi;
+    units[1] = lo;
+    // Only whether a length is above the pack's and how two short ones compare matter, so a
+    // clamped length orders as the real one.
+    *size = qint32(std::min<qsizetype>(t.size(), INT_MAX));
 }
 
-// The same orders as lessFor(), on the prepared keys.
-std::function<bool(const SortItem &, const SortItem &)> preparedLessFor(const QString &field, bool asc)
+// Orders two packed texts; whole() compares the texts themselves, read only when the packs are
+// equal and both texts are longer than them.
+template <class Whole> int packedCmp(const quint64 *a, qint32 as, const quint64 *b, qint32 bs, const Whole &whole)
 {
-    const int dir = asc ? 1 : -1;
-    if (field == u"AID")
-        return [dir](const SortItem &a, const SortItem &b) {
-            return dir * textCmp(a.aid, a.room->AID, b.aid, b.room->AID) < 0;
-        };
-    if (field == u"NAME")
-        return [dir](const SortItem &a, const SortItem &b) {
-            return dir * textCmp(a.name, a.room->NAME, b.name, b.room->NAME) < 0;
-        };
-    if (field == u"R4")
-        return [dir](const SortItem &a, const SortItem &b) {
-            if (const int c = dir * textCmp(a.r4, a.room->R4, b.r4, b.room->R4))
-                return c < 0;
-            return a.pay5 < b.pay5;
-        };
-    return [dir](const SortItem &a, const SortItem &b) {
-        if (const int c = dir * numCmp(a.pay5, b.pay5))
-            return c < 0;
-        if (const int c = dir * textCmp(a.r4, a.room->R4, b.r4, b.room->R4))
-            return c < 0;
-        return textCmp(a.aid, a.room->AID, b.aid, b.room->AID) > 0;
-    };
+    if (a[0] != b[0])
+        return a[0] < b[0] ? -1 : 1;
+    if (a[1] != b[1])
+        return a[1] < b[1] ? -1 : 1;
+    if (std::min(as, bs) <= 8)
+        return numCmp(as, bs);
+    return whole();
+}
+
+quint64 mix(quint64 x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// A reload goes through its hosts in passes, each asking the memory for the data a few hosts
+// ahead: records and tables of 100k hosts are far larger than the caches, and one host's data
+// at a time would wait for each miss in turn.
+constexpr qsizetype kAhead = 8;
+
+void prefetch(const void *p)
+{
+    __builtin_prefetch(p, 0, 3);
+}
+
+void prefetchForWrite(const void *p)
+{
+    __builtin_prefetch(p, 1, 3);
+}
+
+// A record and the use count that QSharedPointer::create() keeps just before it, which a
+// replacement changes. A hint only: a wrong guess costs nothing.
+void prefetchRecord(const RoomModel *r)
+{
+    prefetchForWrite(reinterpret_cast<const char *>(r) - 16);
+    prefetch(r);
 }
 
 QString canonicalKind(const QString &field)
@@ -119,6 +97,194 @@ QString canonicalKind(const QString &field)
 }
 
 } // namespace
+
+struct RoomList::Order
+{
+    //! Which text the entries keep beside the AID for a kind: none, NAME, or R4 with PAY5.
+    static int group(Kind k) { return k == Kind::Name ? 1 : (k == Kind::R4 || k == Kind::Pay5 ? 2 : 0); }
+
+    // Each kind of the list screens as a strict weak order; ties keep their relative order.
+    template <Kind K> static bool less(int dir, const Entry &a, const Entry &b)
+    {
+        if constexpr (K == Kind::Aid) {
+            return dir * packedCmp(a.aid, a.aidSize, b.aid, b.aidSize,
+                                   [&] { return textCmp(a.record->AID, b.record->AID); }) <
+                   0;
+        } else if constexpr (K == Kind::Name) {
+            return dir * packedCmp(a.key, a.keySize, b.key, b.keySize,
+                                   [&] { return textCmp(a.record->NAME, b.record->NAME); }) <
+                   0;
+        } else {
+            const auto r4 = [&] { return textCmp(a.record->R4, b.record->R4); };
+            if constexpr (K == Kind::R4) {
+                if (const int c = dir * packedCmp(a.key, a.keySize, b.key, b.keySize, r4))
+                    return c < 0;
+                return a.pay5 < b.pay5;
+            } else {
+                if (const int c = dir * numCmp(a.pay5, b.pay5))
+                    return c < 0;
+                if (const int c = dir * packedCmp(a.key, a.keySize, b.key, b.keySize, r4))
+                    return c < 0;
+                return packedCmp(a.aid, a.aidSize, b.aid, b.aidSize,
+                                 [&] { return textCmp(a.record->AID, b.record->AID); }) > 0;
+            }
+        }
+    }
+};
+
+RoomList::Entry RoomList::entryOf(const RoomModel &r) const
+{
+    Entry e;
+    pack(r.AID, e.aid, &e.aidSize);
+    // Seeded like Qt's own hashes, so that no server can choose AIDs that all fall in one place.
+    const quint64 seed = QHashSeed::globalSeed();
+    if (e.aidSize > 8)
+        e.hash = mix(qHash(QStringView(r.AID), size_t(seed)) ^ seed);
+    else
+        e.hash = mix(mix(e.aid[0] ^ seed) ^ e.aid[1] ^ (quint64(quint32(e.aidSize)) << 48));
+    e.row = 0;
+    e.record = &r;
+    fillKey(e);
+    return e;
+}
+
+void RoomList::fillKey(Entry &e) const
+{
+    switch (Order::group(m_kind)) {
+    case 1:
+        pack(e.record->NAME, e.key, &e.keySize);
+        e.pay5 = 0;
+        break;
+    case 2:
+        pack(e.record->R4, e.key, &e.keySize);
+        e.pay5 = e.record->PAY5;
+        break;
+    default:
+        e.key[0] = e.key[1] = 0;
+        e.keySize = 0;
+        e.pay5 = 0;
+        break;
+    }
+}
+
+void RoomList::setKind(Kind kind)
+{
+    const bool refill = Order::group(kind) != Order::group(m_kind);
+    m_kind = kind;
+    if (refill && Order::group(kind) != 0)
+        for (const qint32 id : m_ids)
+            fillKey(m_entries[size_t(id)]);
+}
+
+bool RoomList::less(const Entry &a, const Entry &b) const
+{
+    const int dir = m_ascending ? 1 : -1;
+    switch (m_kind) {
+    case Kind::None:
+        return false;
+    case Kind::Aid:
+        return Order::less<Kind::Aid>(dir, a, b);
+    case Kind::Name:
+        return Order::less<Kind::Name>(dir, a, b);
+    case Kind::R4:
+        return Order::less<Kind::R4>(dir, a, b);
+    case Kind::Pay5:
+        return Order::less<Kind::Pay5>(dir, a, b);
+    }
+    return false;
+}
+
+int RoomList::findId(const Entry &e) const
+{
+    if (m_table.empty())
+        return -1;
+    const size_t mask = m_table.size() - 1;
+    const quint32 tag = quint32(e.hash >> 32);
+    for (size_t s = size_t(e.hash) & mask;; s = (s + 1) & mask) {
+        const Slot &slot = m_table[s];
+        if (slot.id < 0)
+            return -1;
+        if (slot.tag != tag)
+            continue;
+        const Entry &o = m_entries[size_t(slot.id)];
+        if (o.aid[0] == e.aid[0] && o.aid[1] == e.aid[1] && o.aidSize == e.aidSize &&
+            (e.aidSize <= 8 || o.record->AID == e.record->AID))
+            return slot.id;
+    }
+}
+
+void RoomList::growTable(qsizetype entries)
+{
+    size_t want = 16;
+    while (want < size_t(entries) * 2)
+        want *= 2;
+    if (want <= m_table.size())
+        return;
+    std::vector<Slot> old = std::move(m_table);
+    m_table.assign(want, Slot{0, -1});
+    const size_t mask = want - 1;
+    for (const Slot &slot : old) {
+        if (slot.id < 0)
+            continue;
+        size_t s = size_t(m_entries[size_t(slot.id)].hash) & mask;
+        while (m_table[s].id >= 0)
+            s = (s + 1) & mask;
+        m_table[s] = slot;
+    }
+}
+
+void RoomList::insertId(quint64 hash, qint32 id)
+{
+    growTable(m_used + 1);
+    const size_t mask = m_table.size() - 1;
+    size_t s = size_t(hash) & mask;
+    while (m_table[s].id >= 0)
+        s = (s + 1) & mask;
+    m_table[s] = Slot{quint32(hash >> 32), id};
+    ++m_used;
+}
+
+void RoomList::eraseId(qint32 id)
+{
+    const size_t mask = m_table.size() - 1;
+    size_t hole = size_t(m_entries[size_t(id)].hash) & mask;
+    while (m_table[hole].id != id)
+        hole = (hole + 1) & mask;
+    // Shift back the entries after the hole that may sit there, so that no probe stops short of them.
+    for (size_t j = (hole + 1) & mask; m_table[j].id >= 0; j = (j + 1) & mask) {
+        const size_t home = size_t(m_entries[size_t(m_table[j].id)].hash) & mask;
+        if (((j - home) & mask) >= ((j - hole) & mask)) {
+            m_table[hole] = m_table[j];
+            hole = j;
+        }
+    }
+    m_table[hole] = Slot{0, -1};
+    --m_used;
+}
+
+qint32 RoomList::newId(const Entry &e)
+{
+    qint32 id;
+    if (!m_freeIds.empty()) {
+        id = m_freeIds.back();
+        m_freeIds.pop_back();
+        m_entries[size_t(id)] = e;
+        m_pos[size_t(id)] = -1;
+    } else {
+        id = qint32(m_entries.size());
+        m_entries.push_back(e);
+        m_pos.push_back(-1);
+    }
+    insertId(e.hash, id);
+    return id;
+}
+
+void RoomList::freeId(qint32 id)
+{
+    eraseId(id);
+    m_entries[size_t(id)].record = nullptr;
+    m_freeIds.push_back(id);
+}
 
 RoomList::RoomList(qint32 *position, QObject *parent) : QAbstractListModel(parent), m_position(position) {}
 
@@ -185,7 +351,7 @@ QHash<int, QByteArray> RoomList::roleNames() const
 void RoomList::ensureIndex() const
 {
     for (int i = m_validBelow; i < m_rows.size(); ++i)
-        m_index.insert(m_rows.at(i)->AID, i);
+        m_pos[size_t(m_ids[size_t(i)])] = i;
     m_validBelow = int(m_rows.size());
 }
 
@@ -196,8 +362,13 @@ void RoomList::touchIndexFrom(int i) const
 
 int RoomList::indexOf(const QString &aid) const
 {
+    RoomModel probe;
+    probe.AID = aid;
+    const int id = findId(entryOf(probe));
+    if (id < 0)
+        return -1;
     ensureIndex();
-    return m_index.value(aid, -1);
+    return m_pos[size_t(id)];
 }
 
 RoomPtr RoomList::find(const QString &aid) const
@@ -206,44 +377,55 @@ RoomPtr RoomList::find(const QString &aid) const
     return i < 0 ? RoomPtr() : m_rows.at(i);
 }
 
-int RoomList::sortedInsertPos(const RoomModel &r) const
+int RoomList::upperBound(int from, int to, const Entry &e) const
 {
-    const auto it = std::upper_bound(m_rows.cbegin(), m_rows.cend(), r,
-                                     [this](const RoomModel &a, const RoomPtr &b) { return m_less(a, *b); });
-    return int(it - m_rows.cbegin());
+    while (from < to) {
+        const int mid = from + (to - from) / 2;
+        if (less(e, entryAt(mid)))
+            to = mid;
+        else
+            from = mid + 1;
+    }
+    return from;
 }
 
-int RoomList::sortedPosWithout(int i, const RoomModel &r) const
+int RoomList::sortedInsertPos(const Entry &e) const
 {
-    // r does not fit at i, so its place is wholly before i or wholly after it.
-    const auto before = [this](const RoomModel &a, const RoomPtr &b) { return m_less(a, *b); };
-    if (i > 0 && m_less(r, *m_rows.at(i - 1)))
-        return int(std::upper_bound(m_rows.cbegin(), m_rows.cbegin() + i, r, before) - m_rows.cbegin());
-    return int(std::upper_bound(m_rows.cbegin() + i + 1, m_rows.cend(), r, before) - m_rows.cbegin()) - 1;
+    return upperBound(0, int(m_rows.size()), e);
+}
+
+int RoomList::sortedPosWithout(int i, const Entry &e) const
+{
+    // e does not fit at i, so its place is wholly before i or wholly after it.
+    if (i > 0 && less(e, entryAt(i - 1)))
+        return upperBound(0, i, e);
+    return upperBound(i + 1, int(m_rows.size()), e) - 1;
 }
 
 void RoomList::reindex(int from, int to) const
 {
     for (int k = from; k <= to && k < m_validBelow; ++k)
-        m_index.insert(m_rows.at(k)->AID, k);
+        m_pos[size_t(m_ids[size_t(k)])] = k;
 }
 
-bool RoomList::fitsAt(int i, const RoomModel &r) const
+bool RoomList::fitsAt(int i, const Entry &e) const
 {
-    if (i > 0 && m_less(r, *m_rows.at(i - 1)))
+    if (i > 0 && less(e, entryAt(i - 1)))
         return false;
-    if (i + 1 < m_rows.size() && m_less(*m_rows.at(i + 1), r))
+    if (i + 1 < m_rows.size() && less(entryAt(i + 1), e))
         return false;
     return true;
 }
 
-void RoomList::insertAt(int i, const RoomPtr &room)
+void RoomList::insertAt(int i, const RoomPtr &room, const Entry &e)
 {
     const bool atEnd = i == m_rows.size();
     beginInsertRows({}, i, i);
     m_rows.insert(i, room);
+    const qint32 id = newId(e);
+    m_ids.insert(m_ids.begin() + i, id);
     if (atEnd && m_validBelow == i) {
-        m_index.insert(room->AID, i);
+        m_pos[size_t(id)] = i;
         m_validBelow = i + 1;
     } else {
         touchIndexFrom(i);
@@ -252,17 +434,15 @@ void RoomList::insertAt(int i, const RoomPtr &room)
     Q_EMIT countChanged();
 }
 
-int RoomList::replaceAt(int i, const RoomPtr &room)
+int RoomList::replaceAt(int i, const RoomPtr &room, const Entry &e)
 {
-    const RoomPtr old = m_rows.at(i);
-    if (old->AID != room->AID) {
-        m_index.remove(old->AID);
-        touchIndexFrom(i);
-    }
+    // room has the AID of the row at i, so its place in the AID table stays as it is.
+    Entry &entry = m_entries[size_t(m_ids[size_t(i)])];
     // A refresh mostly brings the same sort values again: then the old place still fits, and the
     // neighbours need not be looked at.
-    const bool sameKey = m_less && !m_less(*old, *room) && !m_less(*room, *old);
-    if (!m_less || sameKey || fitsAt(i, *room)) {
+    const bool same = m_kind != Kind::None && sameKey(entry, e);
+    entry = e;
+    if (m_kind == Kind::None || same || fitsAt(i, e)) {
         m_rows[i] = room;
         const QModelIndex idx = index(i);
         Q_EMIT dataChanged(idx, idx);
@@ -270,12 +450,15 @@ int RoomList::replaceAt(int i, const RoomPtr &room)
     }
     // The new values no longer fit this place: move the row to its sorted place, shifting only the
     // rows between the two places.
-    const int to = sortedPosWithout(i, *room);
+    const int to = sortedPosWithout(i, e);
     beginMoveRows({}, i, i, {}, to > i ? to + 1 : to);
-    if (to > i)
+    if (to > i) {
         std::rotate(m_rows.begin() + i, m_rows.begin() + i + 1, m_rows.begin() + to + 1);
-    else
+        std::rotate(m_ids.begin() + i, m_ids.begin() + i + 1, m_ids.begin() + to + 1);
+    } else {
         std::rotate(m_rows.begin() + to, m_rows.begin() + i, m_rows.begin() + i + 1);
+        std::rotate(m_ids.begin() + to, m_ids.begin() + i, m_ids.begin() + i + 1);
+    }
     m_rows[to] = room;
     reindex(std::min(i, to), std::max(i, to));
     endMoveRows();
@@ -288,13 +471,16 @@ int RoomList::upsert(const RoomPtr &room, bool appendNew)
 {
     if (!room)
         return -1;
-    const int i = indexOf(room->AID);
-    if (i >= 0)
-        return replaceAt(i, room);
+    const Entry e = entryOf(*room);
+    const int id = findId(e);
+    if (id >= 0) {
+        ensureIndex();
+        return replaceAt(m_pos[size_t(id)], room, e);
+    }
     if (!appendNew)
         return -1;
-    const int at = m_less ? sortedInsertPos(*room) : int(m_rows.size());
-    insertAt(at, room);
+    const int at = m_kind != Kind::None ? sortedInsertPos(e) : int(m_rows.size());
+    insertAt(at, room, e);
     return at;
 }
 
@@ -303,8 +489,9 @@ void RoomList::removeAt(int i)
     if (i < 0 || i >= m_rows.size())
         return;
     beginRemoveRows({}, i, i);
-    m_index.remove(m_rows.at(i)->AID);
+    freeId(m_ids[size_t(i)]);
     m_rows.removeAt(i);
+    m_ids.erase(m_ids.begin() + i);
     touchIndexFrom(i);
     endRemoveRows();
     Q_EMIT countChanged();
@@ -314,7 +501,12 @@ void RoomList::clear()
 {
     beginResetModel();
     m_rows.clear();
-    m_index.clear();
+    m_ids.clear();
+    m_entries.clear();
+    m_pos.clear();
+    m_freeIds.clear();
+    std::fill(m_table.begin(), m_table.end(), Slot{0, -1});
+    m_used = 0;
     m_validBelow = 0;
     endResetModel();
     Q_EMIT countChanged();
@@ -324,28 +516,96 @@ int RoomList::upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(co
 {
     ensureIndex();
     const int size = int(m_rows.size());
+    const qsizetype n = rooms.size();
+    // First pass: each host's entry, reading the records and their texts front to back.
+    const int group = Order::group(m_kind);
+    const auto in = std::make_unique_for_overwrite<Entry[]>(size_t(n));
+    for (qsizetype k = 0; k < n; ++k) {
+        if (k + 2 * kAhead < n)
+            if (const RoomModel *r = rooms.at(k + 2 * kAhead).data()) {
+                prefetchRecord(r);
+                if (group != 0)
+                    prefetch(group == 1 ? &r->NAME : &r->R4);
+            }
+        if (k + kAhead < n)
+            if (const RoomModel *r = rooms.at(k + kAhead).data()) {
+                prefetch(r->AID.constData());
+                if (group != 0)
+                    prefetch(group == 1 ? r->NAME.constData() : r->R4.constData());
+            }
+        const RoomModel *r = rooms.at(k).data();
+        if (r)
+            in[size_t(k)] = entryOf(*r);
+        else
+            in[size_t(k)].record = nullptr;
+    }
+    // Second pass: the id each host has if it is listed, a guess from the AID table alone that
+    // the last pass checks against the entry it reads anyway; -1 is sure.
+    const auto guess = std::make_unique_for_overwrite<qint32[]>(size_t(n));
+    const size_t mask = m_table.empty() ? 0 : m_table.size() - 1;
+    for (qsizetype k = 0; k < n; ++k) {
+        const Entry &e = in[size_t(k)];
+        guess[size_t(k)] = -1;
+        if (!e.record || m_table.empty())
+            continue;
+        if (k + 2 * kAhead < n)
+            prefetch(&m_table[size_t(in[size_t(k + 2 * kAhead)].hash) & mask]);
+        const quint32 tag = quint32(e.hash >> 32);
+        for (size_t s = size_t(e.hash) & mask; m_table[s].id >= 0; s = (s + 1) & mask)
+            if (m_table[s].tag == tag) {
+                guess[size_t(k)] = m_table[s].id;
+                break;
+            }
+    }
+    // Last pass, in the order given: replacements in place and new hosts at the end.
     int stored = 0;
     bool keysChanged = false;
-    // New hosts are indexed at the place they get at the end, so a host that comes twice finds
-    // its first arrival.
     QList<RoomPtr> added;
-    m_index.reserve(size + rooms.size());
-    for (const RoomPtr &room : rooms) {
-        if (!room)
+    std::vector<qint32> addedIds;
+    const auto sameAid = [](const Entry &a, const Entry &b) {
+        return a.aid[0] == b.aid[0] && a.aid[1] == b.aid[1] && a.aidSize == b.aidSize &&
+               (a.aidSize <= 8 || a.record->AID == b.record->AID);
+    };
+    for (qsizetype k = 0; k < n; ++k) {
+        if (k + 2 * kAhead < n && guess[size_t(k + 2 * kAhead)] >= 0) {
+            const qint32 id = guess[size_t(k + 2 * kAhead)];
+            prefetchForWrite(&m_entries[size_t(id)]);
+            prefetch(m_rows.constData() + m_pos[size_t(id)]);
+        }
+        if (k + kAhead < n && guess[size_t(k + kAhead)] >= 0) {
+            const int i = m_pos[size_t(guess[size_t(k + kAhead)])];
+            if (i < size)
+                prefetchRecord(m_rows.at(i).data());
+            prefetchRecord(in[size_t(k + kAhead)].record);
+        }
+        const Entry &e = in[size_t(k)];
+        if (!e.record)
             continue;
-        const int i = m_index.value(room->AID, -1);
-        if (i >= size) {
-            added[i - size] = room;
-        } else if (i >= 0) {
-            const RoomPtr old = m_rows.at(i);
-            if (m_less && (m_less(*old, *room) || m_less(*room, *old)))
+        const RoomPtr &room = rooms.at(k);
+        int id = guess[size_t(k)];
+        if (id >= 0 && !sameAid(m_entries[size_t(id)], e))
+            id = findId(e);
+        else if (id < 0 && !added.isEmpty())
+            id = findId(e); // a host not listed before may have come earlier in this reply
+        if (id >= 0) {
+            Entry &entry = m_entries[size_t(id)];
+            const int i = m_pos[size_t(id)];
+            // One changed key is enough for the sort at the end; the rest need not be compared.
+            if (!keysChanged && i < size && m_kind != Kind::None && !sameKey(entry, e))
                 keysChanged = true;
-            m_rows[i] = room;
-            const QModelIndex idx = index(i);
-            Q_EMIT dataChanged(idx, idx);
-        } else if (!appendNew || appendNew(*room)) {
-            m_index.insert(room->AID, size + int(added.size()));
+            entry = e;
+            if (i >= size) {
+                added[i - size] = room;
+            } else {
+                m_rows[i] = room;
+                const QModelIndex idx = index(i);
+                Q_EMIT dataChanged(idx, idx);
+            }
+        } else if (!appendNew || appendNew(*e.record)) {
+            const qint32 nid = newId(e);
+            m_pos[size_t(nid)] = size + int(added.size());
             added.append(room);
+            addedIds.push_back(nid);
         } else {
             continue;
         }
@@ -354,11 +614,12 @@ int RoomList::upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(co
     if (!added.isEmpty()) {
         beginInsertRows({}, size, size + int(added.size()) - 1);
         m_rows.append(added);
+        m_ids.insert(m_ids.end(), addedIds.begin(), addedIds.end());
         m_validBelow = int(m_rows.size());
         endInsertRows();
         Q_EMIT countChanged();
     }
-    if (m_less && (keysChanged || !added.isEmpty()))
+    if (m_kind != Kind::None && (keysChanged || !added.isEmpty()))
         resort();
     return stored;
 }
@@ -367,36 +628,80 @@ void RoomList::sortBy(const QString &field, bool ascending)
 {
     m_sortField = canonicalKind(field);
     m_ascending = ascending;
-    m_less = lessFor(m_sortField, ascending);
+    setKind(m_sortField == u"AID"    ? Kind::Aid
+            : m_sortField == u"NAME" ? Kind::Name
+            : m_sortField == u"R4"   ? Kind::R4
+                                     : Kind::Pay5);
     resort();
     Q_EMIT sortChanged();
+}
+
+template <RoomList::Kind K> void RoomList::sortEntries(std::vector<Entry> &entries) const
+{
+    const int dir = m_ascending ? 1 : -1;
+    std::stable_sort(entries.begin(), entries.end(),
+                     [dir](const Entry &a, const Entry &b) { return Order::less<K>(dir, a, b); });
 }
 
 void RoomList::resort()
 {
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
-    std::vector<SortItem> items;
-    items.reserve(size_t(m_rows.size()));
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const RoomModel &r = *m_rows.at(i);
-        items.push_back({Prefix(r.AID), Prefix(r.NAME), Prefix(r.R4), r.PAY5, &r, i});
+    const int n = int(m_rows.size());
+    // The sort moves the entries themselves, in row order, each marked with its row; the rows
+    // then follow them once, without a look at the records.
+    std::vector<Entry> sorted;
+    sorted.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        sorted.push_back(entryAt(i));
+        sorted.back().row = i;
     }
-    std::stable_sort(items.begin(), items.end(), preparedLessFor(m_sortField, m_ascending));
-    QList<RoomPtr> sorted;
-    sorted.reserve(m_rows.size());
-    std::vector<int> newPos(size_t(m_rows.size()));
-    for (int n = 0; n < int(items.size()); ++n) {
-        sorted.append(m_rows.at(items[n].row));
-        newPos[size_t(items[n].row)] = n;
+    switch (m_kind) {
+    case Kind::None:
+        break;
+    case Kind::Aid:
+        sortEntries<Kind::Aid>(sorted);
+        break;
+    case Kind::Name:
+        sortEntries<Kind::Name>(sorted);
+        break;
+    case Kind::R4:
+        sortEntries<Kind::R4>(sorted);
+        break;
+    case Kind::Pay5:
+        sortEntries<Kind::Pay5>(sorted);
+        break;
     }
-    m_rows = std::move(sorted);
-    QModelIndexList to;
-    to.reserve(persistent.size());
-    for (const QModelIndex &p : persistent)
-        to.append(index(newPos[p.row()]));
-    changePersistentIndexList(persistent, to);
-    m_validBelow = 0;
+    // The host now at row k gets id k: the entries are then in row order, and the AID table only
+    // needs its ids renamed.
+    std::vector<qint32> renamed(m_entries.size(), -1);
+    std::vector<int> rowTo(persistent.isEmpty() ? 0 : size_t(n));
+    QList<RoomPtr> rows;
+    rows.reserve(n);
+    for (int to = 0; to < n; ++to) {
+        const int from = sorted[size_t(to)].row;
+        renamed[size_t(m_ids[size_t(from)])] = to;
+        if (!rowTo.empty())
+            rowTo[size_t(from)] = to;
+        rows.append(std::move(m_rows[from]));
+    }
+    for (Slot &slot : m_table)
+        if (slot.id >= 0)
+            slot.id = renamed[size_t(slot.id)];
+    m_rows = std::move(rows);
+    m_entries = std::move(sorted);
+    m_freeIds.clear();
+    m_ids.resize(size_t(n));
+    std::iota(m_ids.begin(), m_ids.end(), 0);
+    m_pos = m_ids;
+    m_validBelow = n;
+    if (!persistent.isEmpty()) {
+        QModelIndexList to;
+        to.reserve(persistent.size());
+        for (const QModelIndex &p : persistent)
+            to.append(index(rowTo[size_t(p.row())]));
+        changePersistentIndexList(persistent, to);
+    }
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
@@ -404,7 +709,7 @@ void RoomList::clearSort()
 {
     m_sortField.clear();
     m_ascending = true;
-    m_less = nullptr;
+    setKind(Kind::None);
     Q_EMIT sortChanged();
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <functional>
+#include <vector>
 
 //! A host list, unique by AID. Rows expose every RoomModel field as a role of the same name and
 //! the record itself as "record".
@@ -90,28 +91,85 @@ Q_SIGNALS:
     void positionChanged();
 
 private:
-    using Less = std::function<bool(const RoomModel &, const RoomModel &)>;
-    int sortedInsertPos(const RoomModel &r) const;
-    //! The sorted place of r with the row at i taken out, when r does not fit at i.
-    int sortedPosWithout(int i, const RoomModel &r) const;
-    //! Puts the positions from..to (inclusive) of the valid part back into the index.
+    //! The sort kinds of sortBy(); None keeps arrival order.
+    enum class Kind
+    {
+        None,
+        Aid,
+        Name,
+        R4,
+        Pay5,
+    };
+    //! A listed host in the flat tables, one cache line: its AID and the text the kept sort
+    //! compares first, each as its first eight UTF-16 units packed and its length (see
+    //! RoomList.cpp), PAY5, the AID's hash and the record, read only for texts longer than a pack.
+    //! Lookups, sorts and reloads read these instead of each record and its strings on the heap.
+    struct Entry
+    {
+        quint64 aid[2];
+        quint64 key[2]; //!< NAME for the "NAME" kind, R4 for "R4" and "PAY5", else unused
+        qint32 aidSize;
+        qint32 keySize;
+        quint32 pay5;
+        qint32 row; //!< during a sort, the row the host had before it
+        quint64 hash;
+        const RoomModel *record;
+    };
+    //! One slot of the AID table: a part of the AID's hash and the entry's id, or -1 when free.
+    struct Slot
+    {
+        quint32 tag;
+        qint32 id;
+    };
+    // The orders of the kinds on the packed fields (in RoomList.cpp).
+    struct Order;
+
+    Entry entryOf(const RoomModel &r) const;
+    void fillKey(Entry &e) const;
+    bool less(const Entry &a, const Entry &b) const;
+    bool sameKey(const Entry &a, const Entry &b) const { return !less(a, b) && !less(b, a); }
+    const Entry &entryAt(int row) const { return m_entries[size_t(m_ids[size_t(row)])]; }
+    void setKind(Kind kind);
+
+    int findId(const Entry &e) const;
+    void insertId(quint64 hash, qint32 id);
+    void eraseId(qint32 id);
+    void growTable(qsizetype entries);
+    qint32 newId(const Entry &e);
+    void freeId(qint32 id);
+
+    int upperBound(int from, int to, const Entry &e) const;
+    int sortedInsertPos(const Entry &e) const;
+    //! The sorted place of e with the row at i taken out, when e does not fit at i.
+    int sortedPosWithout(int i, const Entry &e) const;
+    bool fitsAt(int i, const Entry &e) const;
+    //! Puts the positions from..to (inclusive) of the valid part back into the position table.
     void reindex(int from, int to) const;
     void resort();
-    bool fitsAt(int i, const RoomModel &r) const;
-    void insertAt(int i, const RoomPtr &room);
-    int replaceAt(int i, const RoomPtr &room);
+    template <Kind K> void sortEntries(std::vector<Entry> &entries) const;
+    void insertAt(int i, const RoomPtr &room, const Entry &e);
+    int replaceAt(int i, const RoomPtr &room, const Entry &e);
     void touchIndexFrom(int i) const;
     void ensureIndex() const;
 
     QList<RoomPtr> m_rows;
-    // AID -> position. Positions from m_validBelow on may be stale after an insert or removal in
-    // the middle; they are rebuilt on the next lookup, so a backwards walk that removes many rows
-    // costs one rebuild instead of one per removal.
-    mutable QHash<QString, int> m_index;
+    // Beside each row, the id of its host's entry. An id stays with its host while it is listed,
+    // whatever rows move; a sort renumbers them in row order, so that the passes after it read the
+    // entries front to back.
+    std::vector<qint32> m_ids;
+    // By id. Rows from m_validBelow on may have a stale position after an insert or removal in the
+    // middle; they are put right on the next lookup, so a backwards walk that removes many rows
+    // costs one pass instead of one per removal.
+    std::vector<Entry> m_entries;
+    mutable std::vector<qint32> m_pos;
+    std::vector<qint32> m_freeIds;
     mutable int m_validBelow = 0;
+    // AID -> id, open addressing with linear probing, at most half full.
+    std::vector<Slot> m_table;
+    qsizetype m_used = 0;
     QString m_sortField;
     bool m_ascending = true;
-    Less m_less;
+    Kind m_kind = Kind::None;
     qint32 *m_position = nullptr;
     int m_ownPosition = 0;
 };

@@ -5,6 +5,7 @@
 #include "model/Model.h"
 
 #include <QAbstractItemModelTester>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void sortedListSurvivesTheBusyMove();
     void reloadAsOneBatch_data();
     void reloadAsOneBatch();
+    void listMatchesAPlainModel_data();
+    void listMatchesAPlainModel();
     void giftsAreListedTwice();
     void guestMenuKeepsRowObject();
     void memberMenuReplacesRowObject();
@@ -491,6 +494,188 @@ void TstHostLists::reloadAsOneBatch_data()
     QTest::newRow("empty reply") << "NAME" << true << "A:a"
                                  << ""
                                  << "A:a" << 0;
+    QTest::newRow("sorted: every key changes") << "NAME" << true << "A:a B:b C:c D:d"
+                                               << "D:a C:b B:c A:d"
+                                               << "D:a C:b B:c A:d" << 1;
+    QTest::newRow("sorted: one host several times, listed and new") << "NAME" << true << "A:a B:b"
+                                                                    << "B:z C:c B:a C:y:0 B:b"
+                                                                    << "A:a B:b C:y" << 1;
+    QTest::newRow("sorted: empty reply after a full one") << "R4" << false << "A:a:1 B:b:2 C:c:3"
+                                                          << ""
+                                                          << "C:c B:b A:a" << 0;
+}
+
+namespace {
+
+// What a host list does, written plainly: a walk to find an AID, a walk to find a sorted place,
+// and the whole stable sort of the standard library with QString's own compare.
+struct PlainList
+{
+    QList<RoomPtr> rows;
+    QString kind;
+    bool ascending = true;
+
+    bool less(const RoomModel &a, const RoomModel &b) const
+    {
+        const int dir = ascending ? 1 : -1;
+        const auto cmp = [](const QString &x, const QString &y) { return QString::compare(x, y); };
+        if (kind == u"AID")
+            return dir * cmp(a.AID, b.AID) < 0;
+        if (kind == u"NAME")
+            return dir * cmp(a.NAME, b.NAME) < 0;
+        if (kind == u"R4") {
+            if (const int c = dir * cmp(a.R4, b.R4))
+                return c < 0;
+            return a.PAY5 < b.PAY5;
+        }
+        if (a.PAY5 != b.PAY5)
+            return dir * (a.PAY5 < b.PAY5 ? -1 : 1) < 0;
+        if (const int c = dir * cmp(a.R4, b.R4))
+            return c < 0;
+        return cmp(a.AID, b.AID) > 0;
+    }
+    int find(const QString &aid) const
+    {
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows.at(i)->AID == aid)
+                return i;
+        return -1;
+    }
+    int sortedPlace(const RoomModel &r) const
+    {
+        int p = 0;
+        while (p < rows.size() && !less(r, *rows.at(p)))
+            ++p;
+        return p;
+    }
+    void sort()
+    {
+        if (!kind.isEmpty())
+            std::stable_sort(rows.begin(), rows.end(),
+                             [this](const RoomPtr &a, const RoomPtr &b) { return less(*a, *b); });
+    }
+    void upsert(const RoomPtr &r, bool appendNew)
+    {
+        const int i = find(r->AID);
+        if (i >= 0) {
+            const bool fits = kind.isEmpty() || ((i == 0 || !less(*r, *rows.at(i - 1))) &&
+                                                 (i + 1 == rows.size() || !less(*rows.at(i + 1), *r)));
+            if (fits) {
+                rows[i] = r;
+            } else {
+                rows.removeAt(i);
+                rows.insert(sortedPlace(*r), r);
+            }
+        } else if (appendNew) {
+            rows.insert(kind.isEmpty() ? rows.size() : sortedPlace(*r), r);
+        }
+    }
+    void upsertAll(const QList<RoomPtr> &reply, bool onlyKnownStates)
+    {
+        const int size = int(rows.size());
+        bool again = false;
+        for (const RoomPtr &r : reply) {
+            if (!r)
+                continue;
+            const int i = find(r->AID);
+            if (i >= 0) {
+                if (i < size && !kind.isEmpty() && (less(*rows.at(i), *r) || less(*r, *rows.at(i))))
+                    again = true;
+                rows[i] = r;
+            } else if (!onlyKnownStates || r->R4 == u"1" || r->R4 == u"2" || r->R4 == u"3") {
+                rows.append(r);
+                again = true;
+            }
+        }
+        if (again)
+            sort();
+    }
+};
+
+} // namespace
+
+void TstHostLists::listMatchesAPlainModel_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 4u})
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TstHostLists::listMatchesAPlainModel()
+{
+    // Random changes of every kind, the list checked against the plain model after each: AIDs and
+    // texts that agree in their first eight units, empty and null ones, a host several times in a
+    // reply, sorts that change which text the list keeps beside each row, removals of hosts whose
+    // places are then reused, and enough hosts for the AID table to grow several times.
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    QStringList aidPool;
+    for (int i = 0; i < 300; ++i)
+        aidPool << QString::number(i);
+    for (int i = 0; i < 40; ++i)
+        aidPool << QStringLiteral("12345678x") + QString::number(i);
+    aidPool << QString() << QStringLiteral("") << QStringLiteral("12345678");
+    const QStringList names = {QStringLiteral("a"),         QStringLiteral("b"),          QString(),
+                               QStringLiteral("abcdefgh1"), QStringLiteral("abcdefgh10"), QStringLiteral("abcdefgh2"),
+                               QStringLiteral("abcdefgh"),  QStringLiteral("名"),         QStringLiteral("abcdefghi")};
+    const QStringList states = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                QStringLiteral("0"), QString(),           QStringLiteral("10")};
+    const QStringList kinds = {QStringLiteral("AID"), QStringLiteral("NAME"), QStringLiteral("R4"),
+                               QStringLiteral("PAY5"), QStringLiteral("SEX")};
+    const auto pick = [&rng](const QStringList &from) { return from.at(int(rng.bounded(quint32(from.size())))); };
+    const auto anyRoom = [&] { return room(pick(aidPool), pick(states), 0, pick(names), rng.bounded(4u)); };
+    const auto knownState = [](const RoomModel &r) { return r.R4 == u"1" || r.R4 == u"2" || r.R4 == u"3"; };
+
+    RoomList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PlainList plain;
+    for (int step = 0; step < 1500; ++step) {
+        const quint32 what = rng.bounded(100u);
+        if (what < 30) {
+            const RoomPtr r = anyRoom();
+            const bool appendNew = rng.bounded(4u) != 0;
+            list.upsert(r, appendNew);
+            plain.upsert(r, appendNew);
+        } else if (what < 60) {
+            QList<RoomPtr> reply;
+            const int n = int(rng.bounded(what < 35 ? 200u : 40u));
+            for (int i = 0; i < n; ++i)
+                reply << (rng.bounded(30u) == 0 ? RoomPtr() : anyRoom());
+            const bool onlyKnown = rng.bounded(2u) != 0;
+            if (onlyKnown)
+                list.upsertAll(reply, knownState);
+            else
+                list.upsertAll(reply);
+            plain.upsertAll(reply, onlyKnown);
+        } else if (what < 85) {
+            if (!plain.rows.isEmpty()) {
+                const int i = int(rng.bounded(quint32(plain.rows.size())));
+                list.removeAt(i);
+                plain.rows.removeAt(i);
+            }
+        } else if (what < 95) {
+            const QString kind = pick(kinds);
+            const bool ascending = rng.bounded(2u) != 0;
+            list.sortBy(kind, ascending);
+            plain.kind = kind == u"SEX" ? QStringLiteral("PAY5") : kind;
+            plain.ascending = ascending;
+            plain.sort();
+        } else if (what < 98) {
+            list.clearSort();
+            plain.kind.clear();
+            plain.ascending = true;
+        } else {
+            list.clear();
+            plain.rows.clear();
+        }
+        QCOMPARE(list.rows(), plain.rows);
+        for (int k = 0; k < 5; ++k) {
+            const QString aid = pick(aidPool);
+            QCOMPARE(list.indexOf(aid), plain.find(aid));
+        }
+    }
+    for (int i = 0; i < plain.rows.size(); ++i)
+        QCOMPARE(list.indexOf(plain.rows.at(i)->AID), i);
 }
 
 void TstHostLists::reloadAsOneBatch()
