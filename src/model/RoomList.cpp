@@ -6,6 +6,7 @@
 #include <climits>
 #include <memory>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -98,37 +99,82 @@ QString canonicalKind(const QString &field)
 
 } // namespace
 
+// What a sort compares, taken out of the entries so that the sort moves small items: the first
+// text of the kind (AID, NAME or R4), PAY5 and, for "PAY5", the AID that decides last.
+struct NarrowItem
+{
+    quint64 text[2];
+    qint32 size;
+    quint32 pay5;
+    qint32 row;
+};
+struct WideItem
+{
+    quint64 text[2];
+    quint64 aid[2];
+    qint32 size;
+    qint32 aidSize;
+    quint32 pay5;
+    qint32 row;
+};
+
 struct RoomList::Order
 {
     //! Which text the entries keep beside the AID for a kind: none, NAME, or R4 with PAY5.
     static int group(Kind k) { return k == Kind::Name ? 1 : (k == Kind::R4 || k == Kind::Pay5 ? 2 : 0); }
 
+    template <Kind K> using Item = std::conditional_t<K == Kind::Pay5, WideItem, NarrowItem>;
+
+    template <Kind K> static Item<K> item(const Entry &e, int row)
+    {
+        Item<K> it;
+        const quint64 *text = K == Kind::Aid ? e.aid : e.key;
+        it.text[0] = text[0];
+        it.text[1] = text[1];
+        it.size = K == Kind::Aid ? e.aidSize : e.keySize;
+        it.pay5 = e.pay5;
+        it.row = row;
+        if constexpr (K == Kind::Pay5) {
+            it.aid[0] = e.aid[0];
+            it.aid[1] = e.aid[1];
+            it.aidSize = e.aidSize;
+        }
+        return it;
+    }
+
     // Each kind of the list screens as a strict weak order; ties keep their relative order.
+    // record(row) gives the records, read only for texts longer than a pack.
+    template <Kind K, class Record> static bool less(int dir, const Item<K> &a, const Item<K> &b, const Record &record)
+    {
+        const auto first = [&] {
+            const RoomModel &ra = record(a.row), &rb = record(b.row);
+            if constexpr (K == Kind::Aid)
+                return textCmp(ra.AID, rb.AID);
+            else if constexpr (K == Kind::Name)
+                return textCmp(ra.NAME, rb.NAME);
+            else
+                return textCmp(ra.R4, rb.R4);
+        };
+        if constexpr (K == Kind::Aid || K == Kind::Name) {
+            return dir * packedCmp(a.text, a.size, b.text, b.size, first) < 0;
+        } else if constexpr (K == Kind::R4) {
+            if (const int c = dir * packedCmp(a.text, a.size, b.text, b.size, first))
+                return c < 0;
+            return a.pay5 < b.pay5;
+        } else {
+            if (const int c = dir * numCmp(a.pay5, b.pay5))
+                return c < 0;
+            if (const int c = dir * packedCmp(a.text, a.size, b.text, b.size, first))
+                return c < 0;
+            return packedCmp(a.aid, a.aidSize, b.aid, b.aidSize,
+                             [&] { return textCmp(record(a.row).AID, record(b.row).AID); }) > 0;
+        }
+    }
+
     template <Kind K> static bool less(int dir, const Entry &a, const Entry &b)
     {
-        if constexpr (K == Kind::Aid) {
-            return dir * packedCmp(a.aid, a.aidSize, b.aid, b.aidSize,
-                                   [&] { return textCmp(a.record->AID, b.record->AID); }) <
-                   0;
-        } else if constexpr (K == Kind::Name) {
-            return dir * packedCmp(a.key, a.keySize, b.key, b.keySize,
-                                   [&] { return textCmp(a.record->NAME, b.record->NAME); }) <
-                   0;
-        } else {
-            const auto r4 = [&] { return textCmp(a.record->R4, b.record->R4); };
-            if constexpr (K == Kind::R4) {
-                if (const int c = dir * packedCmp(a.key, a.keySize, b.key, b.keySize, r4))
-                    return c < 0;
-                return a.pay5 < b.pay5;
-            } else {
-                if (const int c = dir * numCmp(a.pay5, b.pay5))
-                    return c < 0;
-                if (const int c = dir * packedCmp(a.key, a.keySize, b.key, b.keySize, r4))
-                    return c < 0;
-                return packedCmp(a.aid, a.aidSize, b.aid, b.aidSize,
-                                 [&] { return textCmp(a.record->AID, b.record->AID); }) > 0;
-            }
-        }
+        return less<K>(dir, item<K>(a, 0), item<K>(b, 1),
+                       [&](int row) -> const RoomModel & { return row == 0 ? *a.record : *b.record; });
     }
 };
 
@@ -142,7 +188,6 @@ RoomList::Entry RoomList::entryOf(const RoomModel &r) const
         e.hash = mix(qHash(QStringView(r.AID), size_t(seed)) ^ seed);
     else
         e.hash = mix(mix(e.aid[0] ^ seed) ^ e.aid[1] ^ (quint64(quint32(e.aidSize)) << 48));
-    e.row = 0;
     e.record = &r;
     fillKey(e);
     return e;
@@ -636,11 +681,22 @@ void RoomList::sortBy(const QString &field, bool ascending)
     Q_EMIT sortChanged();
 }
 
-template <RoomList::Kind K> void RoomList::sortEntries(std::vector<Entry> &entries) const
+template <RoomList::Kind K> std::vector<qint32> RoomList::sortedOrder() const
 {
+    using Item = Order::Item<K>;
+    const int n = int(m_rows.size());
+    std::vector<Item> items;
+    items.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        items.push_back(Order::item<K>(entryAt(i), i));
     const int dir = m_ascending ? 1 : -1;
-    std::stable_sort(entries.begin(), entries.end(),
-                     [dir](const Entry &a, const Entry &b) { return Order::less<K>(dir, a, b); });
+    const auto record = [this](int row) -> const RoomModel & { return *entryAt(row).record; };
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const Item &a, const Item &b) { return Order::less<K>(dir, a, b, record); });
+    std::vector<qint32> from(static_cast<size_t>(n));
+    for (int to = 0; to < n; ++to)
+        from[size_t(to)] = items[size_t(to)].row;
+    return from;
 }
 
 void RoomList::resort()
@@ -648,48 +704,54 @@ void RoomList::resort()
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList persistent = persistentIndexList();
     const int n = int(m_rows.size());
-    // The sort moves the entries themselves, in row order, each marked with its row; the rows
-    // then follow them once, without a look at the records.
-    std::vector<Entry> sorted;
-    sorted.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        sorted.push_back(entryAt(i));
-        sorted.back().row = i;
-    }
+    // The sort reads only its small items; the rows and entries then follow it once, without a
+    // look at the records.
+    std::vector<qint32> from;
     switch (m_kind) {
     case Kind::None:
+        from.resize(size_t(n));
+        std::iota(from.begin(), from.end(), 0);
         break;
     case Kind::Aid:
-        sortEntries<Kind::Aid>(sorted);
+        from = sortedOrder<Kind::Aid>();
         break;
     case Kind::Name:
-        sortEntries<Kind::Name>(sorted);
+        from = sortedOrder<Kind::Name>();
         break;
     case Kind::R4:
-        sortEntries<Kind::R4>(sorted);
+        from = sortedOrder<Kind::R4>();
         break;
     case Kind::Pay5:
-        sortEntries<Kind::Pay5>(sorted);
+        from = sortedOrder<Kind::Pay5>();
         break;
     }
     // The host now at row k gets id k: the entries are then in row order, and the AID table only
     // needs its ids renamed.
     std::vector<qint32> renamed(m_entries.size(), -1);
     std::vector<int> rowTo(persistent.isEmpty() ? 0 : size_t(n));
+    std::vector<Entry> entries;
+    entries.reserve(size_t(n));
     QList<RoomPtr> rows;
     rows.reserve(n);
     for (int to = 0; to < n; ++to) {
-        const int from = sorted[size_t(to)].row;
-        renamed[size_t(m_ids[size_t(from)])] = to;
+        if (to + kAhead < n) {
+            const int ahead = from[size_t(to + kAhead)];
+            prefetch(&entryAt(ahead));
+            prefetch(m_rows.constData() + ahead);
+        }
+        const int f = from[size_t(to)];
+        const qint32 id = m_ids[size_t(f)];
+        renamed[size_t(id)] = to;
+        entries.push_back(m_entries[size_t(id)]);
         if (!rowTo.empty())
-            rowTo[size_t(from)] = to;
-        rows.append(std::move(m_rows[from]));
+            rowTo[size_t(f)] = to;
+        rows.append(std::move(m_rows[f]));
     }
     for (Slot &slot : m_table)
         if (slot.id >= 0)
             slot.id = renamed[size_t(slot.id)];
     m_rows = std::move(rows);
-    m_entries = std::move(sorted);
+    m_entries = std::move(entries);
     m_freeIds.clear();
     m_ids.resize(size_t(n));
     std::iota(m_ids.begin(), m_ids.end(), 0);

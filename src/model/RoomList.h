@@ -111,7 +111,6 @@ private:
         qint32 aidSize;
         qint32 keySize;
         quint32 pay5;
-        qint32 row; //!< during a sort, the row the host had before it
         quint64 hash;
         const RoomModel *record;
     };
@@ -146,7 +145,8 @@ private:
     //! Puts the positions from..to (inclusive) of the valid part back into the position table.
     void reindex(int from, int to) const;
     void resort();
-    template <Kind K> void sortEntries(std::vector<Entry> &entries) const;
+    //! The rows in the order of the kind K, by the row each had before.
+    template <Kind K> std::vector<qint32> sortedOrder() const;
     void insertAt(int i, const RoomPtr &room, const Entry &e);
     int replaceAt(int i, const RoomPtr &room, const Entry &e);
     void touchIndexFrom(int i) const;
