@@ -132,7 +132,7 @@ Popup {
                 clip: true
                 model: popup.list ? popup.list.rows : null
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar { Accessible.name: popup.callout.readerName }
                 delegate: Item {
                     id: cell
                     required property int index

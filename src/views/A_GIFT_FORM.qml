@@ -35,7 +35,8 @@ ScreenFrame {
         contentHeight: column.height + 20
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        // A screen reader names the scroll bar by the screen it moves.
+        ScrollBar.vertical: ScrollBar { Accessible.name: screen.controller.title }
 
         Column {
             id: column

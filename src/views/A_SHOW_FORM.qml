@@ -25,7 +25,8 @@ ScreenFrame {
         boundsBehavior: Flickable.StopAtBounds
         // The keyboard scrolls the page: arrows by a line, Page Up/Down by a page.
         activeFocusOnTab: true
-        ScrollBar.vertical: ScrollBar {}
+        // A screen reader names the scroll bar by the screen it moves.
+        ScrollBar.vertical: ScrollBar { Accessible.name: screen.controller.title }
 
         Column {
             id: column

@@ -188,7 +188,8 @@ ScreenFrame {
         }
         highlightMoveDuration: 0
         Component.onCompleted: if (screen.controller.initialOffset > 0) contentY = screen.controller.initialOffset
-        ScrollBar.vertical: ScrollBar {}
+        // A screen reader names the scroll bar by the screen it moves.
+        ScrollBar.vertical: ScrollBar { Accessible.name: screen.controller.title }
 
         delegate: Item {
             id: cell

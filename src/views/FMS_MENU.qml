@@ -63,7 +63,8 @@ ScreenFrame {
             border.width: 2
         }
         highlightMoveDuration: 0
-        ScrollBar.vertical: ScrollBar {}
+        // A screen reader names the scroll bar by the screen it moves.
+        ScrollBar.vertical: ScrollBar { Accessible.name: screen.controller.title }
 
         delegate: Item {
             id: cell

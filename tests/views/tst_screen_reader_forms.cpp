@@ -59,7 +59,7 @@ void dropWebEngineTypeWarnings(QStringList &warnings)
 bool actedOn(const QString &role)
 {
     return role == Button || role == CheckBox || role == Radio || role == Text || role == Password || role == Link ||
-           role == QStringLiteral("page tab");
+           role == QStringLiteral("page tab") || role == QStringLiteral("scroll bar");
 }
 
 } // namespace
@@ -495,6 +495,7 @@ void TestScreenReaderForms::everyScreenReadsWhole_data()
     const auto p = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + u'|' + Password; };
     const auto box = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + u'|' + CheckBox; };
     const auto tab = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + QStringLiteral("|page tab"); };
+    const auto bar = [](const char16_t *n) -> QString { return QString::fromUtf16(n) + QStringLiteral("|scroll bar"); };
     const QString back = b(u"返回");
     const QStringList toHost{QStringLiteral("美美")};
 
@@ -536,16 +537,16 @@ void TestScreenReaderForms::everyScreenReadsWhole_data()
     QTest::newRow("member menu") << Model::CON_130 << true << QStringList()
                                  << QStringList{b(u"帳號資料"),     b(u"目前在線主持人"), b(u"我的最愛主持人"),
                                                 b(u"已消費主持人"), b(u"購買點數(網站)"), b(u"使用說明"),
-                                                b(u"客服中心"),     b(u"登出帳號")}
+                                                b(u"客服中心"),     b(u"登出帳號"),       bar(u"主目錄")}
                                  << QString() << QString();
     QTest::newRow("host list") << Model::CON_104 << true << QStringList()
-                               << QStringList{b(u"主目錄"),   b(u"重新整理"), tab(u"在線主持人"), tab(u"忙線主持人"),
-                                              b(u"選擇列表"), b(u"編號排序"), b(u"狀態排序"),     b(u"網名排序"),
-                                              b(u"頻道排序"), b(u"美美")}
+                               << QStringList{b(u"主目錄"),   b(u"重新整理"), tab(u"在線主持人"),    tab(u"忙線主持人"),
+                                              b(u"選擇列表"), b(u"編號排序"), b(u"狀態排序"),        b(u"網名排序"),
+                                              b(u"頻道排序"), b(u"美美"),     bar(u"在線主持人列表")}
                                << QString() << QString();
     QTest::newRow("profile") << Model::CON_104 << true << (toHost + QStringList{QStringLiteral("詳細資料")})
-                             << QStringList{back, b(u"加入最愛"), b(u"贈送禮物"), b(u"進入包廂")} << QString()
-                             << QString();
+                             << QStringList{back, b(u"加入最愛"), b(u"贈送禮物"), b(u"進入包廂"), bar(u"詳細資料")}
+                             << QString() << QString();
     QTest::newRow("gift") << Model::CON_104 << true
                           << (toHost + QStringList{QStringLiteral("詳細資料"), QStringLiteral("贈送禮物")})
                           << QStringList{back, b(u"下一步"), b(u"巧克力(50點)"), b(u"鑽石(500點)"), t(u"留言:")}
@@ -611,6 +612,8 @@ void TestScreenReaderForms::everyScreenReadsWhole()
             QVERIFY2(s.has(QStringLiteral("editable")) && s.has(QStringLiteral("focusable")), qPrintable(what));
         else if (s.role == CheckBox || s.role == Radio)
             QVERIFY2(s.actions.contains(QStringLiteral("toggle")), qPrintable(what));
+        else if (s.role == QStringLiteral("scroll bar"))
+            QVERIFY2(s.actions.contains(QStringLiteral("increase")), qPrintable(what));
         else
             QVERIFY2(s.actions.contains(QStringLiteral("press")), qPrintable(what));
     }
