@@ -549,7 +549,8 @@ void TestScreenReaderForms::everyScreenReadsWhole_data()
                              << QString() << QString();
     QTest::newRow("gift") << Model::CON_104 << true
                           << (toHost + QStringList{QStringLiteral("詳細資料"), QStringLiteral("贈送禮物")})
-                          << QStringList{back, b(u"下一步"), b(u"巧克力(50點)"), b(u"鑽石(500點)"), t(u"留言:")}
+                          << QStringList{back,        b(u"下一步"),    b(u"巧克力(50點)"), b(u"鑽石(500點)"),
+                                         t(u"留言:"), bar(u"贈送禮物")}
                           << QStringLiteral("下一步") << QStringLiteral("請選擇您要送的禮物再點選[下一步]");
     QTest::newRow("message board") << Model::CON_104 << true << (toHost + QStringList{QStringLiteral("留言給女友")})
                                    << QStringList{back, b(u"送出"), t(u"留言:")} << QString() << QString();
