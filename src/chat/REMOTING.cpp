@@ -83,6 +83,42 @@ QVariantList listOf(const QVariant &v)
     return amf::asList(v);
 }
 
+//! A keyed answer: an object, or an array with named members (as a gateway written in PHP sends
+//! an associative array). A text, a number or a list of values is no answer to read fields from.
+bool isObject(const QVariant &v)
+{
+    const int type = v.typeId();
+    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash || type == qMetaTypeId<amf::TypedObject>() ||
+        type == qMetaTypeId<amf::EcmaArray>())
+        return true;
+    if (type == qMetaTypeId<amf::Amf3Array>()) {
+        const amf::Amf3Array a = v.value<amf::Amf3Array>();
+        return !a.assoc.isEmpty() || a.dense.isEmpty();
+    }
+    return false;
+}
+
+//! A reply's array field, when it is given, holds at least one element per row: a parallel array
+//! that is shorter, or no array at all, would put another row's values (or none) under a row. A
+//! required one must be there whenever there are rows.
+bool coversRows(const QVariant &v, qsizetype rows, bool required)
+{
+    if (!isPresent(v))
+        return !required || rows == 0;
+    return listOf(v).size() >= rows;
+}
+
+//! A reply's row-count array is either missing, or an array: a text there is no list of rows.
+bool isRowArray(const QVariant &v)
+{
+    if (!Convert::given(v) || !listOf(v).isEmpty())
+        return true;
+    const int type = v.typeId();
+    // An empty array, of whichever kind, is a list of no rows.
+    return type == QMetaType::QVariantList || type == QMetaType::QStringList || type == qMetaTypeId<amf::Amf3Array>() ||
+           type == qMetaTypeId<amf::EcmaArray>() || (type == QMetaType::QVariantMap && v.toMap().isEmpty());
+}
+
 //! Loose equality of a reply value with a short code text: text matches exactly, anything else by
 //! its number, the way the service's own clients compare.
 bool looseEquals(const QVariant &v, QStringView code)
@@ -139,9 +175,26 @@ struct HostRows
         r3List = listOf(r3);
         if (withNumber)
             number = listOf(field(m, "FMS_NUMBER"));
+        aidIsArray = isRowArray(field(m, "FMS_AID"));
+        for (const char *name :
+             {"FMS_NAME", "FMS_R4", "FMS_AR4", "FMS_AR8", "FMS_R3", "FMS_PAY5", "FMS_PAY6", "FMS_PAY7"})
+            given.append(field(m, name));
+        if (withNumber)
+            given.append(field(m, "FMS_NUMBER"));
     }
 
     qsizetype size() const { return aid.size(); }
+    //! Every given array holds an element for each row, and the host ids are an array.
+    bool whole() const
+    {
+        if (!aidIsArray)
+            return false;
+        // A host is shown by its name and its state; the other arrays may be left out.
+        for (qsizetype i = 0; i < given.size(); ++i)
+            if (!coversRows(given.at(i), size(), i < 2))
+                return false;
+        return true;
+    }
     //! A row whose host id is no text cannot be keyed in any list: it is skipped.
     bool usable(qsizetype i) const { return !Convert::toText(aid.value(i)).isEmpty(); }
 
@@ -177,6 +230,8 @@ struct HostRows
     QVariantList ar4List, ar8List, r3List, r4, pay5, pay6, pay7, number;
     QString sex;
     bool withNumber;
+    bool aidIsArray = true;
+    QVariantList given;
 };
 
 bool strictDecimal(const QString &text, double *out)
@@ -274,6 +329,13 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
                     fire(Model::ACT_272);
                 return;
             }
+            // A text, a number or a bare list where the fields should be is a broken answer: the
+            // call failed, rather than an answer with every field missing.
+            if (!isObject(value)) {
+                if (shared->failed)
+                    shared->failed();
+                return;
+            }
             if (shared->result)
                 shared->result(amf::asMap(value));
         });
@@ -305,9 +367,13 @@ void REMOTING::accountCall(const QString &action, const QVariantList &args, cons
 {
     if (!guardsPass())
         return;
-    ends.result = [action, onResult](const QVariantMap &m) {
+    // An answer for another operation, or for none, tells the form nothing: it ends as a call that
+    // failed, so the waiting form says so instead of keeping its overlay up with nothing said.
+    ends.result = [action, onResult, failed = ends.failed](const QVariantMap &m) {
         if (isText(field(m, "ACTION"), action))
             onResult(m);
+        else if (failed)
+            failed();
     };
     place(kAppGateway, service, args, std::move(ends));
 }
@@ -550,6 +616,10 @@ void REMOTING::FMS_LIST_ALL_UPDATE()
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
+            if (!rows.whole()) {
+                fire(Model::NET_108);
+                return;
+            }
             QList<RoomPtr> reply;
             reply.reserve(rows.size());
             for (qsizetype i = 0; i < rows.size(); ++i)
@@ -605,7 +675,9 @@ void REMOTING::FMS_LIST(const QString &AID)
         else if (looseEquals(r4, u"2"))
             fire(Model::NET_113, QStringLiteral("2"));
         else if (looseEquals(r4, u"1"))
-            fire(Model::NET_112);
+            // The room connects with the connection id this answer gives: without one it would
+            // open a connection that the media server can only refuse.
+            fire(Convert::given(field(m, "CONNECT_ID")) ? Model::NET_112 : Model::NET_114);
         else
             fire(Model::NET_113, QStringLiteral("0"));
     };
@@ -628,6 +700,10 @@ void REMOTING::A_GIFT_SHOW()
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
+            if (!rows.whole()) {
+                fire(Model::NET_108);
+                return;
+            }
             QList<RoomPtr> reply;
             reply.reserve(rows.size());
             for (qsizetype i = 0; i < rows.size(); ++i)
@@ -694,9 +770,22 @@ void REMOTING::A_SHOW(const QString &AID)
         if (failureCounts())
             fire(Model::ACT_251);
     };
-    ends.result = [AID](const QVariantMap &m) {
+    ends.result = [AID, failureCounts](const QVariantMap &m) {
         if (AID != s_profileAid)
             return;
+        const QVariant giftAid = field(m, "GIFT_AID");
+        if (Convert::given(giftAid)) {
+            // Parallel gift arrays that do not line up would put one sender's name under another's gift.
+            const qsizetype gifts = listOf(giftAid).size();
+            bool whole = isRowArray(giftAid);
+            for (const char *name : {"GIFT_UID", "GIFT_TYPE_PAY", "GIFT_SDATE", "GIFT_NAME", "GIFT_MEMO"})
+                whole = whole && coversRows(field(m, name), gifts, true);
+            if (!whole) {
+                if (failureCounts())
+                    fire(Model::ACT_251);
+                return;
+            }
+        }
         s_profileSettled = s_profileAsked;
         AModel *a = Model::A_DATA;
         const struct
@@ -727,8 +816,8 @@ void REMOTING::A_SHOW(const QString &AID)
             }
         }
         Model::REMOVEALL_A_GIFT_DATA();
-        if (Convert::given(field(m, "GIFT_AID"))) {
-            const QVariantList aid = listOf(field(m, "GIFT_AID"));
+        if (Convert::given(giftAid)) {
+            const QVariantList aid = listOf(giftAid);
             const QVariantList uid = listOf(field(m, "GIFT_UID"));
             const QVariantList pay = listOf(field(m, "GIFT_TYPE_PAY"));
             const QVariantList sdate = listOf(field(m, "GIFT_SDATE"));
@@ -778,9 +867,13 @@ void REMOTING::hostRows(const QString &action, const QVariantList &args, const Q
         return;
     AppModel *app = APP;
     Ends ends = failWith(failKey);
-    ends.result = [app, okKey, intoTrade](const QVariantMap &m) {
+    ends.result = [app, okKey, failKey, intoTrade](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_AID"))) {
             const HostRows rows(m, false);
+            if (!rows.whole()) {
+                fire(failKey);
+                return;
+            }
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 if (!rows.usable(i))
                     continue;

@@ -38,8 +38,8 @@ private Q_SLOTS:
     void logInMarkerWithoutMemberIdIsRefused();
     void logInAnswerRules_data();
     void logInAnswerRules();
-    void answerForAnotherActionFiresNothing_data();
-    void answerForAnotherActionFiresNothing();
+    void answerForAnotherActionFails_data();
+    void answerForAnotherActionFails();
     void reload();
     void refusedReloadMakesAGuest();
     void reloadAnsweredAfterLogOutLeavesAGuest();
@@ -185,17 +185,23 @@ void TstRemotingAccounts::logInAnswerRules()
     QCOMPARE(std::isnan(Model::FMS->PAY5) && std::isnan(Model::FMS->PAY6) && std::isnan(Model::FMS->PAY7), pricesNaN);
 }
 
-void TstRemotingAccounts::answerForAnotherActionFiresNothing_data()
+void TstRemotingAccounts::answerForAnotherActionFails_data()
 {
     QTest::addColumn<QString>("op");
-    for (const char *op :
-         {"UID_LOGON", "UID_LOAD", "UID_REG", "UID_UPDATE_PASSWORD", "UID_UPDATE_NAME", "UID_UPDATE", "UID_PASSWORD"})
-        QTest::newRow(op) << op;
+    QTest::addColumn<QString>("failKey");
+    // The key of a call that failed on the way: the answer says nothing of this request.
+    const std::pair<const char *, const char *> ops[] = {
+        {"UID_LOGON", "NET_102"},           {"UID_LOAD", "NET_102"},        {"UID_REG", "ACT_108"},
+        {"UID_UPDATE_PASSWORD", "ACT_123"}, {"UID_UPDATE_NAME", "ACT_121"}, {"UID_UPDATE", "ACT_125"},
+        {"UID_PASSWORD", "ACT_131"}};
+    for (const auto &[op, key] : ops)
+        QTest::newRow(op) << op << key;
 }
 
-void TstRemotingAccounts::answerForAnotherActionFiresNothing()
+void TstRemotingAccounts::answerForAnotherActionFails()
 {
     QFETCH(QString, op);
+    QFETCH(QString, failKey);
     Fixture f;
     QVERIFY(f.started);
     f.reply({{"ACTION", "SOMETHING_ELSE"}, {"CHK", "UID_LOGON"}, {"U_ID", "M1"}, {"NAME", "x"}});
@@ -214,7 +220,7 @@ void TstRemotingAccounts::answerForAnotherActionFiresNothing()
         f.client->UID_UPDATE(payload);
     else
         f.client->UID_PASSWORD(payload);
-    QCOMPARE(f.heard(0), QStringList());
+    QCOMPARE(f.heard(1), QStringList{failKey});
     QCOMPARE(Model::USER->U_ID, QStringLiteral(""));
 }
 

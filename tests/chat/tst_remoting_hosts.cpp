@@ -133,6 +133,7 @@ void TstRemotingHosts::listRowRules()
     const QVariant null = QVariant::fromValue(nullptr);
     f.reply({{"FMS_TITLE", "x"},
              {"FMS_AID", QVariantList{"h3"}},
+             {"FMS_NAME", QVariantList{"C"}},
              {"FMS_R4", QVariantList{"1"}},
              {"FMS_AR4", null},
              {"FMS_AR8", null},
@@ -163,7 +164,7 @@ void TstRemotingHosts::listReplyWithoutTitleStillMovesBusyHosts()
 void TstRemotingHosts::malformedListReplies_data()
 {
     QTest::addColumn<QVariantMap>("answer");
-    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("rows"); // -1: the load failed
     const QVariantMap base{{"FMS_TITLE", "x"}};
     auto with = [&](std::initializer_list<std::pair<const char *, QVariant>> extra) {
         QVariantMap m = base;
@@ -172,12 +173,20 @@ void TstRemotingHosts::malformedListReplies_data()
         return m;
     };
     QTest::newRow("no FMS_AID") << with({{"FMS_R4", QVariantList{"1"}}}) << 0;
-    QTest::newRow("FMS_AID not an array") << with({{"FMS_AID", "h1"}, {"FMS_R4", QVariantList{"1"}}}) << 0;
+    QTest::newRow("FMS_AID not an array") << with({{"FMS_AID", "h1"}, {"FMS_R4", QVariantList{"1"}}}) << -1;
     QTest::newRow("arrays shorter than FMS_AID") << with({{"FMS_AID", QVariantList{"h1", "h2", "h3"}},
                                                           {"FMS_R4", QVariantList{"1", "1", "1"}},
                                                           {"FMS_NAME", QVariantList{"a"}},
                                                           {"FMS_PAY5", QVariantList{}}})
-                                                 << 3;
+                                                 << -1;
+    QTest::newRow("an optional array shorter than FMS_AID") << with({{"FMS_AID", QVariantList{"h1", "h2"}},
+                                                                     {"FMS_R4", QVariantList{"1", "1"}},
+                                                                     {"FMS_NAME", QVariantList{"a", "b"}},
+                                                                     {"FMS_AR4", QVariantList{"5"}}})
+                                                            << -1;
+    QTest::newRow("no names") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_R4", QVariantList{"1"}}}) << -1;
+    QTest::newRow("no states") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_NAME", QVariantList{"a"}}}) << -1;
+    QTest::newRow("an empty FMS_AID") << with({{"FMS_AID", QVariantList{}}}) << 0;
     QTest::newRow("elements of the wrong kind")
         << with({{"FMS_AID", QVariantList{QVariantMap{{"x", 1}}, QVariantList{}, "h3"}},
                  {"FMS_R4", QVariantList{"1", "1", "1"}},
@@ -186,6 +195,7 @@ void TstRemotingHosts::malformedListReplies_data()
                  {"FMS_SEX", QVariantList{"0"}}})
         << 1; // rows without a text host id are skipped
     QTest::newRow("an ECMA-keyed array") << with({{"FMS_AID", QVariantMap{{"0", "h1"}, {"1", "h2"}}},
+                                                  {"FMS_NAME", QVariantList{"a", "b"}},
                                                   {"FMS_R4", QVariantList{"1", "1"}}})
                                          << 2;
 }
@@ -198,16 +208,19 @@ void TstRemotingHosts::malformedListReplies()
     QVERIFY(f.started);
     f.reply(answer);
     f.client->FMS_LIST_ALL_UPDATE();
-    QCOMPARE(f.heard(1), QStringList{"NET_107"});
+    QCOMPARE(f.heard(1), QStringList{rows < 0 ? "NET_108" : "NET_107"});
     QCOMPARE(f.client->FMS_LIST_ALL_RUN, 0);
-    QCOMPARE(Model::FMS_LIST_DATA().length(), rows);
+    QCOMPARE(Model::FMS_LIST_DATA().length(), qMax(rows, 0));
 }
 
 void TstRemotingHosts::photoAddressKeepsTheAidInItsPath()
 {
     Fixture f;
     QVERIFY(f.started);
-    f.reply({{"FMS_TITLE", "x"}, {"FMS_AID", QVariantList{"../../x?y#z"}}, {"FMS_R4", QVariantList{"1"}}});
+    f.reply({{"FMS_TITLE", "x"},
+             {"FMS_AID", QVariantList{"../../x?y#z"}},
+             {"FMS_NAME", QVariantList{"x"}},
+             {"FMS_R4", QVariantList{"1"}}});
     f.client->FMS_LIST_ALL_UPDATE();
     QCOMPARE(f.heard(1), QStringList{"NET_107"});
     const RoomPtr row = Model::FMS_LIST_DATA().at(0);
@@ -314,6 +327,10 @@ void TstRemotingHosts::hostStateAnswerRules_data()
     ipv6.insert("FMS_FCS", QVariantList{"::1"});
     QTest::newRow("an IPv6 address") << ipv6 << "NET_112"
                                      << "::1";
+    QVariantMap noConnectId = r4("1");
+    noConnectId.remove("CONNECT_ID");
+    QTest::newRow("available with no connection id") << noConnectId << "NET_114"
+                                                     << "10.0.0.5";
     QVariantMap noFcs = r4("1");
     noFcs.insert("FMS_FCS", QVariantList{""});
     QTest::newRow("no media server keeps the one set") << noFcs << "NET_112"
@@ -386,16 +403,40 @@ void TstRemotingHosts::profileKeepsWhatAnAnswerLeavesOut()
     QCOMPARE(Model::A_DATA->A_PH_DATA.at(11), QStringLiteral("p11"));
     QCOMPARE(Model::A_GIFT_DATA().length(), 0); // no gifts in the answer: the list is emptied
 
-    f.reply({{"A_PH", QVariantList{"a", "b", "c"}},
-             {"GIFT_AID", QVariantList{"a1001", "a1001"}},
-             {"GIFT_NAME", QVariantList{"%u963F%u660E"}}}); // shorter than GIFT_AID
+    const QVariant null = QVariant::fromValue(nullptr);
+    const QVariantList two{"a1001", "a1001"};
+    QVariantMap gifts{{"A_PH", QVariantList{"a", "b", "c"}},
+                      {"GIFT_AID", two},
+                      {"GIFT_UID", QVariantList{"u1", null}},
+                      {"GIFT_TYPE_PAY", two},
+                      {"GIFT_SDATE", two},
+                      {"GIFT_MEMO", two},
+                      {"GIFT_NAME", QVariantList{"%u963F%u660E", null}}};
+    f.reply(gifts);
     f.client->A_SHOW("a1001");
     QCOMPARE(f.heard(2), (QStringList{"ACT_250", "ACT_250"}));
     QCOMPARE(Model::A_DATA->A_PH_DATA.mid(0, 4), (QStringList{"a", "b", "c", ""}));
     QCOMPARE(Model::A_GIFT_DATA().length(), 2);
     QCOMPARE(Model::A_GIFT_DATA().at(0)->NAME, QStringLiteral("阿明"));
-    QCOMPARE(Model::A_GIFT_DATA().at(1)->NAME, QStringLiteral(""));
+    QCOMPARE(Model::A_GIFT_DATA().at(1)->NAME, QStringLiteral("")); // a null element is no text
     QCOMPARE(Model::A_GIFT_DATA().at(1)->UID, QStringLiteral(""));
+
+    // Gift arrays that do not line up, or one left out, are no profile to show: the failure, and
+    // what was shown stays.
+    int heard = 2;
+    for (const char *broken : {"GIFT_NAME", "GIFT_SDATE"}) {
+        QVariantMap m = gifts;
+        m.insert("A_NAME", "Other");
+        if (QByteArrayView(broken) == "GIFT_NAME")
+            m.insert(broken, QVariantList{"%u963F%u660E"});
+        else
+            m.remove(broken);
+        f.reply(m);
+        f.client->A_SHOW("a1001");
+        QCOMPARE(f.heard(++heard).constLast(), QStringLiteral("ACT_251"));
+    }
+    QCOMPARE(Model::A_DATA->NAME, QStringLiteral("Lin"));
+    QCOMPARE(Model::A_GIFT_DATA().length(), 2);
 }
 
 void TstRemotingHosts::favourites()

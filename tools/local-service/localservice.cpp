@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 Q_LOGGING_CATEGORY(lcLocalService, "nova.localservice", QtWarningMsg)
@@ -223,6 +224,31 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
             makeResponder(request, socket).write(packet.left(packet.size() / 2), "application/x-amf");
             return;
         }
+        case Scripted::Cut: {
+            // The length of the whole answer, then the connection gone halfway through the body,
+            // as a server that dies while it writes leaves it.
+            QList<remoting::Reply> replies;
+            for (const remoting::Request &c : calls)
+                replies.append({c.responseUri, step.value, false});
+            const QByteArray packet = remoting::encodeReply(replies);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/x-amf\r\nContent-Length: " +
+                          QByteArray::number(packet.size()) + "\r\n\r\n" + packet.left(packet.size() / 2));
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
+        case Scripted::Late: {
+            QList<remoting::Reply> replies;
+            for (const remoting::Request &c : calls)
+                replies.append({c.responseUri, step.value, false});
+            const QByteArray packet = remoting::encodeReply(replies);
+            const QPointer<QTcpSocket> late(socket);
+            QTimer::singleShot(step.delayMs, this, [late, packet] {
+                if (late && late->state() == QAbstractSocket::ConnectedState)
+                    writeAnswer(late, packet);
+            });
+            return;
+        }
         case Scripted::Fault:
         case Scripted::Empty:
         case Scripted::Reply: {
@@ -301,11 +327,15 @@ void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
         return;
     }
     const QString kind = o.value(QStringLiteral("kind")).toString();
-    static const QHash<QString, Scripted::Kind> kinds = {
-        {QStringLiteral("fault"), Scripted::Fault},         {QStringLiteral("status"), Scripted::Status},
-        {QStringLiteral("stall"), Scripted::Stall},         {QStringLiteral("garbage"), Scripted::Garbage},
-        {QStringLiteral("truncated"), Scripted::Truncated}, {QStringLiteral("empty"), Scripted::Empty},
-        {QStringLiteral("reply"), Scripted::Reply}};
+    static const QHash<QString, Scripted::Kind> kinds = {{QStringLiteral("fault"), Scripted::Fault},
+                                                         {QStringLiteral("status"), Scripted::Status},
+                                                         {QStringLiteral("stall"), Scripted::Stall},
+                                                         {QStringLiteral("garbage"), Scripted::Garbage},
+                                                         {QStringLiteral("truncated"), Scripted::Truncated},
+                                                         {QStringLiteral("empty"), Scripted::Empty},
+                                                         {QStringLiteral("reply"), Scripted::Reply},
+                                                         {QStringLiteral("cut"), Scripted::Cut},
+                                                         {QStringLiteral("late"), Scripted::Late}};
     if (kind.startsWith(u"media.")) {
         const QString why = m_media ? m_media->script(o) : QStringLiteral("no media server here");
         if (!why.isEmpty()) {
@@ -326,6 +356,8 @@ void LocalService::script(const QHttpServerRequest &request, QTcpSocket *socket)
         }
         if (o.contains(QStringLiteral("value")))
             s.value = o.value(QStringLiteral("value")).toVariant();
+        // A late answer may come at most a minute on: the service holds nothing longer.
+        s.delayMs = qBound(0, o.value(QStringLiteral("delayMs")).toInt(0), 60000);
         scriptNext(s);
     } else {
         makeResponder(request, socket).write(QByteArrayLiteral("unknown kind\n"), "text/plain", Status::BadRequest);

@@ -32,10 +32,13 @@ struct Scripted
         Truncated, //!< 200 with the first half of a reply of value: an envelope cut short
         Empty,     //!< an onResult of null
         Reply,     //!< an onResult of value
+        Cut,       //!< 200 announcing the whole reply of value, the connection closed halfway through it
+        Late,      //!< the reply of value, delayMs after the request
     };
     Kind kind = Fault;
     int status = 500;
     QVariant value;
+    int delayMs = 0; //!< Late only
 };
 
 //! One remote call the gateway received.
