@@ -9,6 +9,7 @@
 #include "chat/REMOTING.h"
 #include "comps/ALERT1_MSG.h"
 #include "comps/ALERT4_MSG.h"
+#include "comps/ALERT_FMS_MSG.h"
 #include "faultvisits.h"
 #include "mediaservice.h"
 #include "model/BuildSettings.h"
@@ -16,6 +17,7 @@
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using clientharness::Client;
@@ -45,6 +47,8 @@ enum class Op
     Favourites,     //!< A_MY_SHOW, the favourites list's refresh
     PaidHosts,      //!< A_TRADE_SHOW, the paid-hosts list's refresh
     RoomEntry,      //!< FMS_LIST, the host-state query on entering a room
+    FavouriteMove,  //!< A_MY_MOVE, the favourites list's remove button
+    ChatLine,       //!< FREECHAT_SENT, the relay of a line the user sends in a room
 };
 
 //! What the gateway answers.
@@ -90,6 +94,8 @@ const QList<OpInfo> &ops()
         {Op::Favourites, "favourites", false, true},
         {Op::PaidHosts, "paid hosts", false, true},
         {Op::RoomEntry, "room entry", false, false},
+        {Op::FavouriteMove, "favourite remove", false, false},
+        {Op::ChatLine, "chat line", false, false},
     };
     return all;
 }
@@ -215,7 +221,10 @@ QVariant goodAnswer(Op op)
     case Op::Gift:
     case Op::AbuseReport:
     case Op::FavouriteAdd:
+    case Op::FavouriteMove:
         return QVariantMap{{QStringLiteral("ERR"), QStringLiteral("OK")}};
+    case Op::ChatLine:
+        return QVariantMap{{QStringLiteral("SAY"), kLate}, {QStringLiteral("TONAME"), QStringLiteral("小雨")}};
     case Op::LogIn:
         return QVariantMap{{QStringLiteral("ACTION"), action},
                            {QStringLiteral("CHK"), action},
@@ -286,6 +295,11 @@ QVariant keyedAnswer(Op op, Bad b)
         if (missing)
             return QVariantMap{{QStringLiteral("MEMO"), QStringLiteral("x")}};
         return QVariantMap{{QStringLiteral("ERR"), QVariantList{QStringLiteral("OK")}}};
+    case Op::ChatLine:
+        // No line; a line that is a list.
+        if (missing)
+            return QVariantMap{{QStringLiteral("TONAME"), QStringLiteral("小雨")}};
+        return QVariantMap{{QStringLiteral("SAY"), QVariantList{kLate}}, {QStringLiteral("TONAME"), 7}};
     case Op::RoomEntry:
         // An available host with no connection id to join it with; a media server address that
         // is an object.
@@ -386,9 +400,12 @@ QString failureText(Op op, Bad b)
         return b == Bad::WrongTypes ? QStringLiteral("帳號密碼錯誤請重新登入") : QStringLiteral("網路連線異常!");
     case Op::FavouriteAdd:
         return QStringLiteral("加入我的最愛失敗!");
+    case Op::FavouriteMove:
+        return QStringLiteral("移除最愛失敗");
     case Op::Favourites:
     case Op::PaidHosts:
         return QStringLiteral("網路連線異常!");
+    case Op::ChatLine:
     case Op::RoomEntry:
         return QStringLiteral("伺服器連線失敗!請確認您的網路是否正常!");
     default:
@@ -425,6 +442,9 @@ QStringList successTexts(Op op)
     case Op::FavouriteAdd:
         texts << QStringLiteral("加入我的最愛完成!");
         break;
+    case Op::FavouriteMove:
+        texts << QStringLiteral("移除最愛完成");
+        break;
     case Op::RoomEntry:
         texts << QStringLiteral("[主持人][一對一]忙線中");
         break;
@@ -437,7 +457,7 @@ QStringList successTexts(Op op)
 QList<Bad> badsFor(const OpInfo &info)
 {
     QList<Bad> bads{Bad::Text, Bad::Number, Bad::List};
-    if (info.op != Op::FavouriteAdd) // any object is its success
+    if (info.op != Op::FavouriteAdd && info.op != Op::FavouriteMove) // any object is their success
         bads << Bad::NoKeys << Bad::WrongTypes;
     if (info.rows)
         bads << Bad::Mismatched;
@@ -523,17 +543,21 @@ void TestFaultAnswersQml::prepare(Op op)
         break;
     case Op::Favourites:
     case Op::PaidHosts:
+    case Op::FavouriteMove:
         QVERIFY(profiletest::settled(c()));
         QVERIFY(profiletest::logInAsDemo());
         Model::setValue(Model::CON_130);
-        Model::setValue(op == Op::Favourites ? Model::CON_250 : Model::CON_254);
-        FAULT_VERIFY(c().waitFor(op == Op::Favourites ? QStringLiteral("我的最愛主持人列表")
-                                                      : QStringLiteral("已消費主持人列表")),
+        Model::setValue(op == Op::PaidHosts ? Model::CON_254 : Model::CON_250);
+        FAULT_VERIFY(c().waitFor(op == Op::PaidHosts ? QStringLiteral("已消費主持人列表")
+                                                     : QStringLiteral("我的最愛主持人列表")),
                      c());
         QTRY_COMPARE(REMOTING::callsInFlight(), 0);
         FAULT_VERIFY(c().waitFor(QStringLiteral("重新整理"), 5000, QAccessible::Button), c());
+        if (op == Op::FavouriteMove)
+            rearm(op);
         break;
-    case Op::RoomEntry: {
+    case Op::RoomEntry:
+    case Op::ChatLine: {
         // The room that the last row joins: a media server on loopback, without the hosts' streams.
         localservice::MediaService::Options mo;
         mo.ports = {0};
@@ -545,7 +569,15 @@ void TestFaultAnswersQml::prepare(Op op)
         QVERIFY(profiletest::settled(c()));
         Model::setValue(Model::CON_104);
         QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_FRAM"));
-        rearm(op);
+        rearm(Op::RoomEntry);
+        if (op == Op::ChatLine) {
+            m_media->recordCalls(64);
+            act(Op::RoomEntry);
+            QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_CHAT"));
+            QTRY_VERIFY2_WITH_TIMEOUT(c().home()->FMS_CHAT_screen()->state().startsWith(u"DEFAULT"),
+                                      qPrintable(faultvisits::shown(c())), 8000);
+            rearm(op);
+        }
         break;
     }
     default:
@@ -574,6 +606,18 @@ void TestFaultAnswersQml::rearm(Op op)
             FAULT_VERIFY(faultvisits::typeInto(c(), QStringLiteral("新密碼"), QStringLiteral("n3wpass99")), c());
             FAULT_VERIFY(faultvisits::typeInto(c(), QStringLiteral("確認密碼"), QStringLiteral("n3wpass99")), c());
         }
+        break;
+    case Op::FavouriteMove:
+        FAULT_VERIFY(profiletest::tap(c(), QStringLiteral("小雨")), c());
+        QTRY_VERIFY(Comp::ALERT4()->isOpen());
+        FAULT_VERIFY(c().waitFor(QStringLiteral("移除最愛"), 5000, QAccessible::Button), c());
+        break;
+    case Op::ChatLine:
+        // A line typed anew: the input is emptied as a line goes.
+        FAULT_VERIFY(c().click(QStringLiteral("發言內容"), QAccessible::EditableText), c());
+        QTest::keyClick(c().window(), 'o');
+        QTest::keyClick(c().window(), 'k');
+        FAULT_VERIFY(c().waitFor(QStringLiteral("發言"), 5000, QAccessible::Button), c());
         break;
     case Op::RoomEntry:
         // The way out of the room is its button back to the list; the host is tapped again there.
@@ -606,6 +650,12 @@ void TestFaultAnswersQml::act(Op op)
     case Op::RoomEntry:
         FAULT_VERIFY(c().click(QStringLiteral("視訊聊天"), QAccessible::Button), c());
         break;
+    case Op::FavouriteMove:
+        FAULT_VERIFY(c().click(QStringLiteral("移除最愛"), QAccessible::Button), c());
+        break;
+    case Op::ChatLine:
+        FAULT_VERIFY(c().click(QStringLiteral("發言"), QAccessible::Button), c());
+        break;
     default:
         faultvisits::act(c(), visitOf(op));
         break;
@@ -628,6 +678,24 @@ void TestFaultAnswersQml::afterFailure(Op op)
         QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_CHAT"));
         FAULT_VERIFY(c().waitFor(QStringLiteral("主持人列表"), 5000, QAccessible::Button), c());
         break;
+    case Op::FavouriteMove:
+        // The favourites list is shown again, the host still on it.
+        QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_FRAM"));
+        QTRY_COMPARE(REMOTING::callsInFlight(), 0);
+        FAULT_VERIFY(c().waitFor(QStringLiteral("小雨"), 5000, QAccessible::Button), c());
+        QVERIFY(Model::FMS_MY_DATA().find(QStringLiteral("a1001")));
+        break;
+    case Op::ChatLine: {
+        // The room stays joined, and no line went to it.
+        QCOMPARE(c().home()->state(), QStringLiteral("FMS_CHAT"));
+        QTRY_VERIFY2(c().home()->FMS_CHAT_screen()->state().startsWith(u"DEFAULT"),
+                     qPrintable(c().home()->FMS_CHAT_screen()->state()));
+        QTRY_COMPARE(c().home()->FMS_CHAT_screen()->linesInFlight(), 0);
+        for (const auto &call : m_media->calls())
+            QVERIFY2(!call.args.contains(QVariant(kLate)) && !call.args.contains(QVariant(QStringLiteral("ok"))),
+                     qPrintable(call.method));
+        break;
+    }
     default:
         faultvisits::afterFailure(c(), visitOf(op));
         break;
@@ -649,6 +717,26 @@ void TestFaultAnswersQml::recovers(Op op)
         FAULT_VERIFY(c().waitFor(QStringLiteral("重新整理"), 5000, QAccessible::Button), c());
         QVERIFY(!Comp::ALERT1()->isOpen());
         break;
+    case Op::FavouriteMove:
+        act(op);
+        FAULT_VERIFY(c().waitFor(QStringLiteral("移除最愛完成")), c());
+        QTRY_VERIFY(!Model::FMS_MY_DATA().find(QStringLiteral("a1001")));
+        break;
+    case Op::ChatLine: {
+        act(op);
+        QTRY_COMPARE_WITH_TIMEOUT(c().home()->FMS_CHAT_screen()->linesInFlight(), 0, 5000);
+        const auto sent = [this] {
+            for (const auto &call : m_media->calls())
+                if (call.method == u"SENT")
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY2(sent(), "the line did not reach the room");
+        QVERIFY(!Comp::ALERT_FMS()->isOpen());
+        FAULT_VERIFY(profiletest::tap(c(), QStringLiteral("主持人列表")), c());
+        QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_FRAM"));
+        break;
+    }
     case Op::RoomEntry:
         // The room is joined, and left by its button back to the list.
         act(op);
@@ -712,8 +800,10 @@ void TestFaultAnswersQml::badAnswer()
 
     const QString text = failureText(op, bad);
     FAULT_VERIFY(c().waitFor(text, kTimeLimitMs + 5000), c());
-    QTRY_VERIFY2(op == Op::RoomEntry || faultvisits::doneWaiting(c(), visitOf(op)) ||
-                     (op == Op::Favourites || op == Op::PaidHosts),
+    // The screen no longer waits: the list's busy label gone, or the overlay.
+    const bool visit = op == Op::Favourites || op == Op::PaidHosts ||
+                       std::any_of(ops().begin(), ops().end(), [op](const OpInfo &o) { return o.op == op && o.visit; });
+    QTRY_VERIFY2(visit ? faultvisits::doneWaiting(c(), visitOf(op)) : faultvisits::overlayGone(c()),
                  qPrintable(faultvisits::shown(c())));
     QTRY_VERIFY2(faultvisits::overlayGone(c()), qPrintable(faultvisits::shown(c())));
     // One notice: the call ended once.
@@ -728,8 +818,8 @@ void TestFaultAnswersQml::badAnswer()
     QVERIFY(Model::USER->NAME != kLate);
     QVERIFY(Model::A_DATA->NAME != kLate);
     // The room's notices close; every other screen's are confirmed.
-    FAULT_VERIFY(c().click(op == Op::RoomEntry ? QStringLiteral("關閉") : QStringLiteral("確認"), QAccessible::Button),
-                 c());
+    const bool room = op == Op::RoomEntry || op == Op::ChatLine;
+    FAULT_VERIFY(c().click(room ? QStringLiteral("關閉") : QStringLiteral("確認"), QAccessible::Button), c());
     QTRY_VERIFY2(!c().find(text), qPrintable(faultvisits::shown(c())));
     afterFailure(op);
     if (QTest::currentTestFailed())
