@@ -192,6 +192,11 @@ void TstRemotingFrame::endings_data()
         QTest::addRow("%s refused 403", r.op) << r.op << "403" << r.refused;
         QTest::addRow("%s not placed", r.op) << r.op << "exception" << r.exception;
         QTest::addRow("%s stalled", r.op) << r.op << "stall" << r.failed;
+        // No answer object: the call failed, whatever the operation reads from one.
+        QTest::addRow("%s text result", r.op) << r.op << "text" << r.failed;
+        QTest::addRow("%s list result", r.op) << r.op << "list" << r.failed;
+        QTest::addRow("%s connection closed mid-body", r.op) << r.op << "cut" << r.failed;
+        QTest::addRow("%s answered after the time limit", r.op) << r.op << "late" << r.failed;
     }
 }
 
@@ -221,10 +226,28 @@ void TstRemotingFrame::endings()
     else if (ending == u"stall") {
         REMOTING::setCallTimeLimit(200);
         f.script(Kind::Stall);
+    } else if (ending == u"text")
+        f.script(Kind::Reply, QStringLiteral("OK"));
+    else if (ending == u"list")
+        f.script(Kind::Reply, QVariantList{QVariantMap{{QStringLiteral("ERR"), QStringLiteral("OK")}}});
+    else if (ending == u"cut")
+        f.script(Kind::Cut, QVariantMap{{QStringLiteral("ERR"), QStringLiteral("OK")}});
+    else if (ending == u"late") {
+        REMOTING::setCallTimeLimit(200);
+        localservice::Scripted late;
+        late.kind = Kind::Late;
+        late.value = QVariantMap{{QStringLiteral("ERR"), QStringLiteral("OK")}};
+        late.delayMs = 400;
+        f.service->scriptNext(late);
     }
 
     operation(op)(*f.client);
     QCOMPARE(f.heard(expected.size()), expected);
+    if (ending == u"late") {
+        // The answer that comes after the call gave up is dropped.
+        QTest::qWait(400);
+        QCOMPARE(f.heard(expected.size()), expected);
+    }
     QCOMPARE(f.client->FMS_LIST_ALL_RUN, 0);
     if (op == u"FMS_LIST_ALL_UPDATE") {
         // Whatever ended the load, the next request loads again.
