@@ -306,6 +306,10 @@ void TstLocalService::scriptEndpoint_data()
     QTest::newRow("garbage") << QByteArray(R"({"kind":"garbage"})") << "failed" << QVariant();
     QTest::newRow("truncated") << QByteArray(R"({"kind":"truncated","value":{"APK_VER":"000100","APK_URL":"x"}})")
                                << "failed" << QVariant();
+    QTest::newRow("cut") << QByteArray(R"({"kind":"cut","value":{"APK_VER":"000100","APK_URL":"x"}})") << "failed"
+                         << QVariant();
+    QTest::newRow("late") << QByteArray(R"({"kind":"late","value":{"APK_VER":"000100"},"delayMs":100})") << "result"
+                          << QVariant(QVariantMap{{"APK_VER", "000100"}});
     QTest::newRow("empty") << QByteArray(R"({"kind":"empty"})") << "result" << QVariant::fromValue(nullptr);
     QTest::newRow("reply") << QByteArray(R"({"kind":"reply","value":{"APK_VER":"000100"}})") << "result"
                            << QVariant(QVariantMap{{"APK_VER", "000100"}});
