@@ -66,6 +66,8 @@ enum class Bad
     Never,      //!< no answer: the call's time limit ends it
     Cut,        //!< the connection closed halfway through the body
     Late,       //!< a good answer, after the time limit
+    Empty,      //!< a null result
+    Fault,      //!< the gateway's error instead of a result
     Recovers,   //!< the fault gone: the tap works
 };
 
@@ -127,6 +129,10 @@ const char *badName(Bad b)
         return "connection closed mid-body";
     case Bad::Late:
         return "answered after the time limit";
+    case Bad::Empty:
+        return "null result";
+    case Bad::Fault:
+        return "gateway error";
     case Bad::Recovers:
         return "the fault gone";
     }
@@ -385,6 +391,12 @@ Scripted step(Op op, Bad b)
         s.value = goodAnswer(op);
         s.delayMs = kTimeLimitMs + 400;
         break;
+    case Bad::Empty:
+        s.kind = Scripted::Empty;
+        break;
+    case Bad::Fault:
+        s.kind = Scripted::Fault;
+        break;
     case Bad::Recovers:
         break;
     }
@@ -461,7 +473,11 @@ QList<Bad> badsFor(const OpInfo &info)
         bads << Bad::NoKeys << Bad::WrongTypes;
     if (info.rows)
         bads << Bad::Mismatched;
-    bads << Bad::Status500 << Bad::NotAmf << Bad::Truncated << Bad::Never << Bad::Cut << Bad::Late << Bad::Recovers;
+    bads << Bad::Status500 << Bad::NotAmf << Bad::Truncated << Bad::Never << Bad::Cut << Bad::Late;
+    // The screens the visits' fault test leaves out: a null result and the gateway's error too.
+    if (!info.visit && info.op != Op::ChatLine)
+        bads << Bad::Empty << Bad::Fault;
+    bads << Bad::Recovers;
     return bads;
 }
 
