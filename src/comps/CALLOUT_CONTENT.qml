@@ -12,6 +12,8 @@ Popup {
 
     modal: true
     closePolicy: Popup.NoAutoClose
+    // The keyboard goes with the switcher: Tab and typing stay off the room behind it.
+    focus: true
     visible: callout.isOpen
     x: 0
     y: 0

@@ -20,6 +20,8 @@ ScreenFrame {
         id: page
         objectName: "PAGE"
         anchors.fill: parent
+        // The page has the keyboard as it shows: its keys scroll it with no tap first.
+        focus: true
         active: screen.controller.web.created
         visible: screen.controller.pageState === "shown"
         source: "qrc:/Nova/APP_HTML_PAGE.qml"

@@ -6,6 +6,7 @@ import QtWebEngine
 WebEngineView {
     id: view
     objectName: "WEB_VIEW"
+    focus: true
     property QtObject web: null
 
     // Every address the page moves to is heard (the page's "Location:" links among them); the

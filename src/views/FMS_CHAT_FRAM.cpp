@@ -407,6 +407,14 @@ void FMS_CHAT_FRAM::setKeepAwake(bool on)
         m_keepAwake->setOn(on);
 }
 
+bool FMS_CHAT_FRAM::backKey()
+{
+    if (!CALLOUT || !CALLOUT->isOpen())
+        return false;
+    CALLOUT->close();
+    return true;
+}
+
 void FMS_CHAT_FRAM::closeOverlays()
 {
     if (CALLOUT)

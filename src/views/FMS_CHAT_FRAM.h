@@ -73,6 +73,8 @@ public:
     explicit FMS_CHAT_FRAM(QObject *parent = nullptr);
     //! No back by key: leaving the room ends a visit that may be paid: only its own buttons leave it.
     bool backShown() const override { return false; }
+    //! Escape closes the host switcher as its close button does; the room itself stays.
+    bool backKey() override;
     ~FMS_CHAT_FRAM() override;
 
     // --- what the QML reads ----------------------------------------------------------------------

@@ -55,7 +55,7 @@ public:
     //! shows one and going back leaves nothing the user typed behind; otherwise nothing, since a
     //! key pressed by habit must not take away what the button would only take on purpose.
     //! Returns whether it went back.
-    bool backKey();
+    virtual bool backKey();
     //! Whether the screen shows its back button now.
     virtual bool backShown() const { return true; }
     //! Whether going back now drops text the user typed into the screen (emptied or refilled

@@ -13,14 +13,23 @@
 
 namespace {
 
+//! Whether the object is of that class or one derived from it, read from its meta-object alone.
+bool kindOf(const QObject *object, const char *className)
+{
+    for (const QMetaObject *m = object ? object->metaObject() : nullptr; m; m = m->superClass())
+        if (qstrcmp(m->className(), className) == 0)
+            return true;
+    return false;
+}
+
 bool isText(const QQuickItem *item)
 {
-    return item && (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"));
+    return item && (kindOf(item, "QQuickTextInput") || kindOf(item, "QQuickTextEdit"));
 }
 
 bool isPushButton(const QQuickItem *item)
 {
-    return item && item->inherits("QQuickAbstractButton") && !item->property("checkable").toBool();
+    return item && kindOf(item, "QQuickAbstractButton") && !item->property("checkable").toBool();
 }
 
 //! The control's accessible Press (or Toggle) action, where it is a control of ours that a tap
@@ -75,11 +84,11 @@ bool pressWithin(QQuickItem *root)
 //! focus from the list as the arrows move it).
 QQuickItem *listOf(QQuickItem *item)
 {
-    if (item && item->inherits("QQuickItemView"))
+    if (item && kindOf(item, "QQuickItemView"))
         return item;
     QQuickItem *content = item ? item->parentItem() : nullptr;
     QQuickItem *view = content ? content->parentItem() : nullptr;
-    if (view && view->inherits("QQuickItemView") && qvariant_cast<QQuickItem *>(view->property("currentItem")) == item)
+    if (view && kindOf(view, "QQuickItemView") && qvariant_cast<QQuickItem *>(view->property("currentItem")) == item)
         return view;
     return nullptr;
 }
@@ -87,7 +96,7 @@ QQuickItem *listOf(QQuickItem *item)
 QQuickItem *flickableOf(QQuickItem *item)
 {
     for (; item; item = item->parentItem())
-        if (item->inherits("QQuickFlickable"))
+        if (kindOf(item, "QQuickFlickable"))
             return item;
     return nullptr;
 }
@@ -182,7 +191,7 @@ bool DesktopKeys::enter(QKeyEvent *key)
         }
         return true;
     }
-    if (focused && !isText(focused) && !focused->inherits("QQuickAbstractButton") && space(key))
+    if (focused && !isText(focused) && !kindOf(focused, "QQuickAbstractButton") && space(key))
         return true;
     if (AlertDialog *dialog = topDialog()) {
         // The dialog is modal: Enter never reaches the screen behind it.
@@ -197,7 +206,7 @@ bool DesktopKeys::space(QKeyEvent *key)
 {
     QQuickItem *focused = window()->activeFocusItem();
     // Quick Controls take Space themselves, inputs type it.
-    if (!focused || isText(focused) || focused->inherits("QQuickAbstractButton"))
+    if (!focused || isText(focused) || kindOf(focused, "QQuickAbstractButton"))
         return false;
     if (QQuickItem *list = listOf(focused)) {
         // A list's row under the keyboard: as a tap on it.
@@ -218,7 +227,7 @@ bool DesktopKeys::tab(bool forward)
 {
     QQuickItem *focused = window()->activeFocusItem();
     // A multi-line input would keep Tab as a character, and the keyboard would never leave it.
-    if (!focused || !focused->inherits("QQuickTextEdit"))
+    if (!focused || !kindOf(focused, "QQuickTextEdit"))
         return false;
     QQuickItem *next = focused->nextItemInFocusChain(forward);
     if (next && next != focused)
@@ -275,7 +284,7 @@ bool DesktopKeys::step(bool down)
 {
     // A list walks its rows itself; a page of ours that holds the keyboard moves a line.
     QQuickItem *focused = window()->activeFocusItem();
-    if (!focused || !focused->inherits("QQuickFlickable") || focused->inherits("QQuickItemView"))
+    if (!focused || !kindOf(focused, "QQuickFlickable") || kindOf(focused, "QQuickItemView"))
         return false;
     const qreal originY = focused->property("originY").toReal();
     const qreal bottom = qMax(originY, originY + focused->property("contentHeight").toReal() - focused->height());

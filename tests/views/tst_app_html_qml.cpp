@@ -10,6 +10,7 @@
 
 #include <QTcpServer>
 #include <QTest>
+#include <QWheelEvent>
 
 using clientharness::Client;
 using namespace profiletest;
@@ -20,6 +21,7 @@ class TestAppHtmlQml : public QObject
 
 private Q_SLOTS:
     void buyPointsPageLoadsAndSurvivesANetworkLoss();
+    void pageScrollsByWheelAndKeys();
 };
 
 namespace {
@@ -29,6 +31,25 @@ bool runInPage(Client &c, const QString &script)
 {
     QQuickItem *view = item(c, QStringLiteral("WEB_VIEW"));
     return view && QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, script));
+}
+
+//! How far the page is scrolled, read through its title.
+int pageScroll(Client &c)
+{
+    QQuickItem *view = item(c, QStringLiteral("WEB_VIEW"));
+    if (!view || !runInPage(c, QStringLiteral("document.title = 'Y' + Math.round(window.scrollY);")))
+        return -1;
+    int y = -1;
+    QTest::qWaitFor(
+        [&] {
+            const QString t = view->property("title").toString();
+            if (!t.startsWith(u'Y'))
+                return false;
+            y = t.mid(1).toInt();
+            return true;
+        },
+        5000);
+    return y;
 }
 
 } // namespace
@@ -106,6 +127,45 @@ void TestAppHtmlQml::buyPointsPageLoadsAndSurvivesANetworkLoss()
     web::SystemBrowser::setOpenerForTest({});
     // Qt WebEngine 6.4 registers a few of its value types in a way its own QML engine warns about,
     // and finds no GPU under offscreen; neither is about the client.
+    catcher.warnings.removeIf([](const QString &w) {
+        return w.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible")) ||
+               w.contains(QLatin1String("No suitable graphics backend found"));
+    });
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestAppHtmlQml::pageScrollsByWheelAndKeys()
+{
+    clientharness::WarningCatcher catcher;
+    Client c(options(true));
+    QVERIFY(settled(c));
+    Model::setValue(Model::CON_271, QVariantList{c.home()->payAddress(), QStringLiteral("購買點數")});
+    QVERIFY2(c.waitFor(QStringLiteral("購買點數"), 20000, QAccessible::Heading),
+             qPrintable(c.shownNames().join(u", ")));
+    QQuickItem *view = item(c, QStringLiteral("WEB_VIEW"));
+    QVERIFY(view);
+    // A page longer than the window.
+    QVERIFY(runInPage(c, QStringLiteral("var d = document.createElement('div'); d.style.height = '5000px';"
+                                        "document.body.appendChild(d);")));
+    QTRY_COMPARE(pageScroll(c), 0);
+    // The page has the keyboard as it shows: Page Down and Home scroll it with no tap first.
+    QQuickItem *focused = c.window()->activeFocusItem();
+    QVERIFY2(focused && (focused == view || view->isAncestorOf(focused)),
+             qPrintable(focused ? focused->objectName() : QStringLiteral("none")));
+    QTest::keyClick(c.window(), Qt::Key_PageDown);
+    QTRY_VERIFY_WITH_TIMEOUT(pageScroll(c) > 100, 5000);
+    QTest::keyClick(c.window(), Qt::Key_Home);
+    QTRY_COMPARE_WITH_TIMEOUT(pageScroll(c), 0, 5000);
+    // The wheel over the page scrolls it.
+    const QPointF at = view->mapToScene(QPointF(view->width() / 2, view->height() / 2));
+    QWheelEvent wheel(at, c.window()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -360), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(c.window(), &wheel);
+    QTRY_VERIFY_WITH_TIMEOUT(pageScroll(c) > 100, 5000);
+    shoot(c, QStringLiteral("APP_HTML"), QStringLiteral("scrolled"));
+    // Escape is the page's back button.
+    QTest::keyClick(c.window(), Qt::Key_Escape);
+    QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
     catcher.warnings.removeIf([](const QString &w) {
         return w.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible")) ||
                w.contains(QLatin1String("No suitable graphics backend found"));

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void typingKeepsTheChatInView();
     void wheelHoldsTheLogStill();
     void scrollBarHoldsTheLogStill();
+    void escapeClosesTheSwitcherOnly();
 
 private:
     FMS_CHAT_FRAM *room() const { return m_client->home()->FMS_CHAT_screen(); }
@@ -208,6 +209,39 @@ void TestFmsChatDesktopQml::scrollBarHoldsTheLogStill()
     QTRY_VERIFY_WITH_TIMEOUT(!log->scrollPending(), 3000);
     Client::settle(100);
     QVERIFY2(qAbs(logY() - held) < 1, qPrintable(QString::number(logY()) + u" against " + QString::number(held)));
+}
+
+void TestFmsChatDesktopQml::escapeClosesTheSwitcherOnly()
+{
+    Client &c = *m_client;
+    // The switcher is a member's.
+    Model::setValue(Model::CON_132, QVariantList{QStringLiteral("demo"), QStringLiteral("demo1234")});
+    QTRY_COMPARE(Model::USER->LTYPE, QStringLiteral("UU"));
+    QTRY_COMPARE(REMOTING::callsInFlight(), 0);
+    enterAndJoin();
+    QQuickItem *open = findVisibleItem(c.window()->contentItem(), QStringLiteral("BTN_FAV"));
+    QVERIFY(open);
+    QTest::mouseClick(c.window(), Qt::LeftButton, Qt::NoModifier,
+                      open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint());
+    QTRY_VERIFY(room()->callout()->isOpen());
+    Client::settle(100);
+    // The switcher holds the keyboard: Tab walks its own controls, typing reaches no room input.
+    QQuickItem *say = findVisibleItem(c.window()->contentItem(), QStringLiteral("SAY"));
+    QVERIFY(say);
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(c.window(), Qt::Key_Tab);
+        QVERIFY(!say->hasActiveFocus());
+    }
+    QTest::keyClick(c.window(), 'q');
+    QCOMPARE(room()->sayText(), QString());
+    // Escape is its close button; a second one leaves the room where it is.
+    QTest::keyClick(c.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!room()->callout()->isOpen());
+    QTest::keyClick(c.window(), Qt::Key_Escape);
+    QTest::keyClick(c.window(), Qt::Key_Left, Qt::AltModifier);
+    Client::settle(100);
+    QCOMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
+    QVERIFY(c.find(QStringLiteral("一對多"), QAccessible::Button));
 }
 
 QTEST_MAIN(TestFmsChatDesktopQml)
