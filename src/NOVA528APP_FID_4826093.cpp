@@ -37,6 +37,10 @@ void NOVA528APP_FID_4826093::prepareGraphics()
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // Without it Qt WebEngine on Linux shows a screen reader an empty document: the terms and the
+    // guide could not be read. The engine builds a page's tree only while a reader is active.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
 }
 
 void NOVA528APP_FID_4826093::setServiceForTest(const QString &web, const QString &photo, const QString &probe)

@@ -36,7 +36,8 @@ public:
 
     //! What the window's graphics must be before the QGuiApplication exists: the in-app web page's
     //! engine shares the window's OpenGL context. The engine itself is loaded with the first page,
-    //! not linked in, so a start that opens no page pays nothing for it.
+    //! not linked in, so a start that opens no page pays nothing for it. On Linux the engine is also
+    //! told here to hand a page's content to a screen reader.
     static void prepareGraphics();
 
     //! Points a test's client at a local service on a free port: web and gateway host, photo host

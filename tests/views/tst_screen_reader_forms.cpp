@@ -314,6 +314,9 @@ void TestScreenReaderForms::registrationThenNameAndSex()
     ATSPI_SHOWN(at, QStringLiteral("服務條款"), Heading);
     QTRY_COMPARE_WITH_TIMEOUT(c.home()->APP_HTML_screen()->pageState(), QStringLiteral("shown"), 20000);
     c.screenshot(QStringLiteral("reader_terms"));
+    // The page itself is read: its document by its title, and its text.
+    ATSPI_SHOWN(at, QStringLiteral("服務條款"), QStringLiteral("document web"));
+    ATSPI_SHOWN(at, QStringLiteral("使用本服務即表示您同意遵守本條款。"), Label);
     PRESS(at, QStringLiteral("返回"));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("UID_REG1"));
     ATSPI_SHOWN(at, QStringLiteral("同意服務條款"), CheckBox);
