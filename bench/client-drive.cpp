@@ -150,6 +150,11 @@ private:
             // A frame swapped after the picture reached the sink; it counts once the window's pixels
             // show it, else the next one is waited for.
             const qint64 swap = m_swapNs;
+            if (!m_backgroundRead) {
+                const QImage img = m_picture.toImage();
+                m_background = img.isNull() ? 0 : img.pixel(4, 4);
+                m_backgroundRead = true;
+            }
             const QImage grab = m_window->grabWindow();
             if (QQuickItem *video = findItem(m_window->contentItem(), QStringLiteral("VIDEO1"))) {
                 const QRectF r = video->mapRectToScene(QRectF(0, 0, video->width(), video->height()));
@@ -227,8 +232,10 @@ private:
                 if (!f.isValid() || m_armed || m_step != Room)
                     return;
                 note("decoded", nowNs());
-                const QImage img = f.toImage();
-                m_background = img.isNull() ? 0 : img.pixel(4, 4);
+                // Its colour is read once a frame has swapped: the first conversion to an image
+                // sets up a renderer of its own, the driver's work and not the client's.
+                m_picture = f;
+                m_backgroundRead = false;
                 m_armed = true;
                 if (m_window)
                     m_window->update();
@@ -296,6 +303,8 @@ private:
     int m_lastFrames = 0;
     std::atomic<int> m_frames{0};
     QSet<QByteArray> m_noted;
+    QVideoFrame m_picture;
+    bool m_backgroundRead = false;
     QRgb m_background = 0;
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_synced{false};

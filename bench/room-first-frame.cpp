@@ -62,6 +62,8 @@ struct FrameWatch
     //! The first swap after the room was entered, picture or not.
     std::atomic<bool> entering{false};
     std::atomic<qint64> firstSwapNs{0};
+    //! Frames swapped since the start.
+    std::atomic<int> frames{0};
 
     void reset()
     {
@@ -98,6 +100,7 @@ public:
         QObject::connect(
             w, &QQuickWindow::frameSwapped, w,
             [this] {
+                ++m_watch.frames;
                 qint64 none = 0;
                 if (m_watch.entering)
                     m_watch.firstSwapNs.compare_exchange_strong(none, nowNs());
@@ -147,6 +150,8 @@ public:
         m_seen.clear();
         QMetaObject::Connection frames;
         QRgb background = 0;
+        QVideoFrame picture;
+        bool backgroundRead = false;
         ClientRun run;
         m_t0 = nowNs();
         if (!m_client.click(m_hostName, QAccessible::Button))
@@ -155,6 +160,25 @@ public:
             std::fprintf(stderr, "room-first-frame: no host actions after the row's tap\n");
             return std::nullopt;
         }
+        // Tapped where a frame has drawn it, as a finger would: a dialog made before may show its
+        // controls before its layout for this host is done.
+        if (!spin(
+                [&] {
+                    QAccessibleInterface *button = m_client.find(QStringLiteral("視訊聊天"), QAccessible::Button);
+                    const QRect at = button ? button->rect() : QRect();
+                    const int frames = m_watch.frames;
+                    if (at != m_lastRect || !at.isValid()) {
+                        m_lastRect = at;
+                        m_lastFrames = frames;
+                        return false;
+                    }
+                    return frames > m_lastFrames;
+                },
+                5000)) {
+            std::fprintf(stderr, "room-first-frame: the host actions were never drawn\n");
+            return std::nullopt;
+        }
+        m_lastRect = QRect();
         const qint64 t1 = nowNs();
         m_steps.emplace_back(QStringLiteral("(tap 視訊聊天)"), ms(t1 - m_t0));
         if (!m_client.click(QStringLiteral("視訊聊天"), QAccessible::Button))
@@ -170,8 +194,9 @@ public:
             if (!f.isValid() || m_watch.armed)
                 return;
             m_steps.emplace_back(QStringLiteral("(first picture decoded)"), ms(nowNs() - m_t0));
-            const QImage img = f.toImage();
-            background = img.isNull() ? 0 : img.pixel(4, 4);
+            // Its colour is read once a frame has swapped: the first conversion to an image sets up
+            // a renderer of its own, the benchmark's work and not the client's.
+            picture = f;
             m_watch.armed = true;
         });
         if (sink->videoFrame().isValid())
@@ -184,6 +209,11 @@ public:
                 const qint64 swap = m_watch.swapNs;
                 if (!swap)
                     return false;
+                if (!backgroundRead) {
+                    const QImage img = picture.toImage();
+                    background = img.isNull() ? 0 : img.pixel(4, 4);
+                    backgroundRead = true;
+                }
                 const QImage grab = m_client.window()->grabWindow();
                 if (showsPicture(itemPixels(m_client.window(), grab, QStringLiteral("VIDEO1")), background)) {
                     shown = swap;
@@ -232,6 +262,8 @@ private:
     QSet<QString> m_seen;
     std::vector<std::pair<QString, double>> m_steps;
     QImage m_lastGrab;
+    QRect m_lastRect;
+    int m_lastFrames = 0;
 };
 
 void printSteps(const ClientRun &r)
