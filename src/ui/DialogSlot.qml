@@ -7,9 +7,24 @@ Loader {
     property string file
     //! The dialog's controller (of the facade); the pop-up binds to it itself.
     property QtObject controller: null
+    //! Once true, the pop-up is made ahead of its first opening, closed, a piece at a time while
+    //! the window is idle; opening it before it is done finishes it at once.
+    property bool ahead: false
     readonly property bool wanted: controller !== null && controller.isOpen
 
     active: false
-    onWantedChanged: if (wanted && !active) { source = "qrc:/Nova/" + file + ".qml"; active = true }
-    Component.onCompleted: if (wanted && !active) { source = "qrc:/Nova/" + file + ".qml"; active = true }
+    onWantedChanged: load()
+    onAheadChanged: load()
+    Component.onCompleted: load()
+
+    function load() {
+        if (active) {
+            if (wanted)
+                asynchronous = false
+        } else if (wanted || ahead) {
+            asynchronous = !wanted
+            source = "qrc:/Nova/" + file + ".qml"
+            active = true
+        }
+    }
 }

@@ -50,7 +50,7 @@ ApplicationWindow {
         DialogSlot { file: "MobileLoading"; controller: Dialogs.ML }
         DialogSlot { file: "ALERT1_MSG"; controller: Dialogs.ALERT1 }
         DialogSlot { file: "ALERT2_MSG"; controller: Dialogs.ALERT2 }
-        DialogSlot { file: "ALERT4_MSG"; controller: Dialogs.ALERT4 }
+        DialogSlot { file: "ALERT4_MSG"; controller: Dialogs.ALERT4; ahead: Home.roomAhead }
         DialogSlot { file: "ALERT_OPTION_MSG"; controller: Dialogs.ALERT_OPTION }
         DialogSlot { file: "ALERT_GIFT_CONFORM_MSG"; controller: Dialogs.ALERT_GIFT_CONFORM }
         DialogSlot { file: "ALERT_PAY_MSG"; controller: Dialogs.ALERT_PAY }

@@ -29,7 +29,10 @@ Loader {
 
     function load() {
         if (active) {
-            if (wanted && status === Loader.Loading) {
+            if (wanted && status === Loader.Loading && progress >= 1) {
+                // The file is compiled and the screen half made: the rest is made at once.
+                asynchronous = false
+            } else if (wanted && status === Loader.Loading) {
                 // Turning a background load synchronous midway loses the screen's controller
                 // while its file is still compiling; it is made again here, at once.
                 active = false

@@ -330,7 +330,9 @@ ScreenFrame {
                     Accessible.name: text
                 }
             }
-            // The self-preview group VIDEO_GROUP.
+            // The self-preview group VIDEO_GROUP. Its two video items are made on its first showing:
+            // each sets up graphics of its own as it enters the window, and the room is made ahead
+            // of its first visit with the host's video alone.
             Item {
                 id: previewGroup
                 objectName: "VIDEO_GROUP"
@@ -341,23 +343,31 @@ ScreenFrame {
                 height: 120
                 visible: width > 0
                 clip: true
-                VideoOutput {
-                    id: previewA
-                    objectName: "VIDEO_A"
-                    width: 120
-                    height: 90
-                    visible: screen.controller.previewAVisible
-                    transform: Matrix4x4 { matrix: screen.controller.previewA.matrix }
-                    Binding { target: screen.controller.previewA; property: "videoSink"; value: previewA.videoSink }
-                }
-                VideoOutput {
-                    id: previewB
-                    objectName: "VIDEO_B"
-                    width: 120
-                    height: 90
-                    visible: screen.controller.previewBVisible
-                    transform: Matrix4x4 { matrix: screen.controller.previewB.matrix }
-                    Binding { target: screen.controller.previewB; property: "videoSink"; value: previewB.videoSink }
+                onVisibleChanged: if (visible) previews.active = true
+                Component.onCompleted: if (visible) previews.active = true
+                Loader {
+                    id: previews
+                    active: false
+                    sourceComponent: Item {
+                        VideoOutput {
+                            id: previewA
+                            objectName: "VIDEO_A"
+                            width: 120
+                            height: 90
+                            visible: screen.controller.previewAVisible
+                            transform: Matrix4x4 { matrix: screen.controller.previewA.matrix }
+                            Binding { target: screen.controller.previewA; property: "videoSink"; value: previewA.videoSink }
+                        }
+                        VideoOutput {
+                            id: previewB
+                            objectName: "VIDEO_B"
+                            width: 120
+                            height: 90
+                            visible: screen.controller.previewBVisible
+                            transform: Matrix4x4 { matrix: screen.controller.previewB.matrix }
+                            Binding { target: screen.controller.previewB; property: "videoSink"; value: previewB.videoSink }
+                        }
+                    }
                 }
             }
             Row {

@@ -126,7 +126,23 @@ void TestHomeQml::theHostListMakesTheRoomScreenAheadHidden()
     QVERIFY(!room->isVisible());
     QVERIFY2(!c.find(QStringLiteral("主持人列表"), QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    // The host actions a row's tap opens are made too, closed and unheard.
+    QObject *actions = nullptr;
+    QTRY_VERIFY((actions = c.window()->findChild<QObject *>(QStringLiteral("ALERT4_MSG"))));
+    QVERIFY(!actions->property("visible").toBool());
+    QVERIFY2(!c.find(QStringLiteral("視訊聊天"), QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
     c.screenshot(QStringLiteral("FMS_FRAM_room_made_ahead_320x480"));
+    // The dialog made ahead serves the first tap on a row, for that row's host, and closes again.
+    QVERIFY2(c.waitFor(QStringLiteral("小雨"), 5000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
+    QVERIFY(c.click(QStringLiteral("小雨"), QAccessible::Button));
+    QVERIFY2(c.waitFor(QStringLiteral("視訊聊天"), 5000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
+    QVERIFY(actions->property("visible").toBool());
+    QCOMPARE(Model::PUT_DATA, QStringLiteral("a1001"));
+    Client::settle();
+    QVERIFY(c.click(QStringLiteral("關閉"), QAccessible::Button));
+    QTRY_VERIFY(!actions->property("visible").toBool());
+    QCOMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+    QVERIFY(!room->isVisible());
     QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
 }
 
