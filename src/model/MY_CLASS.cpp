@@ -4,6 +4,8 @@
 #include "model/Model.h"
 #include "model/UserModel.h"
 
+#include <limits>
+
 namespace {
 
 QList<PublishPtr> makeSlots(quint32 maxIndex, bool video, bool pay, bool payNu)
@@ -49,7 +51,20 @@ double MY_CLASS::RETURN_SEC()
 {
     if (s_clock)
         return s_clock();
-    return RETURN_SEC(QDateTime::currentDateTime());
+    // The local time of a whole second of UTC is worked out once: a reading costs a few
+    // microseconds, and a reload stamps, and the busy check ages, every host of a list that may
+    // hold 100k. Offsets from UTC are whole seconds and change only at the start of a second, so
+    // within one second of UTC the local date and time differ by the milliseconds alone, and the
+    // sum below is the very one RETURN_SEC(local) makes.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local double atSecond = 0;
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    const qint64 s = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    if (s != second) {
+        atSecond = RETURN_SEC(QDateTime::fromMSecsSinceEpoch(s * 1000, Qt::LocalTime));
+        second = s;
+    }
+    return atSecond + double(ms - s * 1000) / 1000.0;
 }
 
 void MY_CLASS::setClockForTest(std::function<double()> clock)

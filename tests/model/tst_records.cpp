@@ -40,6 +40,8 @@ private Q_SLOTS:
     void fmsResetKeepsWhatTheNextVisitNeeds();
     void returnSec_data();
     void returnSec();
+    void returnSecReadsTheDeviceClock_data();
+    void returnSecReadsTheDeviceClock();
 };
 
 void TstRecords::toNumber_data()
@@ -391,6 +393,51 @@ void TstRecords::returnSec()
     QFETCH(QDateTime, at);
     QFETCH(double, sec);
     QCOMPARE(MY_CLASS::RETURN_SEC(at), sec);
+}
+
+void TstRecords::returnSecReadsTheDeviceClock_data()
+{
+    // Whole hours, a half and three quarters off UTC: the milliseconds go on from the local time
+    // of the second they fall in.
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("Taipei") << QByteArray("Asia/Taipei");
+    QTest::newRow("St John's") << QByteArray("America/St_Johns");
+    QTest::newRow("Kathmandu") << QByteArray("Asia/Kathmandu");
+}
+
+void TstRecords::returnSecReadsTheDeviceClock()
+{
+    QFETCH(QByteArray, zone);
+    MY_CLASS::setClockForTest(nullptr);
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto local = [] { return MY_CLASS::RETURN_SEC(QDateTime::currentDateTime()); };
+    // Each reading lies between two of the local time made in full around it, from the turn of a
+    // second on (a zone changed within a second shows from the next).
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() / 1000;
+    while (QDateTime::currentMSecsSinceEpoch() / 1000 == start) {
+    }
+    const qint64 end = QDateTime::currentMSecsSinceEpoch() + 200;
+    int readings = 0;
+    while (QDateTime::currentMSecsSinceEpoch() < end) {
+        const double early = local();
+        const double read = MY_CLASS::RETURN_SEC();
+        const double late = local();
+        // A 30-day month's end or the year's end steps the clock; such a pair says nothing.
+        if (late - early > 1 || late < early)
+            continue;
+        QVERIFY2(early <= read && read <= late,
+                 qPrintable(
+                     QStringLiteral("%1 <= %2 <= %3").arg(early, 0, 'f', 3).arg(read, 0, 'f', 3).arg(late, 0, 'f', 3)));
+        ++readings;
+    }
+    QVERIFY(readings > 100);
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    tzset();
 }
 
 QTEST_GUILESS_MAIN(TstRecords)
