@@ -1,10 +1,12 @@
-// Loading, sorting and reloading the online host list, and firing a key heard by three listeners.
+// Loading, sorting and reloading the online host list, moving its busy hosts out, and firing a key
+// heard by three listeners.
 //   bench_core [--check] [google-benchmark options]
 // After the runs it prints how each host-list step grows from 10k to 100k hosts against N log N
-// (12.5 x); the reload's growth is the aim (at most 1.5 x N log N's), and with --check a miss ends
-// the program with status 1.
+// (12.5 x) or N (10 x); the reload's and the busy move's growths are the aims (at most 1.5 x their
+// curve's), and with --check a miss ends the program with status 1.
 #include "benchsupport.h"
 #include "model/HostLists.h"
+#include "model/MY_CLASS.h"
 #include "model/Model.h"
 
 #include <QCoreApplication>
@@ -107,6 +109,43 @@ void BM_ReloadSortedList(benchmark::State &state)
     run(state, Reload, Load | Sort | Reload);
 }
 
+// The move of fresh busy hosts after a load of n hosts in arrival order, every third of them busy,
+// so that the rows to take out lie apart from each other all through the list: the check alone is
+// timed. SortedBusy sorts the busy list by host state first, as the busy tab leaves it.
+void check(benchmark::State &state, bool sortedBusy)
+{
+    const int n = int(state.range(0));
+    QList<RoomPtr> rooms = hosts(n);
+    const qint32 now = qint32(MY_CLASS::RETURN_SEC());
+    for (int i = 0; i < n; ++i) {
+        rooms[i]->R4 = i % 3 == 0 ? QString::number(2 + i / 3 % 2) : QStringLiteral("1");
+        rooms[i]->LDATE = now;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Model::resetForTest();
+        if (sortedBusy)
+            Model::FMS_BUSY_DATA().sortBy(QStringLiteral("R4"), false);
+        Model::SET_FMS_LIST_DATA(rooms);
+        state.ResumeTiming();
+        Model::CHECK_FMS_LIST_DATA();
+        benchmark::DoNotOptimize(Model::FMS_LIST_DATA().length());
+    }
+    if (Model::FMS_BUSY_DATA().length() != (n + 2) / 3 || Model::FMS_LIST_DATA().length() != n - (n + 2) / 3)
+        bench::fail(state, "the busy hosts did not all move");
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_CheckAfterLoad(benchmark::State &state)
+{
+    check(state, false);
+}
+void BM_CheckIntoSortedBusyList(benchmark::State &state)
+{
+    check(state, true);
+}
+
 // 1k to 100k hosts. The fit is left to the library (a curve named in advance is always the one
 // reported), and is only the best of its curves; the growth itself is checked after the runs.
 void hostCounts(benchmark::internal::Benchmark *b)
@@ -120,6 +159,8 @@ BENCHMARK(BM_LoadOnly)->Apply(hostCounts);
 BENCHMARK(BM_SortOnly)->Apply(hostCounts);
 BENCHMARK(BM_LoadIntoSortedList)->Apply(hostCounts);
 BENCHMARK(BM_ReloadSortedList)->Apply(hostCounts);
+BENCHMARK(BM_CheckAfterLoad)->Apply(hostCounts);
+BENCHMARK(BM_CheckIntoSortedBusyList)->Apply(hostCounts);
 
 void BM_SetValueThreeListeners(benchmark::State &state)
 {
@@ -156,39 +197,64 @@ public:
     //! The median time of that benchmark at that argument, or a negative number when it did not run.
     double time(const std::string &function, const std::string &args) const
     {
+        const std::vector<double> v = sorted(function, args);
+        return v.empty() ? -1 : v[v.size() / 2];
+    }
+
+    //! Every run's time of that benchmark at that argument, shortest first.
+    std::vector<double> sorted(const std::string &function, const std::string &args) const
+    {
         const auto f = m_times.find(function);
         if (f == m_times.end())
-            return -1;
+            return {};
         const auto a = f->second.find(args);
-        if (a == f->second.end() || a->second.empty())
-            return -1;
+        if (a == f->second.end())
+            return {};
         std::vector<double> v = a->second;
         std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
+        return v;
     }
 
 private:
     std::map<std::string, std::map<std::string, std::vector<double>>> m_times;
 };
 
-//! Each host-list step's growth from 10k to 100k hosts next to N log N's; the reload's is the aim.
+//! Each host-list step's growth from 10k to 100k hosts next to N log N's; the reload's and the
+//! busy check's are aims. The check into an unsorted busy list is held to linear growth, the one
+//! into a sorted busy list, which sorts it once, to N log N.
 void reportGrowth(const TimesKept &times)
 {
     const double nlogn = (100000 * std::log(100000.0)) / (10000 * std::log(10000.0));
+    const double linear = 10;
     const double allowed = 1.5;
-    for (const char *name :
-         {"BM_LoadThenSort", "BM_LoadOnly", "BM_SortOnly", "BM_LoadIntoSortedList", "BM_ReloadSortedList"}) {
-        const double small = times.time(name, "10000"), large = times.time(name, "100000");
+    struct Step
+    {
+        const char *name;
+        bool isAim;
+        bool isLinear;
+    };
+    for (const Step &step :
+         {Step{"BM_LoadThenSort", false, false}, Step{"BM_LoadOnly", false, false}, Step{"BM_SortOnly", false, false},
+          Step{"BM_LoadIntoSortedList", false, false}, Step{"BM_ReloadSortedList", true, false},
+          Step{"BM_CheckAfterLoad", true, true}, Step{"BM_CheckIntoSortedBusyList", true, false}}) {
+        const double small = times.time(step.name, "10000"), large = times.time(step.name, "100000");
         if (small <= 0 || large <= 0)
             continue;
         const double growth = large / small;
-        const bool isAim = std::string(name) == "BM_ReloadSortedList";
-        const bool holds = growth <= allowed * nlogn;
-        if (isAim && !holds)
+        const double curve = step.isLinear ? linear : nlogn;
+        const bool holds = growth <= allowed * curve;
+        if (step.isAim && !holds)
             ++bench::missedAims();
-        std::printf("%-22s 10k -> 100k hosts: %.3f ms -> %.3f ms, %.1f x (N log N: %.1f x, ratio %.2f)%s\n", name,
-                    small * 1e3, large * 1e3, growth, nlogn, growth / nlogn,
-                    isAim ? (holds ? "; aim <= 1.5: holds" : "; aim <= 1.5: MISSED") : "");
+        std::printf("%-26s 10k -> 100k hosts: %.3f ms -> %.3f ms, %.1f x (%s: %.1f x, ratio %.2f)%s\n", step.name,
+                    small * 1e3, large * 1e3, growth, step.isLinear ? "N" : "N log N", curve, growth / curve,
+                    step.isAim ? (holds ? "; aim <= 1.5: holds" : "; aim <= 1.5: MISSED") : "");
+        // With repetitions, the spread of the runs behind each median.
+        for (const char *n : {"10000", "100000"}) {
+            const std::vector<double> v = times.sorted(step.name, n);
+            if (v.size() > 1)
+                std::printf("%-26s   %6s hosts, %zu runs: min %.3f ms, median %.3f ms, max %.3f ms\n", "", n, v.size(),
+                            v.front() * 1e3, v[v.size() / 2] * 1e3, v.back() * 1e3);
+        }
     }
 }
 

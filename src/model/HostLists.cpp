@@ -51,6 +51,14 @@ bool knownState(const RoomModel &room)
     return room.R4 == u"1" || room.R4 == u"2" || room.R4 == u"3";
 }
 
+// A host state's numeric value. Nearly all are one digit, read without the general conversion.
+double stateNumber(const QString &r4)
+{
+    if (r4.size() == 1 && r4.at(0) >= u'0' && r4.at(0) <= u'9')
+        return r4.at(0).unicode() - u'0';
+    return Convert::toNumber(QVariant(r4));
+}
+
 } // namespace
 
 void Model::SET_FMS_LIST_DATA(const RoomPtr &room)
@@ -68,17 +76,24 @@ void Model::SET_FMS_LIST_DATA(const QList<RoomPtr> &rooms)
 void Model::CHECK_FMS_LIST_DATA()
 {
     RoomList &online = FMS_LIST_DATA();
-    RoomList &busy = FMS_BUSY_DATA();
-    // Backwards, so the positions still to visit stay valid as rows leave.
+    // Walked from the last row to the first, so the busy list gets its hosts in that order. They
+    // go to it in one batch and leave the online list in one pass: a removal or a sorted insert
+    // each would shift the rest of the list once per host.
+    QList<RoomPtr> moved;
+    std::vector<int> rows;
+    const QList<RoomPtr> &all = online.rows();
     for (int i = online.length() - 1; i >= 0; --i) {
-        const RoomPtr room = online.at(i);
+        const RoomPtr &room = all.at(i);
         const double age = MY_CLASS::RETURN_SEC() - double(room->LDATE);
-        const double state = Convert::toNumber(QVariant(room->R4));
-        if (age <= 60 && state >= 2) {
-            busy.upsert(room);
-            online.removeAt(i);
+        if (age <= 60 && stateNumber(room->R4) >= 2) {
+            moved.append(room);
+            rows.push_back(i);
         }
     }
+    if (rows.empty())
+        return;
+    FMS_BUSY_DATA().upsertAll(moved);
+    online.removeRowsAt(rows);
 }
 
 void Model::SET_FMS_MY_DATA(const RoomPtr &room)

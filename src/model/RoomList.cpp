@@ -335,14 +335,14 @@ RoomList::RoomList(qint32 *position, QObject *parent) : QAbstractListModel(paren
 
 int RoomList::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : length();
 }
 
 QVariant RoomList::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() < 0 || index.row() >= length())
         return {};
-    const RoomPtr &r = m_rows.at(index.row());
+    const RoomPtr &r = m_rows.at(stored(index.row()));
     switch (role) {
     case AidRole:
         return r->AID;
@@ -395,9 +395,10 @@ QHash<int, QByteArray> RoomList::roleNames() const
 
 void RoomList::ensureIndex() const
 {
-    for (int i = m_validBelow; i < m_rows.size(); ++i)
-        m_pos[size_t(m_ids[size_t(i)])] = i;
-    m_validBelow = int(m_rows.size());
+    const int n = length();
+    for (int i = m_validBelow; i < n; ++i)
+        m_pos[size_t(m_ids[size_t(stored(i))])] = i;
+    m_validBelow = n;
 }
 
 void RoomList::touchIndexFrom(int i) const
@@ -540,6 +541,63 @@ void RoomList::removeAt(int i)
     touchIndexFrom(i);
     endRemoveRows();
     Q_EMIT countChanged();
+}
+
+int RoomList::removeRowsAt(const std::vector<int> &positions)
+{
+    const int n = int(m_rows.size());
+    std::vector<bool> drop(static_cast<size_t>(n));
+    int first = n;
+    int count = 0;
+    for (const int i : positions)
+        if (i >= 0 && i < n && !drop[size_t(i)]) {
+            drop[size_t(i)] = true;
+            first = std::min(first, i);
+            ++count;
+        }
+    if (count == 0)
+        return 0;
+    // The rows before the first one to go keep their places and their positions in the table.
+    const bool frontIndexed = m_validBelow >= first;
+    touchIndexFrom(first);
+    RoomPtr *rows = m_rows.data();
+    qint32 *ids = m_ids.data();
+    // A remove-if that keeps order: the rows kept move down once each, closing the gap the runs
+    // removed so far leave, and each run is told to the views with the list whole on both sides.
+    int kept = first;
+    for (int next = first; next < n;) {
+        int run = next;
+        for (; run < n && !drop[size_t(run)]; ++run, ++kept) {
+            rows[kept] = std::move(rows[run]);
+            ids[kept] = ids[run];
+            m_pos[size_t(ids[kept])] = kept;
+        }
+        if (run == n)
+            break;
+        int end = run;
+        while (end < n && drop[size_t(end)])
+            ++end;
+        m_gapAt = kept;
+        m_gapSize = run - kept;
+        beginRemoveRows({}, kept, kept + (end - run) - 1);
+        for (int k = run; k < end; ++k) {
+            freeId(ids[k]);
+            rows[k] = RoomPtr();
+        }
+        m_gapSize = end - kept;
+        // A lookup from a view's slot may have put every position right; the rows after the run
+        // have moved since.
+        touchIndexFrom(kept);
+        endRemoveRows();
+        next = end;
+    }
+    m_rows.resize(kept);
+    m_ids.resize(size_t(kept));
+    m_gapAt = 0;
+    m_gapSize = 0;
+    m_validBelow = frontIndexed ? kept : std::min(m_validBelow, first);
+    Q_EMIT countChanged();
+    return count;
 }
 
 void RoomList::clear()

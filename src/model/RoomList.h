@@ -53,8 +53,10 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int length() const { return int(m_rows.size()); }
-    RoomPtr at(int i) const { return m_rows.value(i); }
+    int length() const { return int(m_rows.size()) - m_gapSize; }
+    RoomPtr at(int i) const { return m_rows.value(stored(i)); }
+    //! Every row; not to be read from a slot of removeRowsAt()'s signals, where the list's storage
+    //! has a gap in it (everything else here sees the rows as a view must).
     const QList<RoomPtr> &rows() const { return m_rows; }
     Q_INVOKABLE QVariant get(int i) const { return QVariant::fromValue(at(i)); }
 
@@ -71,6 +73,11 @@ public:
     //! them in the order given. Null rooms are skipped. Returns how many rooms were stored.
     int upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(const RoomModel &)> &appendNew = {});
     void removeAt(int i);
+    //! Removes the rows at those positions (in any order; repeats and positions out of range are
+    //! left out), the others keeping their order, in one pass over the list. Views hear one removal
+    //! per run of neighbouring rows, from the first run to the last, and see the list as it is
+    //! between them. Returns how many rows went.
+    int removeRowsAt(const std::vector<int> &positions);
     void clear();
 
     //! Sorts by one of the list screens' kinds and keeps that order for later changes:
@@ -128,6 +135,8 @@ private:
     bool less(const Entry &a, const Entry &b) const;
     bool sameKey(const Entry &a, const Entry &b) const { return !less(a, b) && !less(b, a); }
     const Entry &entryAt(int row) const { return m_entries[size_t(m_ids[size_t(row)])]; }
+    //! Where the row at position i is stored: past the gap of a removal under way, if it lies beyond.
+    int stored(int i) const { return i < m_gapAt ? i : i + m_gapSize; }
     void setKind(Kind kind);
 
     int findId(const Entry &e) const;
@@ -164,6 +173,11 @@ private:
     mutable std::vector<qint32> m_pos;
     std::vector<qint32> m_freeIds;
     mutable int m_validBelow = 0;
+    // While removeRowsAt() tells its views of one run after another, the rows and ids from m_gapAt
+    // on are stored m_gapSize places further on: the rows kept so far have moved down, those after
+    // the run just removed not yet. Both are 0 at any other time.
+    int m_gapAt = 0;
+    int m_gapSize = 0;
     // AID -> id, open addressing with linear probing, at most half full.
     std::vector<Slot> m_table;
     qsizetype m_used = 0;

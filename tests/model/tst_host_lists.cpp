@@ -1,5 +1,6 @@
 // Host, gift and menu stores: upsert by AID, the state filter, the move of fresh busy rows, the
 // lookups, sorted placement and what the list models report to their views.
+#include "model/Convert.h"
 #include "model/HostLists.h"
 #include "model/MY_CLASS.h"
 #include "model/Model.h"
@@ -73,6 +74,10 @@ private Q_SLOTS:
     void reloadAsOneBatch();
     void listMatchesAPlainModel_data();
     void listMatchesAPlainModel();
+    void busyMoveMatchesAPlainModel_data();
+    void busyMoveMatchesAPlainModel();
+    void removalsMatchAPlainModel_data();
+    void removalsMatchAPlainModel();
     void giftsAreListedTwice();
     void guestMenuKeepsRowObject();
     void memberMenuReplacesRowObject();
@@ -676,6 +681,264 @@ void TstHostLists::listMatchesAPlainModel()
     }
     for (int i = 0; i < plain.rows.size(); ++i)
         QCOMPARE(list.indexOf(plain.rows.at(i)->AID), i);
+}
+
+namespace {
+
+// "AID:R4" words, fresh (stamped 10 s before the clock), or "AID:R4:old" stamped 100 s before it;
+// the name is the AID upper-cased, PAY5 the AID's length.
+QList<RoomPtr> stamped(const QString &spec)
+{
+    QList<RoomPtr> out;
+    for (const QString &word : spec.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList f = word.split(u':');
+        out << room(f.at(0), f.value(1), f.value(2) == u"old" ? 900 : 990, f.at(0).toUpper(), quint32(f.at(0).size()));
+    }
+    return out;
+}
+
+//! The busy move as the lists' own Part gives it, on plain lists: the online list walked from its
+//! last row to its first, each fresh busy host upserted into the busy list and then removed.
+//! Returns the positions removed, in the online list as it was.
+QList<int> plainBusyMove(PlainList &online, PlainList &busy, double now)
+{
+    QList<int> removed;
+    for (int i = int(online.rows.size()) - 1; i >= 0; --i) {
+        const RoomPtr r = online.rows.at(i);
+        if (now - double(r->LDATE) <= 60 && Convert::toNumber(QVariant(r->R4)) >= 2) {
+            busy.upsert(r, true);
+            online.rows.removeAt(i);
+            removed.prepend(i);
+        }
+    }
+    return removed;
+}
+
+//! How many runs of neighbouring positions an ascending list of positions makes.
+int runsOf(const QList<int> &positions)
+{
+    int runs = 0;
+    for (int k = 0; k < positions.size(); ++k)
+        if (k == 0 || positions.at(k) != positions.at(k - 1) + 1)
+            ++runs;
+    return runs;
+}
+
+} // namespace
+
+void TstHostLists::busyMoveMatchesAPlainModel_data()
+{
+    // The clock reads 1000. Sorts: "" none, else the kind, ascending.
+    QTest::addColumn<QString>("onlineSort");
+    QTest::addColumn<QString>("busySort");
+    QTest::addColumn<QString>("busyBefore");
+    QTest::addColumn<QString>("online");
+    QTest::newRow("no busy host") << ""
+                                  << ""
+                                  << ""
+                                  << "a:1 b:1 c:1";
+    QTest::newRow("an empty list") << ""
+                                   << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("every host busy") << ""
+                                     << ""
+                                     << ""
+                                     << "a:2 b:3 c:2 d:3";
+    QTest::newRow("one host, busy") << ""
+                                    << ""
+                                    << ""
+                                    << "a:3";
+    QTest::newRow("busy at the start") << ""
+                                       << ""
+                                       << ""
+                                       << "a:2 b:3 c:1 d:1";
+    QTest::newRow("busy at the end") << ""
+                                     << ""
+                                     << ""
+                                     << "a:1 b:1 c:2 d:3";
+    QTest::newRow("busy at both ends") << ""
+                                       << ""
+                                       << ""
+                                       << "a:2 b:1 c:1 d:3";
+    QTest::newRow("runs of busy hosts") << ""
+                                        << ""
+                                        << ""
+                                        << "a:2 b:2 c:1 d:3 e:3 f:3 g:1 h:2 i:1";
+    QTest::newRow("every other host") << ""
+                                      << ""
+                                      << ""
+                                      << "a:1 b:2 c:1 d:3 e:1 f:2";
+    QTest::newRow("stale, unknown and low states stay") << ""
+                                                        << ""
+                                                        << ""
+                                                        << "a:2:old b:x c: d:1 e:3 f:0 g:-3 h:3:old";
+    QTest::newRow("states read as numbers") << ""
+                                            << ""
+                                            << ""
+                                            << "a:10 b:02 c:2.5 d:1e1 e:0x2 f:1.5 g:+2";
+    QTest::newRow("a busy host not in the online list") << ""
+                                                        << ""
+                                                        << "z:3 b:2 y:2"
+                                                        << "a:1 b:3 c:2 d:1";
+    QTest::newRow("busy hosts moved again, replaced in place") << ""
+                                                               << ""
+                                                               << "c:2 a:3"
+                                                               << "a:2 b:1 c:3 d:2";
+    QTest::newRow("sorted online list") << "NAME"
+                                        << ""
+                                        << ""
+                                        << "e:3 a:1 d:2 b:2 c:1 f:3";
+    QTest::newRow("sorted busy list") << ""
+                                      << "AID"
+                                      << "b:3 d:2 f:2"
+                                      << "e:3 a:2 c:1 d:3 g:2";
+    QTest::newRow("both sorted by room mode") << "PAY5"
+                                              << "PAY5"
+                                              << "bb:2 ccc:3"
+                                              << "a:2 bb:3 ccc:1 dd:2 e:1 fff:3";
+}
+
+void TstHostLists::busyMoveMatchesAPlainModel()
+{
+    QFETCH(QString, onlineSort);
+    QFETCH(QString, busySort);
+    QFETCH(QString, busyBefore);
+    QFETCH(QString, online);
+    RoomList &onlineList = Model::FMS_LIST_DATA();
+    RoomList &busyList = Model::FMS_BUSY_DATA();
+    PlainList plainOnline, plainBusy;
+    for (const auto &[list, plain, kind] :
+         {std::tuple(&onlineList, &plainOnline, onlineSort), std::tuple(&busyList, &plainBusy, busySort)})
+        if (!kind.isEmpty()) {
+            list->sortBy(kind, true);
+            plain->kind = kind;
+        }
+    for (const RoomPtr &r : stamped(busyBefore)) {
+        busyList.upsert(r);
+        plainBusy.upsert(r, true);
+    }
+    // Straight into the list: a reload would drop the new hosts of states other than 1 to 3.
+    for (const RoomPtr &r : stamped(online)) {
+        onlineList.upsert(r);
+        plainOnline.upsert(r, true);
+    }
+    QCOMPARE(onlineList.rows(), plainOnline.rows);
+    const QList<RoomPtr> listed = plainOnline.rows;
+
+    QSignalSpy removed(&onlineList, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(&onlineList, &QAbstractItemModel::modelReset);
+    QSignalSpy counted(&onlineList, &RoomList::countChanged);
+    // What a view sees at each removal: every row kept where the list says it is.
+    connect(&onlineList, &QAbstractItemModel::rowsRemoved, this, [&onlineList] {
+        for (int i = 0; i < onlineList.rowCount(); ++i) {
+            const RoomPtr r = onlineList.data(onlineList.index(i), RoomList::RecordRole).value<RoomPtr>();
+            QVERIFY(r);
+            QCOMPARE(onlineList.at(i), r);
+            QCOMPARE(onlineList.indexOf(r->AID), i);
+        }
+        QCOMPARE(onlineList.length(), onlineList.rowCount());
+    });
+    Model::CHECK_FMS_LIST_DATA();
+    const QList<int> gone = plainBusyMove(plainOnline, plainBusy, 1000);
+    disconnect(&onlineList, &QAbstractItemModel::rowsRemoved, this, nullptr);
+
+    QCOMPARE(onlineList.rows(), plainOnline.rows);
+    QCOMPARE(busyList.rows(), plainBusy.rows);
+    for (RoomList *list : {&onlineList, &busyList})
+        for (int i = 0; i < list->length(); ++i)
+            QCOMPARE(list->indexOf(list->at(i)->AID), i);
+    for (const int i : gone)
+        QCOMPARE(onlineList.indexOf(listed.at(i)->AID), -1);
+    // One removal per run of neighbouring rows, each of its whole run, and no reset.
+    QCOMPARE(removed.count(), runsOf(gone));
+    int removedRows = 0;
+    for (const QList<QVariant> &signal : std::as_const(removed)) {
+        const int run = signal.at(2).toInt() - signal.at(1).toInt() + 1;
+        QVERIFY(run >= 1);
+        removedRows += run;
+    }
+    QCOMPARE(removedRows, int(gone.size()));
+    QCOMPARE(reset.count(), 0);
+    QCOMPARE(counted.count(), gone.isEmpty() ? 0 : 1);
+    // The list goes on as before: a host kept that comes again is found at its place.
+    for (int i = 0; i < plainOnline.rows.size(); ++i)
+        QCOMPARE(onlineList.upsert(plainOnline.rows.at(i)), i);
+    QCOMPARE(onlineList.rows(), plainOnline.rows);
+}
+
+void TstHostLists::removalsMatchAPlainModel_data()
+{
+    listMatchesAPlainModel_data();
+}
+
+void TstHostLists::removalsMatchAPlainModel()
+{
+    // Batches of removals among appends, reloads and sorts: positions in any order, repeated and
+    // out of range, few or most of the list's rows; the list checked against a plain one after
+    // each, and at each removal a view's look at every row.
+    QFETCH(quint32, seed);
+    QRandomGenerator rng(seed);
+    const QStringList kinds = {QStringLiteral("AID"), QStringLiteral("NAME"), QStringLiteral("R4"),
+                               QStringLiteral("PAY5")};
+    RoomList list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    PlainList plain;
+    int removals = 0;
+    connect(&list, &QAbstractItemModel::rowsRemoved, this, [&list, &removals] {
+        ++removals;
+        for (int i = 0; i < list.length(); ++i)
+            QCOMPARE(list.indexOf(list.at(i)->AID), i);
+    });
+    int next = 0;
+    for (int step = 0; step < 300; ++step) {
+        const quint32 what = rng.bounded(100u);
+        if (what < 40) {
+            QList<RoomPtr> reply;
+            const int n = int(rng.bounded(60u));
+            for (int i = 0; i < n; ++i) {
+                const bool known = !plain.rows.isEmpty() && rng.bounded(3u) == 0;
+                const QString aid =
+                    known ? plain.rows.at(int(rng.bounded(quint32(plain.rows.size()))))->AID : QString::number(next++);
+                reply << room(aid, QString::number(rng.bounded(4u)), 0, QString::number(rng.bounded(20u), 36),
+                              rng.bounded(3u));
+            }
+            list.upsertAll(reply);
+            plain.upsertAll(reply, false);
+        } else if (what < 85) {
+            const int n = int(plain.rows.size());
+            std::vector<int> positions;
+            const quint32 share = rng.bounded(4u); // none, a few, about half, nearly all
+            for (int i = 0; i < n; ++i)
+                if (share != 0 && rng.bounded(8u) < (share == 1 ? 1u : share == 2 ? 4u : 7u))
+                    positions.push_back(i);
+            std::shuffle(positions.begin(), positions.end(), rng);
+            if (!positions.empty())
+                positions.push_back(positions.front());
+            positions.push_back(-1);
+            positions.push_back(n);
+            QList<RoomPtr> kept;
+            for (int i = 0; i < n; ++i)
+                if (std::find(positions.begin(), positions.end(), i) == positions.end())
+                    kept << plain.rows.at(i);
+            QCOMPARE(list.removeRowsAt(positions), int(n - kept.size()));
+            plain.rows = kept;
+        } else {
+            const QString kind = kinds.at(int(rng.bounded(quint32(kinds.size()))));
+            const bool ascending = rng.bounded(2u) != 0;
+            list.sortBy(kind, ascending);
+            plain.kind = kind;
+            plain.ascending = ascending;
+            plain.sort();
+        }
+        QCOMPARE(list.rows(), plain.rows);
+        for (int k = 0; k < 5 && !plain.rows.isEmpty(); ++k) {
+            const QString aid = plain.rows.at(int(rng.bounded(quint32(plain.rows.size()))))->AID;
+            QCOMPARE(list.indexOf(aid), plain.find(aid));
+        }
+        QCOMPARE(list.indexOf(QString::number(next)), -1);
+    }
+    QVERIFY(removals > 50);
 }
 
 void TstHostLists::reloadAsOneBatch()
