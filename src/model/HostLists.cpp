@@ -51,6 +51,8 @@ bool knownState(const RoomModel &room)
     return room.R4 == u"1" || room.R4 == u"2" || room.R4 == u"3";
 }
 
+constexpr int kAhead = 8;
+
 // A host state's numeric value. Nearly all are one digit, read without the general conversion.
 double stateNumber(const QString &r4)
 {
@@ -83,6 +85,15 @@ void Model::CHECK_FMS_LIST_DATA()
     std::vector<int> rows;
     const QList<RoomPtr> &all = online.rows();
     for (int i = online.length() - 1; i >= 0; --i) {
+        // The records of a long list lie far beyond the caches: the memory is asked a few rows
+        // ahead for the fields read here, then for the state's text.
+        if (i >= 2 * kAhead) {
+            const RoomModel *r = all.at(i - 2 * kAhead).data();
+            __builtin_prefetch(&r->R4);
+            __builtin_prefetch(&r->LDATE);
+        }
+        if (i >= kAhead)
+            __builtin_prefetch(all.at(i - kAhead)->R4.constData());
         const RoomPtr &room = all.at(i);
         const double age = MY_CLASS::RETURN_SEC() - double(room->LDATE);
         if (age <= 60 && stateNumber(room->R4) >= 2) {

@@ -244,7 +244,7 @@ int RoomList::findId(const Entry &e) const
     if (m_table.empty())
         return -1;
     const size_t mask = m_table.size() - 1;
-    const quint32 tag = quint32(e.hash >> 32);
+    const quint32 tag = quint32(e.hash);
     for (size_t s = size_t(e.hash) & mask;; s = (s + 1) & mask) {
         const Slot &slot = m_table[s];
         if (slot.id < 0)
@@ -271,7 +271,7 @@ void RoomList::growTable(qsizetype entries)
     for (const Slot &slot : old) {
         if (slot.id < 0)
             continue;
-        size_t s = size_t(m_entries[size_t(slot.id)].hash) & mask;
+        size_t s = size_t(slot.tag) & mask;
         while (m_table[s].id >= 0)
             s = (s + 1) & mask;
         m_table[s] = slot;
@@ -285,7 +285,7 @@ void RoomList::insertId(quint64 hash, qint32 id)
     size_t s = size_t(hash) & mask;
     while (m_table[s].id >= 0)
         s = (s + 1) & mask;
-    m_table[s] = Slot{quint32(hash >> 32), id};
+    m_table[s] = Slot{quint32(hash), id};
     ++m_used;
 }
 
@@ -297,7 +297,7 @@ void RoomList::eraseId(qint32 id)
         hole = (hole + 1) & mask;
     // Shift back the entries after the hole that may sit there, so that no probe stops short of them.
     for (size_t j = (hole + 1) & mask; m_table[j].id >= 0; j = (j + 1) & mask) {
-        const size_t home = size_t(m_entries[size_t(m_table[j].id)].hash) & mask;
+        const size_t home = size_t(m_table[j].tag) & mask;
         if (((j - home) & mask) >= ((j - hole) & mask)) {
             m_table[hole] = m_table[j];
             hole = j;
@@ -653,7 +653,7 @@ int RoomList::upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(co
             continue;
         if (k + 2 * kAhead < n)
             prefetch(&m_table[size_t(in[size_t(k + 2 * kAhead)].hash) & mask]);
-        const quint32 tag = quint32(e.hash >> 32);
+        const quint32 tag = quint32(e.hash);
         for (size_t s = size_t(e.hash) & mask; m_table[s].id >= 0; s = (s + 1) & mask)
             if (m_table[s].tag == tag) {
                 guess[size_t(k)] = m_table[s].id;

@@ -121,7 +121,9 @@ private:
         quint64 hash;
         const RoomModel *record;
     };
-    //! One slot of the AID table: a part of the AID's hash and the entry's id, or -1 when free.
+    //! One slot of the AID table: the low half of the AID's hash, which gives the slot a probe for
+    //! it starts at (the table has fewer than 2^32 slots) and is compared before the entry is, and
+    //! the entry's id, or -1 when free. A removal and a growth then read the table alone.
     struct Slot
     {
         quint32 tag;
