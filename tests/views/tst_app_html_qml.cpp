@@ -40,7 +40,7 @@ int pageScroll(Client &c)
     if (!view || !runInPage(c, QStringLiteral("document.title = 'Y' + Math.round(window.scrollY);")))
         return -1;
     int y = -1;
-    QTest::qWaitFor(
+    const bool read = QTest::qWaitFor(
         [&] {
             const QString t = view->property("title").toString();
             if (!t.startsWith(u'Y'))
@@ -49,7 +49,7 @@ int pageScroll(Client &c)
             return true;
         },
         5000);
-    return y;
+    return read ? y : -1;
 }
 
 } // namespace

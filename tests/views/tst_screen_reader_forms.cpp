@@ -646,7 +646,9 @@ void TestScreenReaderForms::theWaitIsADialogThatCanBeCancelled()
     Model::setValue(Model::CON_131);
     FILL(at, c, QStringLiteral("帳號"), Text, QStringLiteral("demo"));
     FILL(at, c, QStringLiteral("密碼"), Password, QStringLiteral("demo1234"));
-    c.service->scriptNext({localservice::Scripted::Stall});
+    localservice::Scripted stall;
+    stall.kind = localservice::Scripted::Stall;
+    c.service->scriptNext(stall);
     PRESS(at, QStringLiteral("登入"));
     const QString wait = QStringLiteral("資料載入中請稍後..");
     ATSPI_SHOWN(at, wait, Dialog);
