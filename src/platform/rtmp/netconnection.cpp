@@ -342,21 +342,20 @@ void NetConnection::Private::onReceiveEnded(const QString &readError)
 {
     if (state != State::Connecting && state != State::Connected)
         return;
-    bool partial = false;
-    {
-        std::lock_guard lock(chunksMutex);
-        partial = chunks.hasPartialMessage();
-    }
-    QString why;
-    if (partial)
-        why = QStringLiteral("the connection ended in the middle of a message");
-    else if (state == State::Connected)
+    QString why = cutMessageReason();
+    if (why.isEmpty() && state == State::Connected)
         why = readError;
     // The log says what the socket would have said had it read the end itself.
     const QString logged = !readError.isEmpty() ? readError
                                                 : QCoreApplication::translate("QNativeSocketEngine",
                                                                               "The remote host closed the connection");
     shutdown(why, why.isEmpty() ? logged : QString());
+}
+
+QString NetConnection::Private::cutMessageReason()
+{
+    std::lock_guard lock(chunksMutex);
+    return chunks.hasPartialMessage() ? QStringLiteral("the connection ended in the middle of a message") : QString();
 }
 
 void NetConnection::Private::onSocketGone()
@@ -376,16 +375,9 @@ void NetConnection::Private::onSocketGone()
         if (!handleReceived(std::move(batch)) || !guard || gen != generation || !socket)
             return;
     }
-    bool partial = false;
-    {
-        std::lock_guard lock(chunksMutex);
-        partial = chunks.hasPartialMessage();
-    }
-    QString why;
-    if (partial)
-        why = QStringLiteral("the connection ended in the middle of a message");
-    else if (state == State::Connected && socket->error() != QAbstractSocket::RemoteHostClosedError &&
-             socket->error() != QAbstractSocket::UnknownSocketError)
+    QString why = cutMessageReason();
+    if (why.isEmpty() && state == State::Connected && socket->error() != QAbstractSocket::RemoteHostClosedError &&
+        socket->error() != QAbstractSocket::UnknownSocketError)
         why = socket->errorString();
     shutdown(why);
 }

@@ -47,6 +47,9 @@ struct NetConnection::Private
     //! The receiver saw the end of the stream; readError: why a read failed, if one did.
     void onReceiveEnded(const QString &readError);
     void onSocketGone();
+    //! The end of the stream came in the middle of a message: why the connection failed, or
+    //! empty when it ended between messages.
+    QString cutMessageReason();
     //! Stops the receiver's thread; before the socket is closed, which it reads.
     void stopReceiving();
     void onTimeout();
