@@ -1216,6 +1216,11 @@ void FMS_CHAT_FRAM::SET_CURRENTSTATE(const QString &state, const QString &t)
         } else if (mode == 4) {
             s = QStringLiteral("DEFAULT_4");
             buttons = 4;
+        } else if (m_buttonCount != 5) {
+            // The other modes show five buttons in the widths the last mode left. Widths shared
+            // among four (or the layout's own) would push the last button off the screen or
+            // leave a gap: the row is fitted to five, as modes 0 and 3 fit it.
+            buttons = 5;
         }
         if (buttons) {
             m_buttonCount = buttons;
