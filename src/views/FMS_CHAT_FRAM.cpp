@@ -637,6 +637,9 @@ const QHash<QString, FMS_CHAT_FRAM::PayArm> &FMS_CHAT_FRAM::payTable()
         auto guest = [](R *r, const QString &s) {
             Model::PUT = QStringLiteral("FMS_CHAT_FRAM");
             Model::PUT_DATA = r->FMS_DATA->AID;
+            // Refused like a short balance: nothing went to the server, so the room waits for
+            // nothing once the prompt is gone.
+            r->SET_CURRENTSTATE(QStringLiteral("DEFAULT"));
             Comp::ALERT2_MSG_OPEN(r, s);
         };
         auto lineTop = [](R *r, const QString &s) {

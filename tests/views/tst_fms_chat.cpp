@@ -431,8 +431,9 @@ void TestFmsChat::payTable_data()
     row("MSG_PAY_105", {}, "INIT", "", keep, "ov", "notice:系統尚未連線不可以啟動[一對一]");
     row("MSG_PAY_106", {}, "INIT", "", keep, "ov", "notice:系統尚未連線不可以啟動[一對多]");
     row("MSG_PAY_107", {}, "INIT", "", keep, "ov", "notice:系統尚未連線不可以啟動[一對一]");
-    row("MSG_PAY_110", {}, s, "", keep, "ov", "members:請先登入才能使用[一對多]");
-    row("MSG_PAY_111", {}, s, "", keep, "ov", "members:請先登入才能使用[一對一]");
+    // A guest's request is refused as a short balance is: nothing is left waiting.
+    row("MSG_PAY_110", {}, "DEFAULT", "", keep, "ov", "members:請先登入才能使用[一對多]");
+    row("MSG_PAY_111", {}, "DEFAULT", "", keep, "ov", "members:請先登入才能使用[一對一]");
     row("MSG_PAY_120", {}, s, "會員正在登入系統中..", keep, "ov", "", "會員正在登入系統中..");
     row("MSG_PAY_121", QStringLiteral("Host"), "INIT", "等候主持人 Host 回應", keep, "ov", "", "等候主持人 Host 回應");
     row("MSG_PAY_122", {}, s, "會員登入完成", keep, "ov", "");

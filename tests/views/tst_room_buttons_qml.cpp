@@ -1,8 +1,11 @@
 // The room's button row through the real window, room after room in one run: every button the
 // room mode offers lies inside the window and the row fills its width, whatever mode the last
-// room had; the options button at its end is reached by a tap.
+// room had; the options button at its end is reached by a tap. And a guest's paid request
+// refused for want of a log-in gives the row back, with nothing left waiting.
 #include "comps/ALERT2_MSG.h"
 #include "comps/ALERT_OPTION_MSG.h"
+#include "comps/ALERT_PAY2_CONFORM_MSG.h"
+#include "comps/ALERT_PAY3_CONFORM_MSG.h"
 #include "roomjourney.h"
 
 #include <QRegularExpression>
@@ -53,6 +56,8 @@ private Q_SLOTS:
     void cleanup();
     void theRowFitsRoomAfterRoom_data();
     void theRowFitsRoomAfterRoom();
+    void aGuestRefusedGetsTheRowBack_data();
+    void aGuestRefusedGetsTheRowBack();
 
 private:
     //! The row of the room shown now: its buttons inside the window, side by side at one width,
@@ -167,6 +172,60 @@ void TestRoomButtonsQml::theRowFitsRoomAfterRoom()
         }
         QVERIFY(m_journey.room()->isOpen());
     }
+}
+
+void TestRoomButtonsQml::aGuestRefusedGetsTheRowBack_data()
+{
+    QTest::addColumn<QString>("aid");
+    QTest::addColumn<QString>("mode"); //!< the button pressed: 一對多 or 一對一
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("one-to-many, mode 1") << "a1002"
+                                         << "一對多"
+                                         << "請先登入才能使用[一對多]";
+    QTest::newRow("one-to-one, mode 1") << "a1002"
+                                        << "一對一"
+                                        << "請先登入才能使用[一對一]";
+    QTest::newRow("one-to-many, free video") << "a1004"
+                                             << "一對多"
+                                             << "請先登入才能使用[一對多]";
+}
+
+void TestRoomButtonsQml::aGuestRefusedGetsTheRowBack()
+{
+    QFETCH(QString, aid);
+    QFETCH(QString, mode);
+    QFETCH(QString, prompt);
+    m_journey.start(false);
+    if (QTest::currentTestFailed())
+        return;
+    Client &c = *m_journey.client;
+    const Seeded host = kHosts.value(aid);
+    m_journey.enterFromList(host.name, aid);
+    if (QTest::currentTestFailed())
+        return;
+    const QString shownState = m_journey.room()->state();
+    const QString stop = u"停止" + mode;
+
+    // The price confirmation, then its start: the room waits, then hears the guest refused.
+    QVERIFY2(m_journey.tap(mode), qPrintable(m_journey.shown()));
+    QTRY_VERIFY(mode == u"一對多" ? Comp::ALERT_PAY2_CONFORM()->isOpen() : Comp::ALERT_PAY3_CONFORM()->isOpen());
+    QVERIFY2(c.find(stop, QAccessible::Button), qPrintable(m_journey.shown()));
+    QVERIFY2(m_journey.tap(QStringLiteral("確定開始")), qPrintable(m_journey.shown()));
+    QVERIFY2(c.waitFor(prompt), qPrintable(m_journey.shown()));
+    QVERIFY(Comp::ALERT2()->isOpen());
+    // The way back into this room after a log-in.
+    QCOMPARE(Model::PUT, QStringLiteral("FMS_CHAT_FRAM"));
+    QCOMPARE(Model::PUT_DATA, aid);
+    c.screenshot(u"room_guest_refused_prompt_" + aid + u'_' + QString::number(mode == u"一對多" ? 2 : 3));
+
+    // The prompt dismissed: the room is as it was before the request, with nothing to wait for.
+    QVERIFY(m_journey.tap(QStringLiteral("關閉")));
+    QTRY_VERIFY(!Comp::ALERT2()->isOpen());
+    QCOMPARE(m_journey.room()->state(), shownState);
+    QVERIFY2(!c.find(stop, QAccessible::Button), qPrintable(m_journey.shown()));
+    rowFits(rowFor(host.mode), aid);
+    QVERIFY(m_journey.room()->isOpen());
+    c.screenshot(u"room_guest_refused_after_" + aid + u'_' + QString::number(mode == u"一對多" ? 2 : 3));
 }
 
 CLIENT_TEST_MAIN(TestRoomButtonsQml)
