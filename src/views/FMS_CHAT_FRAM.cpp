@@ -473,10 +473,11 @@ void FMS_CHAT_FRAM::Handler_FMS_NET(const QString &key)
     const QVariant p = payload(key);
     // Each of these ends the connection that carried the host's stream: no picture can come.
     if (key == Model::NET_201 || key == Model::NET_203 || key == Model::NET_204 || key == Model::ERR_101) {
-        // The room connection says nothing of its streams when it goes; the room shows the host's
-        // stream as stopped, or its last picture would stay as if it still played.
+        // The room connection says nothing of its streams when it goes; the room clears the
+        // host's picture, or the last one would stay as if it still played. The caption is left
+        // as it stood: the status it would be written from belongs to the connection just gone.
         if (m_playing || (remoteVideo && remoteVideo->videoStream()))
-            hostStreamStopped();
+            clearHostPicture();
         watchPicture(false);
     }
     if (key == Model::NET_112) {
@@ -598,7 +599,7 @@ void FMS_CHAT_FRAM::Handler_ACT(const QString &key)
     }
 }
 
-void FMS_CHAT_FRAM::hostStreamStopped()
+void FMS_CHAT_FRAM::clearHostPicture()
 {
     watchPicture(false);
     if (remoteVideo) {
@@ -607,6 +608,11 @@ void FMS_CHAT_FRAM::hostStreamStopped()
     }
     FMS_DATA->IN_NS_RESET();
     VIDEO_PHOTO_OPEN();
+}
+
+void FMS_CHAT_FRAM::hostStreamStopped()
+{
+    clearHostPicture();
     VIDEO1_MSG_SHOW(FMS_DATA->NAME.isEmpty() ? T_NO_HOST.GET() : FMS_DATA->NAME + RETURN_VIDEO_STAT());
 }
 

@@ -236,7 +236,9 @@ private:
     //! Starts (a stream is attached) or ends the wait for the host's picture.
     void watchPicture(bool playing);
     void pictureArrived();
-    //! The host's stream stopped: the surface cleared, the play streams dropped, the photo shown.
+    //! The surface cleared, the play streams dropped, the photo shown.
+    void clearHostPicture();
+    //! The host's stream stopped: its picture cleared and the caption saying so.
     void hostStreamStopped();
     void setPictureAwaited(bool awaited);
     void hostStateFailed();
