@@ -8,12 +8,12 @@
 #include "mediaservice.h"
 #include "model/UserModelDAO.h"
 #include "support/clientharness.h"
+#include "support/hostpicture.h"
 #include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QColor>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,6 +22,8 @@
 using clientharness::Client;
 using clientharness::distinctColours;
 using clientharness::grabItem;
+using hostpicture::fieldColour;
+using hostpicture::sameHue;
 using localservice::MediaService;
 
 namespace {
@@ -29,39 +31,6 @@ namespace {
 //! How long a room may take to draw its host's picture: from the tap that entered the room (free
 //! video) or the tap that bought the video (one-to-many).
 constexpr int kPictureMs = 5000;
-
-//! The most common colour of the image that is neither near black nor near white: the host's
-//! picture is a plain field of the host's colour under a white name and clock and a yellow bar.
-QColor fieldColour(const QImage &img)
-{
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < img.height(); y += 3) {
-        for (int x = 0; x < img.width(); x += 3) {
-            const QColor c = img.pixelColor(x, y);
-            if (c.value() < 60 || (c.saturation() < 40 && c.value() > 200))
-                continue;
-            ++counts[img.pixel(x, y) & 0xF0F0F0];
-        }
-    }
-    QRgb best = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            best = it.key();
-        }
-    }
-    return most ? QColor(best | 0x080808) : QColor();
-}
-
-//! Whether a colour has the host's hue, within what the video codec and the scaling keep of it.
-bool sameHue(const QColor &seen, const QColor &host)
-{
-    if (!seen.isValid() || seen.hsvHue() < 0)
-        return false;
-    const int d = std::abs(seen.hsvHue() - host.hsvHue());
-    return std::min(d, 360 - d) <= 20;
-}
 
 QString colourName(const QColor &c)
 {

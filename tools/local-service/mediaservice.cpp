@@ -398,20 +398,44 @@ void MediaService::welcome(Client *client)
         joined(client);
 }
 
-void MediaService::joined(Client *client)
+bool MediaService::hasFreeVideo(const QString &aid) const
 {
-    client->inRoom = true;
+    const Host *host = m_state->host(aid);
+    return host && (host->pay5 == 2 || host->pay5 == 3);
+}
+
+void MediaService::hostState(Client *client)
+{
+    if (!client->connection)
+        return;
     const Host *host = m_state->host(client->aid);
-    const quint32 mode = host ? host->pay5 : 0;
     const QString code = hostCode(client->aid);
-    if (code == u"200" && (mode == 2 || mode == 3)) {
+    if (code == u"200" && hasFreeVideo(client->aid)) {
         // The host's free video: one-to-many in mode 2, plain in mode 3.
-        status(client, mode == 2 ? QStringLiteral("204") : QStringLiteral("205"), {}, roomArray(client->aid, client));
+        const bool oneToMany = host->pay5 == 2;
+        status(client, oneToMany ? QStringLiteral("204") : QStringLiteral("205"), {}, roomArray(client->aid, client));
         client->connection->call(QStringLiteral("AV_SHOW"), nullptr,
-                                 {mode == 2 ? 4.0 : 5.0, host->name, hostStreamName(client->aid), QString()});
+                                 {oneToMany ? 4.0 : 5.0, host->name, hostStreamName(client->aid), QString()});
     } else {
         status(client, code, {}, roomArray(client->aid, client));
     }
+}
+
+void MediaService::paidOver(Client *client)
+{
+    if (!client->connection)
+        return;
+    status(client, QStringLiteral("201"), {}, roomArray(client->aid, client));
+    // "201" leaves the user in free text chat with the host's stream stopped; a room with free
+    // video gives it back at once, as on entering.
+    if (hasFreeVideo(client->aid))
+        hostState(client);
+}
+
+void MediaService::joined(Client *client)
+{
+    client->inRoom = true;
+    hostState(client);
     client->connection->call(QStringLiteral("CHAT_STAT"), nullptr, {QStringLiteral("111"), QString(), QString()});
     broadcastLine(client->aid,
                   {QStringLiteral("1"), client->sex, client->name, QString(), QString(), QString(), QString(),
@@ -526,11 +550,11 @@ void MediaService::broadcastLine(const QString &aid, const QVariantList &line, c
             c->connection->call(QStringLiteral("r1"), nullptr, line);
 }
 
-void MediaService::broadcastStatus(const QString &aid, const Client *except, const QString &code)
+void MediaService::broadcastHostState(const QString &aid, const Client *except)
 {
     for (Client *c : room(aid))
         if (c != except && c->inRoom && c->view == 1 && !c->asked)
-            status(c, code, {}, roomArray(aid, c));
+            hostState(c);
 }
 
 void MediaService::payAction(Client *client, double view)
@@ -538,6 +562,9 @@ void MediaService::payAction(Client *client, double view)
     if (view == -2 || view == -3) {
         if (client->view != 1 || client->asked)
             endPaid(client, QStringLiteral("user"));
+        else if (client->inRoom && hasFreeVideo(client->aid))
+            // Nothing ran, but the client stopped the host's stream as it sent the stop.
+            hostState(client);
         return;
     }
     if (view != 2 && view != 3)
@@ -550,7 +577,7 @@ void MediaService::payAction(Client *client, double view)
     const std::optional<Member> member = m_state->memberByUid(client->member->uid);
     const double price = view == 2 ? host->pay6 : host->pay7;
     if (!member || member->points < price) {
-        status(client, QStringLiteral("201"), {}, roomArray(client->aid, client));
+        paidOver(client);
         return;
     }
     if (hostCode(client->aid) == u"-233" || (view == 3 && hostCode(client->aid) != u"200")) {
@@ -587,7 +614,7 @@ void MediaService::hostAnswers(quint64 serial, double view)
                                  {3.0, QString(QStringLiteral("U") + client->connectId)});
     m_state->setHostState(client->aid, view == 2 ? QStringLiteral("2") : QStringLiteral("3"));
     m_state->addPaidHost(client->member->id, client->aid);
-    broadcastStatus(client->aid, client, hostCode(client->aid));
+    broadcastHostState(client->aid, client);
     if (!client->minute) {
         client->minute = new QTimer(this);
         connect(client->minute, &QTimer::timeout, this, [this, serial] { chargeMinute(serial); });
@@ -633,20 +660,19 @@ void MediaService::endPaid(Client *client, const QString &why)
     const bool wasPaid = client->view != 1;
     client->view = 1;
     client->asked = 0;
-    if (client->connection)
-        status(client, QStringLiteral("201"), {}, roomArray(client->aid, client));
-    if (client->member)
-        Q_EMIT paidEnded(client->aid, client->member->uid, why);
+    // The host is free again before the user is told, so that a room with free video offers it.
     bool anyPaid = false;
     for (Client *c : room(client->aid))
         anyPaid = anyPaid || c->view != 1;
-    if (wasPaid && !anyPaid) {
-        const Host *host = m_state->host(client->aid);
-        if (host && (host->r4 == u"2" || host->r4 == u"3")) {
-            m_state->setHostState(client->aid, QStringLiteral("1"));
-            broadcastStatus(client->aid, client, QStringLiteral("200"));
-        }
-    }
+    const Host *host = m_state->host(client->aid);
+    const bool hostFreed = wasPaid && !anyPaid && host && (host->r4 == u"2" || host->r4 == u"3");
+    if (hostFreed)
+        m_state->setHostState(client->aid, QStringLiteral("1"));
+    paidOver(client);
+    if (client->member)
+        Q_EMIT paidEnded(client->aid, client->member->uid, why);
+    if (hostFreed)
+        broadcastHostState(client->aid, client);
 }
 
 void MediaService::endPaidVideo(const QString &aid)
@@ -664,7 +690,10 @@ void MediaService::setHostOnline(const QString &aid, bool online)
             c->minute->stop();
         c->view = 1;
         c->asked = 0;
-        status(c, online ? QStringLiteral("200") : QStringLiteral("-300"), {}, roomArray(aid, c));
+        if (online)
+            hostState(c);
+        else
+            status(c, QStringLiteral("-300"), {}, roomArray(aid, c));
     }
 }
 
@@ -698,7 +727,7 @@ void MediaService::left(Client *client)
             anyPaid = anyPaid || c->view != 1;
         if (!anyPaid) {
             m_state->setHostState(aid, QStringLiteral("1"));
-            broadcastStatus(aid, nullptr, QStringLiteral("200"));
+            broadcastHostState(aid, nullptr);
         }
     }
     if (client->inRoom)

@@ -179,7 +179,15 @@ private:
     void status(Client *client, const QString &code, const QVariant &data, const QVariantList &array);
     //! A chat line to everyone in the room but except.
     void broadcastLine(const QString &aid, const QVariantList &line, const Client *except = nullptr);
-    void broadcastStatus(const QString &aid, const Client *except, const QString &code);
+    //! The host's state to everyone in the room but except who has no paid video of their own.
+    void broadcastHostState(const QString &aid, const Client *except);
+    //! Whether the host's room gives free video while the host is free (room modes 2 and 3).
+    bool hasFreeVideo(const QString &aid) const;
+    //! What the host offers now: the free video and its stream where the room has it and the host
+    //! is free, else the host's status code.
+    void hostState(Client *client);
+    //! The client's paid video is over ("201"), and what the host offers now where that is free video.
+    void paidOver(Client *client);
     //! The client still connected under serial (connection ids repeat across rooms), or null.
     Client *bySerial(quint64 serial) const;
     QList<Client *> room(const QString &aid) const;
