@@ -172,6 +172,8 @@ void HostStreams::roomInUse(const QString &aid, bool inUse)
     settings.width = kWidth;
     settings.height = kHeight;
     settings.fps = 1000.0 / kFrameMs;
+    // A key frame each second: a player that starts or falls behind waits at most that long.
+    settings.keyFrameInterval = 1000 / kFrameMs;
     show->videoEncoder.configure(settings);
     show->connection = new rtmp::NetConnection;
     connect(show->connection, &rtmp::NetConnection::netStatus, this,
