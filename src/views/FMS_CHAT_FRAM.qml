@@ -463,13 +463,13 @@ ScreenFrame {
                 anchors.fill: parent
                 anchors.margins: 4
                 spacing: 4
-                TextField {
+                HTextInputSkinChat {
                     id: sayField
                     objectName: "SAY"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - sayButton.width - 4
-                    height: 36
                     text: screen.controller.sayText
-                    placeholderText: screen.controller.label("SAY_BTN")
+                    prompt: screen.controller.label("SAY_BTN")
                     font.pixelSize: 14
                     Accessible.role: Accessible.EditableText
                     Accessible.name: screen.controller.label("SAY")
@@ -478,11 +478,16 @@ ScreenFrame {
                     onActiveFocusChanged: activeFocus ? screen.controller.KEYBOARD_ACTIVATE()
                                                       : screen.controller.KEYBOARD_DEACTIVATE()
                 }
-                RoomButton {
+                HButton {
                     id: sayButton
                     objectName: "SAY_BTN"
                     width: 64
+                    height: 36
                     text: screen.controller.label("SAY_BTN")
+                    font.pixelSize: 14
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: screen.controller.DOSEND()
                     onClicked: screen.controller.DOSEND()
                 }
             }

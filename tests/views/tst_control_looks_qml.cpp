@@ -1,7 +1,8 @@
 // How the controls look as a desktop user meets them, read off the real window's pixels: every
 // stop Tab reaches shows a mark (the forms', the dialogs', the action bars', the room's), a button
 // hovered, pressed or focused keeps its label readable over what is drawn behind it, the action
-// bars draw the pressed picture of their own skins.
+// bars draw the pressed picture of their own skins, and the room's send button and input line are
+// the shared push button and chat input.
 #include "chat/REMOTING.h"
 #include "comps/ALERT4_MSG.h"
 #include "comps/AlertDialog.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
     void buttonStaysReadable();
     void barButtonShowsItsPressedPicture_data();
     void barButtonShowsItsPressedPicture();
+    void roomSendsWithTheSharedButtonAndInput();
     void roomBarDrawsWithItsOwnSkins();
 
 private:
@@ -513,6 +515,40 @@ bool TestControlLooksQml::enterRoom(const QString &aid)
                [&] { return room && room->state().startsWith(u"DEFAULT") && visibleItem(QStringLiteral("SAY_BTN")); },
                8000) &&
            QTest::qWaitFor([&] { return m_media->clientCount(aid) == 1; }, 5000);
+}
+
+void TestControlLooksQml::roomSendsWithTheSharedButtonAndInput()
+{
+    Client &c = *m_client;
+    QVERIFY2(enterRoom(QStringLiteral("a1001")), qPrintable(c.shownNames().join(u", ")));
+    QQuickItem *say = visibleItem(QStringLiteral("SAY"));
+    QQuickItem *send = visibleItem(QStringLiteral("SAY_BTN"));
+    QVERIFY(say && send);
+
+    // The send button is the shared push button: pressed, its skin shows the pressed strokes.
+    auto *skin = qvariant_cast<QQuickItem *>(send->property("background"));
+    QVERIFY2(typeOf(skin).startsWith(u"HButtonSkin_QML"), qPrintable(typeOf(skin)));
+    const QPoint middle = send->mapToScene(QPointF(send->width() / 2, send->height() / 2)).toPoint();
+    QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, middle);
+    QTRY_COMPARE(skin->state(), QStringLiteral("down"));
+    QVERIFY(findVisibleItem(skin, QStringLiteral("hldownstroke1")));
+    const QPoint away(window()->width() / 2, 5);
+    QTest::mouseMove(window(), away);
+    QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, away);
+
+    // The input is the chat input: its prompt goes while it has the keyboard and comes back after.
+    const QString prompt = say->property("placeholderText").toString();
+    QVERIFY(!prompt.isEmpty());
+    QVERIFY(c.click(c.home()->FMS_CHAT_screen()->label(QStringLiteral("SAY")), QAccessible::EditableText));
+    QTRY_VERIFY(say->hasActiveFocus());
+    QCOMPARE(say->property("placeholderText").toString(), QString());
+    QVERIFY2(tabTo(QStringLiteral("SAY_BTN")), qPrintable(focused()));
+    QCOMPARE(say->property("placeholderText").toString(), prompt);
+
+    // Every stop of the room shows the keyboard is on it, the send button and the row's buttons too.
+    const QStringList unmarked =
+        unmarkedStops({QStringLiteral("SAY_BTN=focus_room_send"), QStringLiteral("BTN_FMS_LIST=focus_room_row")});
+    QVERIFY2(unmarked.isEmpty(), qPrintable(u"no mark: " + unmarked.join(u", ")));
 }
 
 void TestControlLooksQml::roomBarDrawsWithItsOwnSkins()
