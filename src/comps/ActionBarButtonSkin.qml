@@ -1,9 +1,11 @@
 // The action-bar button skin: nothing behind the button when up, the pressed drawing when down.
+// It has no hovered look: the bar's white labels read the same under a pointer.
 import QtQuick
 
 Item {
     id: skin
-    property Item control: null
+    //! What is pressed: the button it is the background of, or a tap area of an action-bar item.
+    property Item control: parent
     //! Space between icon and label, and the inner margins the buttons use.
     readonly property int gap: 2
     readonly property int paddingLeft: 5

@@ -66,10 +66,12 @@ Popup {
                         Accessible.name: text
                         Accessible.onPressAction: popup.callout.BTNBAR_CHANGE(index)
                         onClicked: popup.callout.BTNBAR_CHANGE(index)
+                        FocusFrame {}
                     }
                 }
             }
-            ToolButton {
+            // The switcher's own bar: its close button is drawn as an action bar's.
+            BarButton {
                 id: close
                 objectName: "CLOSE"
                 anchors.right: parent.right
@@ -77,7 +79,8 @@ Popup {
                 width: 36
                 height: 36
                 icon.source: "qrc:/Nova/icons/ICON_ALERT_CLOSE.svg"
-                icon.color: "#FFFFFF"
+                icon.width: 21
+                icon.height: 21
                 Accessible.role: Accessible.Button
                 Accessible.name: "關閉"
                 Accessible.onPressAction: popup.callout.close()

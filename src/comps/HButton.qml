@@ -1,4 +1,5 @@
-// The screens' push button: optional label and icon, drawn by HButtonSkin with corner radius 2.
+// The screens' push button: optional label and icon, drawn by HButtonSkin with corner radius 2,
+// and the keyboard's mark while Tab has it.
 import QtQuick
 import QtQuick.Controls
 
@@ -10,19 +11,28 @@ Button {
     implicitWidth: Math.max(21, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(21, implicitContentHeight + topPadding + bottomPadding)
     padding: 6
-    contentItem: Row {
-        spacing: button.icon.source.toString() !== "" && button.text !== "" ? 4 : 0
-        Image {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: button.icon.source.toString() !== ""
-            source: button.icon.source
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: button.text
-            textFormat: Text.PlainText
-            color: "#1A1A1A"
-            font: button.font
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: iconImage.visible && labelText.visible ? 4 : 0
+            Image {
+                id: iconImage
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.icon.source.toString() !== ""
+                source: button.icon.source
+            }
+            Text {
+                id: labelText
+                anchors.verticalCenter: parent.verticalCenter
+                visible: button.text !== ""
+                text: button.text
+                textFormat: Text.PlainText
+                color: "#1A1A1A"
+                font: button.font
+            }
         }
     }
     background: HButtonSkin {
@@ -30,4 +40,6 @@ Button {
         cornerRadius: button.cornerRadius
         chromeColor: button.chromeColor
     }
+
+    FocusFrame {}
 }

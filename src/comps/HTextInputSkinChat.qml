@@ -24,8 +24,10 @@ TextField {
     verticalAlignment: TextInput.AlignVCenter
     placeholderText: logic.prompt
     color: "#1A1A1A"
+    // The border drawing covers the whole input; drawn at the input's size, not its own, which
+    // the input sets from it.
     background: Image {
         source: logic.borderSource
-        sourceSize: Qt.size(width, height)
+        sourceSize: Qt.size(input.width, input.height)
     }
 }

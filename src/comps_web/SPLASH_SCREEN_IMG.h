@@ -1,4 +1,5 @@
-// Which cover image the application shows while it loads.
+// Which cover image the application shows while it loads. A phone's platform asks it at launch;
+// the desktop has no launch screen and never does.
 #pragma once
 
 #include <QList>

@@ -158,6 +158,7 @@ Popup {
                                 font.pixelSize: 15
                             }
                             background: HALERT_Button { control: button }
+                            FocusFrame {}
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.label
                             Accessible.onPressAction: frame.controller.click(modelData.name)

@@ -69,16 +69,15 @@ Item {
             GradientStop { position: 1; color: "#1E1E1E" }
         }
 
-        ToolButton {
+        BarButton {
             id: backButton
             objectName: "backButton"
             visible: frame.hasBack
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             width: 44
-            height: 44
             icon.source: "qrc:/Nova/icons/ICON_BTN_BACK.svg"
-            icon.color: "#FFFFFF"
+            background: NAVIGATION_CONTENT_BUTTON_SKIN {}
             Accessible.role: Accessible.Button
             Accessible.name: frame.backName
             Accessible.onPressAction: frame.view.back()

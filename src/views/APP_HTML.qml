@@ -8,6 +8,24 @@ ScreenFrame {
     objectName: "APP_HTML"
     required property APP_HTMLController controller
     view: controller
+    // The terms page's back button is the screens' push button, not an action-bar one.
+    hasBack: false
+    navigation: Item {
+        width: back.width + 12
+        height: 44
+        HButton {
+            id: back
+            objectName: "backButton"
+            anchors.centerIn: parent
+            height: 30
+            text: "返回"
+            font.pixelSize: 14
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: screen.controller.back()
+            onClicked: screen.controller.back()
+        }
+    }
 
     Binding {
         target: screen.controller

@@ -10,20 +10,11 @@ ScreenFrame {
     view: controller
 
     actions: [
-        ToolButton {
+        BarButton {
             objectName: "BTN_NEXT"
-            height: 44
             text: screen.controller.nextLabel
-            contentItem: Text {
-                text: parent.text
-                textFormat: Text.PlainText
-                color: "#FFFFFF"
-                font.pixelSize: 15
-                font.bold: true
-                verticalAlignment: Text.AlignVCenter
-            }
-            Accessible.role: Accessible.Button
-            Accessible.name: text
+            font.pixelSize: 15
+            font.bold: true
             Accessible.onPressAction: screen.controller.A_GIFT_BTN_CLICK()
             onClicked: screen.controller.A_GIFT_BTN_CLICK()
         }

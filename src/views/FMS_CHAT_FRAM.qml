@@ -56,6 +56,7 @@ ScreenFrame {
         Accessible.name: text
         // A screen reader's press is a tap: each button's own handler runs.
         Accessible.onPressAction: rb.clicked()
+        FocusFrame {}
     }
 
     CALLOUT_CONTENT {
@@ -77,24 +78,24 @@ ScreenFrame {
                 GradientStop { position: 0; color: "#4A4A4A" }
                 GradientStop { position: 1; color: "#1E1E1E" }
             }
-            RoomButton {
+            BarButton {
                 objectName: "BTN_PAY2_CLOSE"
                 visible: screen.st === "PAY2"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                width: 96
                 text: screen.controller.label("BTN_PAY2_CLOSE")
-                tint: "#8B1E1E"
+                background: NAVIGATION_CONTENT_BUTTON_SKIN_CHAT {}
+                Accessible.onPressAction: screen.controller.PAY2_CLOSE()
                 onClicked: screen.controller.PAY2_CLOSE()
             }
-            RoomButton {
+            BarButton {
                 objectName: "BTN_PAY3_CLOSE"
                 visible: screen.st === "PAY3"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                width: 96
                 text: screen.controller.label("BTN_PAY3_CLOSE")
-                tint: "#8B1E1E"
+                background: NAVIGATION_CONTENT_BUTTON_SKIN_CHAT {}
+                Accessible.onPressAction: screen.controller.PAY3_CLOSE()
                 onClicked: screen.controller.PAY3_CLOSE()
             }
             Text {
@@ -138,15 +139,15 @@ ScreenFrame {
                     Accessible.name: text
                 }
             }
-            ToolButton {
+            BarButton {
                 objectName: "BTN_OPTION2"
                 visible: screen.st === "DEFAULT_BUSY" || screen.isPaid
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 width: 44
-                height: 44
                 icon.source: "qrc:/Nova/icons/chat/ICON_CHAT_MORE_21.svg"
-                icon.color: "#FFFFFF"
+                icon.width: 21
+                icon.height: 21
                 Accessible.role: Accessible.Button
                 Accessible.name: screen.controller.label("BTN_OPTION")
                 Accessible.onPressAction: screen.controller.OTHER_OPTION()
@@ -462,13 +463,13 @@ ScreenFrame {
                 anchors.fill: parent
                 anchors.margins: 4
                 spacing: 4
-                TextField {
+                HTextInputSkinChat {
                     id: sayField
                     objectName: "SAY"
+                    anchors.verticalCenter: parent.verticalCenter
                     width: parent.width - sayButton.width - 4
-                    height: 36
                     text: screen.controller.sayText
-                    placeholderText: screen.controller.label("SAY_BTN")
+                    prompt: screen.controller.label("SAY_BTN")
                     font.pixelSize: 14
                     Accessible.role: Accessible.EditableText
                     Accessible.name: screen.controller.label("SAY")
@@ -477,11 +478,16 @@ ScreenFrame {
                     onActiveFocusChanged: activeFocus ? screen.controller.KEYBOARD_ACTIVATE()
                                                       : screen.controller.KEYBOARD_DEACTIVATE()
                 }
-                RoomButton {
+                HButton {
                     id: sayButton
                     objectName: "SAY_BTN"
                     width: 64
+                    height: 36
                     text: screen.controller.label("SAY_BTN")
+                    font.pixelSize: 14
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: screen.controller.DOSEND()
                     onClicked: screen.controller.DOSEND()
                 }
             }

@@ -11,14 +11,13 @@ ScreenFrame {
     view: controller
     hasBack: false
 
-    navigation: ToolButton {
+    navigation: BarButton {
         objectName: "BTN_MENU"
         width: 44
-        height: 44
         icon.source: "qrc:/Nova/icons/ICON_BAR_MENU_32.svg"
-        icon.color: "#FFFFFF"
         icon.width: 26
         icon.height: 26
+        background: NAVIGATION_CONTENT_BUTTON_SKIN {}
         Accessible.role: Accessible.Button
         Accessible.name: screen.controller.menuLabel
         Accessible.onPressAction: screen.controller.BTN_MENU()
@@ -39,12 +38,17 @@ ScreenFrame {
             Accessible.role: Accessible.Button
             Accessible.name: screen.controller.updateLabel
             Accessible.onPressAction: screen.controller.BTN_UPDATE()
+            ACTION_CONTENT_BUTTON_SKIN {
+                anchors.fill: parent
+                control: updateArea
+            }
             Image {
                 anchors.centerIn: parent
                 source: "qrc:/Nova/icons/bar/ICON_BAR_REFRESH_32.svg"
                 sourceSize: Qt.size(26, 26)
             }
             MouseArea {
+                id: updateArea
                 anchors.fill: parent
                 // A press released outside the control refreshes too.
                 onReleased: screen.controller.BTN_UPDATE()

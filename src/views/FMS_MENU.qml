@@ -18,6 +18,10 @@ ScreenFrame {
         Accessible.role: Accessible.Button
         Accessible.name: screen.controller.versionLabel + " " + screen.controller.versionTitle
         Accessible.onPressAction: screen.controller.LIVE_UPDATE()
+        NAVIGATION_CONTENT_BUTTON_SKIN {
+            anchors.fill: parent
+            control: versionArea
+        }
         Text {
             id: version
             anchors.centerIn: parent
@@ -27,18 +31,17 @@ ScreenFrame {
             font.pixelSize: 12
         }
         MouseArea {
+            id: versionArea
             anchors.fill: parent
             onClicked: screen.controller.LIVE_UPDATE()
         }
         FocusFrame {}
     }
 
-    actions: ToolButton {
+    actions: BarButton {
         objectName: "BTN_LIST"
-        height: 44
         text: screen.controller.listButtonLabel
         font.pixelSize: 13
-        palette.buttonText: "#FFFFFF"
         Accessible.role: Accessible.Button
         Accessible.name: text
         Accessible.onPressAction: screen.controller.BTN_LIST()

@@ -10,15 +10,9 @@ ScreenFrame {
     view: controller
     hasBack: controller.hasBack
 
-    actions: ToolButton {
+    actions: BarButton {
         objectName: "FORGET_BTN"
-        height: 44
         text: controller.texts[1]
-        rightPadding: 10
-        palette.buttonText: "#FFFFFF"
-        font.pixelSize: 14
-        Accessible.role: Accessible.Button
-        Accessible.name: text
         Accessible.onPressAction: controller.FORGET_BTN_CLICK()
         onClicked: controller.FORGET_BTN_CLICK()
     }

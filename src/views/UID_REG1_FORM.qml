@@ -72,6 +72,8 @@ ScreenFrame {
                 Accessible.checked: checked
                 // A screen reader's toggle sets `checked` without a `toggled`: follow `checked` itself.
                 onCheckedChanged: if (controller.AGREE_RULE !== checked) controller.AGREE_RULE = checked
+                // The style's own mark, a tinted box edge, is too faint to find.
+                FocusFrame {}
             }
             Text {
                 objectName: "SHOW_RULE"

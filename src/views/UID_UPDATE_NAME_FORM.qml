@@ -72,6 +72,8 @@ ScreenFrame {
                         Accessible.onPressAction: controller.BTNBAR_CHANGE(choice.index)
                         Accessible.onToggleAction: controller.BTNBAR_CHANGE(choice.index)
                     }
+                    // The style's own mark, a tinted edge, is too faint to find.
+                    FocusFrame {}
                 }
             }
         }

@@ -22,6 +22,7 @@ class TestAppHtmlQml : public QObject
 private Q_SLOTS:
     void buyPointsPageLoadsAndSurvivesANetworkLoss();
     void pageScrollsByWheelAndKeys();
+    void termsPageGoesBackByThePushButton();
 };
 
 namespace {
@@ -166,6 +167,39 @@ void TestAppHtmlQml::pageScrollsByWheelAndKeys()
     // Escape is the page's back button.
     QTest::keyClick(c.window(), Qt::Key_Escape);
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
+    catcher.warnings.removeIf([](const QString &w) {
+        return w.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible")) ||
+               w.contains(QLatin1String("No suitable graphics backend found"));
+    });
+    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+}
+
+void TestAppHtmlQml::termsPageGoesBackByThePushButton()
+{
+    clientharness::WarningCatcher catcher;
+    Client c(options(true));
+    QVERIFY(settled(c));
+    Model::PUT_LEFT = QStringLiteral("UID_REG1");
+    Model::setValue(Model::CON_272);
+    QVERIFY2(c.waitFor(QStringLiteral("服務條款"), 20000, QAccessible::Heading),
+             qPrintable(c.shownNames().join(u", ")));
+    QQuickItem *back = clientharness::findVisibleItem(c.window()->contentItem(), QStringLiteral("backButton"));
+    QVERIFY(back);
+    // The screens' push button, with its label: pressed, its skin gives way to the pressed strokes.
+    auto *skin = qvariant_cast<QQuickItem *>(back->property("background"));
+    QVERIFY(skin);
+    QVERIFY2(QString::fromLatin1(skin->metaObject()->className()).startsWith(u"HButtonSkin_QML"),
+             skin->metaObject()->className());
+    QCOMPARE(back->property("text").toString(), QStringLiteral("返回"));
+    const QRectF r = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+    const QImage up = c.window()->grabWindow().copy(r.toRect());
+    QTest::mousePress(c.window(), Qt::LeftButton, Qt::NoModifier, r.center().toPoint());
+    QTRY_COMPARE(skin->state(), QStringLiteral("down"));
+    QVERIFY(clientharness::findVisibleItem(skin, QStringLiteral("hldownstroke1")));
+    QVERIFY(c.window()->grabWindow().copy(r.toRect()) != up);
+    c.screenshot(QStringLiteral("APP_HTML_terms_back_pressed"));
+    QTest::mouseRelease(c.window(), Qt::LeftButton, Qt::NoModifier, r.center().toPoint());
+    QTRY_VERIFY(c.home()->state() != u"APP_HTML");
     catcher.warnings.removeIf([](const QString &w) {
         return w.contains(QLatin1String("is neither a QObject, nor default- and copy-constructible")) ||
                w.contains(QLatin1String("No suitable graphics backend found"));
