@@ -93,6 +93,14 @@ QQuickItem *listOf(QQuickItem *item)
     return nullptr;
 }
 
+bool within(const QQuickItem *item, const QQuickItem *root)
+{
+    for (; item; item = item->parentItem())
+        if (item == root)
+            return true;
+    return false;
+}
+
 QQuickItem *flickableOf(QQuickItem *item)
 {
     for (; item; item = item->parentItem())
@@ -107,6 +115,8 @@ DesktopKeys::DesktopKeys(NOVA528APP_HOME *home, QQuickWindow *window) : QObject(
 {
     // The window's own child: it goes with the window, which may outlive the home view at exit.
     window->installEventFilter(this);
+    // Queued: the focus change that took the keyboard out of the pop-up runs to its end first.
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, &DesktopKeys::holdFocus, Qt::QueuedConnection);
 }
 
 QQuickWindow *DesktopKeys::window() const
@@ -123,12 +133,40 @@ AlertDialog *DesktopKeys::topDialog()
     return top;
 }
 
+QQuickItem *DesktopKeys::modalLayer(QQuickWindow *window)
+{
+    QQuickItem *top = nullptr;
+    const QList<QQuickItem *> layers = window ? window->contentItem()->childItems() : QList<QQuickItem *>();
+    for (QQuickItem *overlay : layers) {
+        if (!kindOf(overlay, "QQuickOverlay"))
+            continue;
+        // A pop-up's item is drawn in the overlay and owned by the pop-up, which says whether it is
+        // modal; among equal heights the later one is drawn over the others.
+        for (QQuickItem *item : overlay->childItems())
+            if (kindOf(item, "QQuickPopupItem") && item->isVisible() && item->parent() &&
+                item->parent()->property("modal").toBool() && (!top || item->z() >= top->z()))
+                top = item;
+    }
+    return top;
+}
+
+void DesktopKeys::holdFocus()
+{
+    QQuickItem *layer = modalLayer(window());
+    QQuickItem *focused = window()->activeFocusItem();
+    // The pop-up's own focus scope gives the keyboard back to the control it held there last.
+    if (layer && focused && !within(focused, layer))
+        layer->forceActiveFocus(Qt::PopupFocusReason);
+}
+
 bool DesktopKeys::eventFilter(QObject *watched, QEvent *event)
 {
     // The type first: a window being destroyed is no QQuickWindow any more.
     if (event->type() != QEvent::KeyPress || watched != parent() || !m_home)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    // Every key, ours or the items' own, goes to the pop-up on top, never to the screen behind.
+    holdFocus();
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     switch (key->key()) {
     case Qt::Key_Return:
@@ -199,7 +237,8 @@ bool DesktopKeys::enter(QKeyEvent *key)
             dialog->enterKey();
         return true;
     }
-    return false;
+    // A pop-up of the screen's own (the room's host switcher) takes Enter only on its controls.
+    return modalLayer(window()) != nullptr;
 }
 
 bool DesktopKeys::space(QKeyEvent *key)
@@ -296,9 +335,16 @@ bool DesktopKeys::step(bool down)
 bool DesktopKeys::back()
 {
     if (AlertDialog *dialog = topDialog()) {
+        // Whatever the dialog makes of it, the screen behind never hears it.
         dialog->escapeKey();
         return true;
     }
     View *shown = m_home->screen(m_home->state());
+    if (modalLayer(window())) {
+        // The screen's own pop-up (the room's host switcher), whose close only closes.
+        if (shown)
+            shown->closeOverlays();
+        return true;
+    }
     return shown && shown->isShown() && shown->backKey();
 }
