@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 
 namespace {
 
@@ -133,28 +134,51 @@ AlertDialog *DesktopKeys::topDialog()
     return top;
 }
 
-QQuickItem *DesktopKeys::modalLayer(QQuickWindow *window)
+QList<QQuickItem *> DesktopKeys::modalLayers(QQuickWindow *window)
 {
-    QQuickItem *top = nullptr;
+    QList<QQuickItem *> shown;
     const QList<QQuickItem *> layers = window ? window->contentItem()->childItems() : QList<QQuickItem *>();
     for (QQuickItem *overlay : layers) {
         if (!kindOf(overlay, "QQuickOverlay"))
             continue;
         // A pop-up's item is drawn in the overlay and owned by the pop-up, which says whether it is
-        // modal; among equal heights the later one is drawn over the others.
+        // modal.
         for (QQuickItem *item : overlay->childItems())
             if (kindOf(item, "QQuickPopupItem") && item->isVisible() && item->parent() &&
-                item->parent()->property("modal").toBool() && (!top || item->z() >= top->z()))
-                top = item;
+                item->parent()->property("modal").toBool())
+                shown.append(item);
     }
-    return top;
+    // Among equal heights the later one is drawn over the others.
+    std::stable_sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+    return shown;
+}
+
+QQuickItem *DesktopKeys::modalLayer(QQuickWindow *window)
+{
+    const QList<QQuickItem *> shown = modalLayers(window);
+    return shown.isEmpty() ? nullptr : shown.last();
 }
 
 void DesktopKeys::holdFocus()
 {
-    QQuickItem *layer = modalLayer(window());
+    const QList<QQuickItem *> shown = modalLayers(window());
+    QQuickItem *layer = shown.isEmpty() ? nullptr : shown.last();
     QQuickItem *focused = window()->activeFocusItem();
-    // The pop-up's own focus scope gives the keyboard back to the control it held there last.
+    const bool fresh = layer && !m_shown.contains(layer);
+    m_shown.clear();
+    for (QQuickItem *item : shown)
+        m_shown.append(item);
+    if (fresh) {
+        // A pop-up's focus scope keeps the button pressed at its last showing, and would give the
+        // keyboard back to it: Enter would then answer a new question with the old choice ("確定開始"
+        // of a price). Each showing starts with no button under the keyboard; one uncovered again
+        // keeps what it had.
+        if (QQuickItem *remembered = layer->scopedFocusItem())
+            remembered->setFocus(false);
+        layer->forceActiveFocus(Qt::PopupFocusReason);
+        return;
+    }
+    // Within one showing the pop-up's scope gives the keyboard back to the control it held last.
     if (layer && focused && !within(focused, layer))
         layer->forceActiveFocus(Qt::PopupFocusReason);
 }

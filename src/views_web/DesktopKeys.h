@@ -4,6 +4,7 @@
 // keyboard stays in it: no key reaches the screen behind.
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -26,13 +27,16 @@ public:
     //! The item of the modal pop-up drawn on top (a dialog of the facade, the loading overlay, the
     //! room's host switcher), or null when none is open.
     static QQuickItem *modalLayer(QQuickWindow *window);
+    //! Every modal pop-up on show, the one on top last.
+    static QList<QQuickItem *> modalLayers(QQuickWindow *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     //! Puts the keyboard back into the modal pop-up on top when something behind it took it (a
-    //! screen shown again takes back its last control while the notice that came with it is open).
+    //! screen shown again takes back its last control while the notice that came with it is open),
+    //! and on the pop-up itself, none of its buttons, when it has just come on top.
     void holdFocus();
     bool enter(QKeyEvent *key);
     bool space(QKeyEvent *key);
@@ -45,4 +49,6 @@ private:
     QQuickWindow *window() const;
 
     QPointer<NOVA528APP_HOME> m_home;
+    //! The modal pop-ups on show when the focus was last looked at.
+    QList<QPointer<QQuickItem>> m_shown;
 };
