@@ -489,7 +489,7 @@ void TestDesktopKeysQml::enterStopsAtTheSavedNotice()
     QQuickItem *hub = screenItem(QStringLiteral("UID_SETUP_FORM"));
     QVERIFY(hub);
     // The notice over the hub holds the keyboard, though the hub took its focus back on showing.
-    QVERIFY2(!inside(focusItem(), hub), qPrintable(focused()));
+    QTRY_VERIFY2(focusItem() && !inside(focusItem(), hub), qPrintable(focused()));
     lobbytest::KeySpy spy(
         {Model::CON_280, Model::CON_130, Model::CON_142, Model::CON_117, Model::CON_145, Model::CON_230});
     // Enter closes the notice and goes no further.
@@ -505,7 +505,7 @@ void TestDesktopKeysQml::dialogAnswersTheKeys_data()
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<Qt::Key>("press");
     QTest::addColumn<bool>("stays");
-    // Every dialog with a close button closes by Escape, as that button does.
+    // Escape closes a dialog where closing is all it asks for; every dialog is in tst_dialog_keys_qml.
     QTest::newRow("notice, Escape") << "notice" << Qt::Key_Escape << false;
     QTest::newRow("notice, Enter") << "notice" << Qt::Key_Return << false;
     QTest::newRow("host actions, Escape") << "host actions" << Qt::Key_Escape << false;
