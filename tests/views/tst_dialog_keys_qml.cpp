@@ -399,11 +399,16 @@ void TestDialogKeysQml::keysNeverDoMoreThanTheDialogSays()
     if (where != u"network lost")
         QCOMPARE(room()->state(), roomState);
 
-    // Enter with none of the dialog's buttons under the keyboard.
+    // Enter, Space and a letter with none of the dialog's buttons under the keyboard: Space and
+    // the letter reach nothing, the stop button behind least of all.
     if (!isOpen(dialog))
         QVERIFY2(open(dialog), qPrintable(shown()));
     Client::settle(50);
     spy.fired.clear();
+    key(Qt::Key_Space);
+    QTest::keyClick(window(), 'q');
+    QVERIFY(isOpen(dialog));
+    QCOMPARE(spy.fired, QStringList());
     key(Qt::Key_Return);
     QCOMPARE(isOpen(dialog), !enterCloses);
     QCOMPARE(spy.fired, enterFires);
