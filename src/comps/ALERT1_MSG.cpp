@@ -6,6 +6,8 @@ ALERT1_MSG::ALERT1_MSG(QObject *parent) : AlertDialog(&L_001, 2, true, parent)
     addButton(QStringLiteral("CLICK"), &L_002, [this] { CLICK(); });
     setCancel([this] { CLICK(); });
     setEnterButton(QStringLiteral("CLICK"));
+    // Its one button only closes it, handing the keyboard back to the field it names.
+    setEscapeButton(QStringLiteral("CLICK"));
 }
 
 void ALERT1_MSG::CLICK()

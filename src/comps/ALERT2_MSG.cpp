@@ -8,6 +8,8 @@ ALERT2_MSG::ALERT2_MSG(QObject *parent) : AlertDialog(&L_001, 1, true, parent)
     addButton(QStringLiteral("UID_LOGON_BTN"), &L_002, [this] { UID_LOGON_BTN_CLICK(); });
     addButton(QStringLiteral("UID_REG_BTN"), &L_003, [this] { UID_REG_BTN_CLICK(); });
     setCancel([this] { CANCEL(); });
+    // Both buttons leave the room; closing alone leaves the user where the prompt found them.
+    setEscapeCloses();
 }
 
 void ALERT2_MSG::leaveRoomThen(const QString &key)

@@ -24,6 +24,8 @@ ALERT4_MSG::ALERT4_MSG(QObject *parent) : AlertDialog(nullptr, 2, true, parent)
     addState(QStringLiteral("ABUSE_MY1"), {chat, show, moveMy, gift, bbs, abuse});
     setState(QStringLiteral("ABUSE_MY0"));
     setCancel([this] { CANCEL(); });
+    // Every button goes somewhere; closing alone stays on the list.
+    setEscapeCloses();
 }
 
 void ALERT4_MSG::setTITLE(const QString &name)

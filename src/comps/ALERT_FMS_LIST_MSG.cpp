@@ -15,6 +15,7 @@ ALERT_FMS_LIST_MSG::ALERT_FMS_LIST_MSG(QObject *parent) : AlertDialog(&L_001, 2,
     addState(QStringLiteral("FMS_BUSY"), {my, trade});
     setState(QStringLiteral("FMS_LIST"));
     setCancel([this] { CANCEL(); });
+    setEscape([this] { CANCEL(); });
 }
 
 void ALERT_FMS_LIST_MSG::go(const QString &key)

@@ -5,6 +5,8 @@ ALERT_FMS_MSG::ALERT_FMS_MSG(QObject *parent) : AlertDialog(&L_001, 1, true, par
 {
     addButton(QStringLiteral("FMS_LIST_BTN"), &L_002, [this] { FMS_LIST_BTN_CLICK(); });
     setCancel([this] { CANCEL(); });
+    // The button leaves the room; the close area only closes, and the user stays.
+    setEscape([this] { CANCEL(); });
 }
 
 void ALERT_FMS_MSG::FMS_LIST_BTN_CLICK()

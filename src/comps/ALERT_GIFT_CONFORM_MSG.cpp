@@ -6,6 +6,7 @@ ALERT_GIFT_CONFORM_MSG::ALERT_GIFT_CONFORM_MSG(QObject *parent) : AlertDialog(&L
     addButton(QStringLiteral("GIFT_OK_BTN"), &L_002, [this] { GIFT_OK_BTN_CLICK(); });
     addButton(QStringLiteral("GIFT_NO_BTN"), &L_003, [this] { GIFT_NO_BTN_CLICK(); });
     setCancel([this] { GIFT_NO_BTN_CLICK(); });
+    setEscapeButton(QStringLiteral("GIFT_NO_BTN"));
 }
 
 void ALERT_GIFT_CONFORM_MSG::GIFT_OK_BTN_CLICK()

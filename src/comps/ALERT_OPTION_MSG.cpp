@@ -17,6 +17,8 @@ ALERT_OPTION_MSG::ALERT_OPTION_MSG(QObject *parent) : AlertDialog(&L_001, 2, fal
     addState(QStringLiteral("MY1"), {unfav, gift, buy, report});
     setState(QStringLiteral("NOVA528_MY0"));
     setCancel([this] { CANCEL(); });
+    // Its buttons leave the room or ask the gateway; its close areas only close.
+    setEscape([this] { CANCEL(); });
 }
 
 void ALERT_OPTION_MSG::stay(const QString &key)

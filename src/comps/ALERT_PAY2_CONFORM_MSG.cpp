@@ -7,6 +7,8 @@ ALERT_PAY2_CONFORM_MSG::ALERT_PAY2_CONFORM_MSG(const QString &okKey, const QStri
     addButton(QStringLiteral("OK_BTN"), &L_002, [this] { PAY2_OK_BTN_CLICK(); });
     addButton(QStringLiteral("NO_BTN"), &L_003, [this] { PAY2_NO_BTN_CLICK(); });
     setCancel([this] { PAY2_NO_BTN_CLICK(); });
+    // No Escape: "取消" and the close area tell the room the price was declined, which changes
+    // what the room shows, even while it bills another mode; the user says it by the button.
 }
 
 void ALERT_PAY2_CONFORM_MSG::PAY2_OK_BTN_CLICK()

@@ -9,6 +9,8 @@ ALERT_PAY_MSG::ALERT_PAY_MSG(QObject *parent) : AlertDialog(&L_001, 1, true, par
     addButton(QStringLiteral("FMS_LIST_ALL_UPDATE_BTN"), &L_003, [this] { FMS_LIST_ALL_UPDATE_BTN_CLICK(); });
     addButton(QStringLiteral("CLOSE"), &L_004, [this] { CLOSE_CLICK(); });
     setCancel([this] { FMS_LIST_ALL_UPDATE_BTN_CLICK(); });
+    // The close area leaves the room, and with it a paid visit; "decide later" only closes.
+    setEscapeButton(QStringLiteral("CLOSE"));
 }
 
 QString ALERT_PAY_MSG::priceText(double points)

@@ -6,6 +6,8 @@ ALERT_RECONNECT_MSG::ALERT_RECONNECT_MSG(QObject *parent) : AlertDialog(&L_001, 
     addButton(QStringLiteral("CLICK"), &L_002, [this] { CLICK(); });
     setCancel([this] { CLICK(); });
     setEnterButton(QStringLiteral("CLICK"));
+    // No Escape: the button and the close areas alike rebuild the last screen, and it is the
+    // network-lost screen's only way on.
 }
 
 void ALERT_RECONNECT_MSG::CLICK()

@@ -11,6 +11,7 @@ ALERT_UPDATE_MSG::ALERT_UPDATE_MSG(QObject *parent) : AlertDialog(&L_001, 2, tru
     addButton(QStringLiteral("UPDATE_BTN"), &L_002, [this] { UPDATE_BTN_CLICK(); });
     addButton(QStringLiteral("LATER_BTN"), &L_003, [this] { LATER_BTN_CLICK(); });
     setCancel([this] { CANCEL(); });
+    setEscapeButton(QStringLiteral("LATER_BTN"));
 }
 
 bool ALERT_UPDATE_MSG::isBrowsable(const QString &address)

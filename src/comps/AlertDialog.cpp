@@ -161,9 +161,11 @@ void AlertDialog::closeArea()
 
 bool AlertDialog::escapeKey()
 {
-    if (!m_open || m_closeAreas <= 0)
+    if (!m_open || !m_escape)
         return false;
-    closeArea();
+    // The handler may reach this dialog again through the bus; run a copy.
+    const auto handler = m_escape;
+    handler();
     return true;
 }
 

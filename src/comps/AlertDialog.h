@@ -73,9 +73,11 @@ public:
     //! A tap on a close area (title strip or backdrop).
     Q_INVOKABLE void closeArea();
 
-    //! Escape on a physical keyboard: what the title strip's close button does, where the dialog
-    //! has one; a dialog without any close control stays. Returns whether it acted.
-    virtual bool escapeKey();
+    //! Escape on a physical keyboard. It never does more than close: where a button only closes
+    //! the dialog, what that button does; where none does, closing, if closing leaves nothing
+    //! undone; otherwise nothing, though the close area may do more (leave the room, decline a
+    //! price the room waits on, reconnect). Returns whether it acted.
+    bool escapeKey();
     //! Enter with no button focused: presses the dialog's acknowledging button, where its only
     //! way on is that one button (a notice's "確認"); a dialog of choices waits for one to be
     //! focused. Returns whether it acted.
@@ -102,6 +104,21 @@ protected:
     void setCancel(std::function<void()> handler) { m_cancel = std::move(handler); }
     //! The button Enter presses when none is focused.
     void setEnterButton(const QString &name) { m_enterButton = name; }
+    //! What Escape runs; a dialog that names nothing ignores Escape. Give only what only closes.
+    void setEscape(std::function<void()> handler) { m_escape = std::move(handler); }
+    //! Escape presses this button, one that only closes the dialog.
+    void setEscapeButton(const QString &name)
+    {
+        setEscape([this, name] { click(name); });
+    }
+    //! Escape closes the dialog after the click hook, as a tap on a close area that fires nothing.
+    void setEscapeCloses()
+    {
+        setEscape([this] {
+            hook();
+            close();
+        });
+    }
     void notifyContent() { Q_EMIT contentChanged(); }
 
     static void fire(const QString &key) { Model::setValue(key, QVariant()); }
@@ -129,5 +146,6 @@ private:
     QList<Button> m_buttons;
     QList<QPair<QString, QStringList>> m_states;
     std::function<void()> m_cancel;
+    std::function<void()> m_escape;
     QString m_enterButton;
 };

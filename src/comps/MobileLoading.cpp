@@ -1,7 +1,11 @@
 // The loading overlay's busy indicator and cancel label.
 #include "comps/MobileLoading.h"
 
-MobileLoading::MobileLoading(QObject *parent) : AlertDialog(nullptr, 0, false, parent) {}
+MobileLoading::MobileLoading(QObject *parent) : AlertDialog(nullptr, 0, false, parent)
+{
+    // Escape is the cancel label, always shown: it only hides the overlay.
+    setEscape([this] { cancel(); });
+}
 
 void MobileLoading::setLoading(bool on)
 {

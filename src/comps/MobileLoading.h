@@ -23,14 +23,6 @@ public:
 
     //! The cancel label: takes the overlay away and nothing else; the request goes on.
     Q_INVOKABLE void cancel();
-    //! Escape is the cancel label, always shown.
-    bool escapeKey() override
-    {
-        if (!isOpen())
-            return false;
-        cancel();
-        return true;
-    }
 
 Q_SIGNALS:
     void loadingChanged();

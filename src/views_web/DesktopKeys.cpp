@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <algorithm>
 
 namespace {
 
@@ -93,6 +94,14 @@ QQuickItem *listOf(QQuickItem *item)
     return nullptr;
 }
 
+bool within(const QQuickItem *item, const QQuickItem *root)
+{
+    for (; item; item = item->parentItem())
+        if (item == root)
+            return true;
+    return false;
+}
+
 QQuickItem *flickableOf(QQuickItem *item)
 {
     for (; item; item = item->parentItem())
@@ -107,6 +116,8 @@ DesktopKeys::DesktopKeys(NOVA528APP_HOME *home, QQuickWindow *window) : QObject(
 {
     // The window's own child: it goes with the window, which may outlive the home view at exit.
     window->installEventFilter(this);
+    // Queued: the focus change that took the keyboard out of the pop-up runs to its end first.
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, &DesktopKeys::holdFocus, Qt::QueuedConnection);
 }
 
 QQuickWindow *DesktopKeys::window() const
@@ -123,12 +134,63 @@ AlertDialog *DesktopKeys::topDialog()
     return top;
 }
 
+QList<QQuickItem *> DesktopKeys::modalLayers(QQuickWindow *window)
+{
+    QList<QQuickItem *> shown;
+    const QList<QQuickItem *> layers = window ? window->contentItem()->childItems() : QList<QQuickItem *>();
+    for (QQuickItem *overlay : layers) {
+        if (!kindOf(overlay, "QQuickOverlay"))
+            continue;
+        // A pop-up's item is drawn in the overlay and owned by the pop-up, which says whether it is
+        // modal.
+        for (QQuickItem *item : overlay->childItems())
+            if (kindOf(item, "QQuickPopupItem") && item->isVisible() && item->parent() &&
+                item->parent()->property("modal").toBool())
+                shown.append(item);
+    }
+    // Among equal heights the later one is drawn over the others.
+    std::stable_sort(shown.begin(), shown.end(), [](QQuickItem *a, QQuickItem *b) { return a->z() < b->z(); });
+    return shown;
+}
+
+QQuickItem *DesktopKeys::modalLayer(QQuickWindow *window)
+{
+    const QList<QQuickItem *> shown = modalLayers(window);
+    return shown.isEmpty() ? nullptr : shown.last();
+}
+
+void DesktopKeys::holdFocus()
+{
+    const QList<QQuickItem *> shown = modalLayers(window());
+    QQuickItem *layer = shown.isEmpty() ? nullptr : shown.last();
+    QQuickItem *focused = window()->activeFocusItem();
+    const bool fresh = layer && !m_shown.contains(layer);
+    m_shown.clear();
+    for (QQuickItem *item : shown)
+        m_shown.append(item);
+    if (fresh) {
+        // A pop-up's focus scope keeps the button pressed at its last showing, and would give the
+        // keyboard back to it: Enter would then answer a new question with the old choice ("確定開始"
+        // of a price). Each showing starts with no button under the keyboard; one uncovered again
+        // keeps what it had.
+        if (QQuickItem *remembered = layer->scopedFocusItem())
+            remembered->setFocus(false);
+        layer->forceActiveFocus(Qt::PopupFocusReason);
+        return;
+    }
+    // Within one showing the pop-up's scope gives the keyboard back to the control it held last.
+    if (layer && focused && !within(focused, layer))
+        layer->forceActiveFocus(Qt::PopupFocusReason);
+}
+
 bool DesktopKeys::eventFilter(QObject *watched, QEvent *event)
 {
     // The type first: a window being destroyed is no QQuickWindow any more.
     if (event->type() != QEvent::KeyPress || watched != parent() || !m_home)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    // Every key, ours or the items' own, goes to the pop-up on top, never to the screen behind.
+    holdFocus();
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     switch (key->key()) {
     case Qt::Key_Return:
@@ -199,7 +261,8 @@ bool DesktopKeys::enter(QKeyEvent *key)
             dialog->enterKey();
         return true;
     }
-    return false;
+    // A pop-up of the screen's own (the room's host switcher) takes Enter only on its controls.
+    return modalLayer(window()) != nullptr;
 }
 
 bool DesktopKeys::space(QKeyEvent *key)
@@ -296,9 +359,16 @@ bool DesktopKeys::step(bool down)
 bool DesktopKeys::back()
 {
     if (AlertDialog *dialog = topDialog()) {
+        // Whatever the dialog makes of it, the screen behind never hears it.
         dialog->escapeKey();
         return true;
     }
     View *shown = m_home->screen(m_home->state());
+    if (modalLayer(window())) {
+        // The screen's own pop-up (the room's host switcher), whose close only closes.
+        if (shown)
+            shown->closeOverlays();
+        return true;
+    }
     return shown && shown->isShown() && shown->backKey();
 }

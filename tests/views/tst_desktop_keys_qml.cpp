@@ -81,6 +81,8 @@ private Q_SLOTS:
     void keysSendTheFormAsItsButton_data();
     void keysSendTheFormAsItsButton();
     void enterInThePasswordLogsIn();
+    void enterStopsAtTheSavedNotice_data();
+    void enterStopsAtTheSavedNotice();
     void dialogAnswersTheKeys_data();
     void dialogAnswersTheKeys();
     void backKeyOnlyWhereNothingIsLost_data();
@@ -428,12 +430,82 @@ void TestDesktopKeysQml::enterInThePasswordLogsIn()
     QTRY_COMPARE(m_client->home()->state(), QStringLiteral("FMS_FRAM"));
 }
 
+void TestDesktopKeysQml::enterStopsAtTheSavedNotice_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("form");
+    //! The inputs typed, as "FIELD=text".
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("mail and phone") << "電話"
+                                    << "UID_UPDATE_FORM" << QStringList{"EMAIL=new@example.com", "TEL=0911222333"}
+                                    << "UID_UPDATE_BTN"
+                                    << "修改完成";
+    QTest::newRow("password") << "登入密碼"
+                              << "UID_UPDATE_PASSWORD_FORM"
+                              << QStringList{"PASSWORD=demo1234", "PASSWORD_A=pass5678", "PASSWORD_B=pass5678"}
+                              << "UID_UPDATE_PASSWORD_BTN"
+                              << "密碼修改完成";
+}
+
+void TestDesktopKeysQml::enterStopsAtTheSavedNotice()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, form);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, button);
+    QFETCH(QString, notice);
+    Client &c = *m_client;
+    QVERIFY(!open(QStringLiteral("menu")).isEmpty());
+    // A first visit to the hub, left by its back button from the keyboard: the button is the
+    // control last used there.
+    QVERIFY2(c.waitFor(QStringLiteral("帳號資料")), qPrintable(c.shownNames().join(u", ")));
+    QVERIFY(c.click(QStringLiteral("帳號資料")));
+    QTRY_VERIFY(screenItem(QStringLiteral("UID_SETUP_FORM")) != nullptr);
+    QVERIFY2(tabTo(QStringLiteral("backButton")), qPrintable(focused()));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(m_client->home()->state(), QStringLiteral("FMS_MENU"));
+    // A later visit: the form by a tap on the hub's row, filled and sent by Tab and Enter.
+    QVERIFY2(c.waitFor(QStringLiteral("帳號資料")), qPrintable(c.shownNames().join(u", ")));
+    QVERIFY(c.click(QStringLiteral("帳號資料")));
+    QTRY_VERIFY(screenItem(QStringLiteral("UID_SETUP_FORM")) != nullptr);
+    QVERIFY2(c.waitFor(row, 5000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
+    QVERIFY(c.click(row, QAccessible::Button));
+    QTRY_VERIFY(screenItem(form) != nullptr);
+    for (const QString &t : typed) {
+        QVERIFY2(tabTo(t.section(u'=', 0, 0)), qPrintable(focused()));
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        typeText(t.section(u'=', 1));
+    }
+    QVERIFY2(tabTo(button), qPrintable(focused()));
+    key(Qt::Key_Return);
+    QTRY_VERIFY(Comp::ALERT1()->isOpen());
+    QCOMPARE(Comp::ALERT1()->message(), notice);
+    QTRY_COMPARE(m_client->home()->state(), QStringLiteral("UID_SETUP"));
+    QTRY_VERIFY(!Comp::ML()->isOpen());
+    QTRY_COMPARE(REMOTING::callsInFlight(), 0);
+    QQuickItem *hub = screenItem(QStringLiteral("UID_SETUP_FORM"));
+    QVERIFY(hub);
+    // The notice over the hub holds the keyboard, though the hub took its focus back on showing.
+    QTRY_VERIFY2(focusItem() && !inside(focusItem(), hub), qPrintable(focused()));
+    lobbytest::KeySpy spy(
+        {Model::CON_280, Model::CON_130, Model::CON_142, Model::CON_117, Model::CON_145, Model::CON_230});
+    // Enter closes the notice and goes no further.
+    key(Qt::Key_Return);
+    QVERIFY(!Comp::ALERT1()->isOpen());
+    QCOMPARE(spy.fired, QStringList());
+    QCOMPARE(m_client->home()->state(), QStringLiteral("UID_SETUP"));
+    QTRY_VERIFY2(focusItem() && (inside(focusItem(), hub) || inside(hub, focusItem())), qPrintable(focused()));
+}
+
 void TestDesktopKeysQml::dialogAnswersTheKeys_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<Qt::Key>("press");
     QTest::addColumn<bool>("stays");
-    // Every dialog with a close button closes by Escape, as that button does.
+    // Escape closes a dialog where closing is all it asks for; every dialog is in tst_dialog_keys_qml.
     QTest::newRow("notice, Escape") << "notice" << Qt::Key_Escape << false;
     QTest::newRow("notice, Enter") << "notice" << Qt::Key_Return << false;
     QTest::newRow("host actions, Escape") << "host actions" << Qt::Key_Escape << false;
