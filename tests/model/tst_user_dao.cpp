@@ -68,6 +68,20 @@ private:
 const QString kCreate = QStringLiteral("CREATE TABLE IF NOT EXISTS USER ( UID INTEGER PRIMARY KEY "
                                        "AUTOINCREMENT,NICKNAME VARCHAR(100),PASSWORD VARCHAR(100))");
 
+// The memory key store answers at once, and so does the account store over it.
+QSharedPointer<StoredAccount> itemNow(UserModelDAO &dao)
+{
+    bool answered = false;
+    QSharedPointer<StoredAccount> got;
+    dao.getItem(nullptr, [&](const QSharedPointer<StoredAccount> &row) {
+        got = row;
+        answered = true;
+    });
+    if (!answered)
+        QTest::qFail("the store did not answer at once", __FILE__, __LINE__);
+    return got;
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -136,7 +150,7 @@ std::unique_ptr<UserModelDAO> TstUserDao::makeDao(store::MemoryKeyStore **keys)
 void TstUserDao::emptyStoreGivesNothing()
 {
     auto dao = makeDao();
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     QVERIFY(QFile::exists(path()));
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 0);
@@ -182,7 +196,7 @@ void TstUserDao::roundTrip()
         store::MemoryKeyStore *keys = nullptr;
         auto dao = makeDao(&keys);
         dao->create(member(uid, nick, pw));
-        const auto got = dao->getItem();
+        const auto got = itemNow(*dao);
         QVERIFY(got);
         QCOMPARE(got->UID, storedUid);
         QCOMPARE(got->NICKNAME, nick);
@@ -213,7 +227,7 @@ void TstUserDao::idThatIsNoWholeNumberIsNotKept()
     auto dao = makeDao();
     dao->create(member(QStringLiteral("5"), QStringLiteral("old"), QStringLiteral("old")));
     dao->create(member(uid, QStringLiteral("n"), QStringLiteral("p")));
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 0);
 }
@@ -223,7 +237,7 @@ void TstUserDao::secondMemberReplacesFirst()
     auto dao = makeDao();
     dao->create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("pa")));
     dao->create(member(QStringLiteral("2"), QStringLiteral("b"), QStringLiteral("pb")));
-    const auto got = dao->getItem();
+    const auto got = itemNow(*dao);
     QVERIFY(got);
     QCOMPARE(got->UID, QStringLiteral("2"));
     QCOMPARE(got->PASSWORD, QStringLiteral("pb"));
@@ -236,7 +250,7 @@ void TstUserDao::sameMemberTwiceKeepsOneRowWithLatestPassword()
     auto dao = makeDao();
     dao->create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("first")));
     dao->create(member(QStringLiteral("1"), QStringLiteral("renamed"), QStringLiteral("second")));
-    const auto got = dao->getItem();
+    const auto got = itemNow(*dao);
     QVERIFY(got);
     QCOMPARE(got->PASSWORD, QStringLiteral("second"));
     QCOMPARE(got->NICKNAME, QStringLiteral("a")); // the account name stays as stored
@@ -253,7 +267,7 @@ void TstUserDao::everyWriteHasItsOwnNonce()
     dao->create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("same")));
     const QString second = raw.rows()[0][2];
     QVERIFY(first != second);
-    QCOMPARE(dao->getItem()->PASSWORD, QStringLiteral("same"));
+    QCOMPARE(itemNow(*dao)->PASSWORD, QStringLiteral("same"));
 }
 
 void TstUserDao::resetForgets()
@@ -264,7 +278,7 @@ void TstUserDao::resetForgets()
         dao->reset();
     }
     auto next = makeDao();
-    QVERIFY(next->getItem().isNull());
+    QVERIFY(itemNow(*next).isNull());
 }
 
 void TstUserDao::twoRowsResetTheStore()
@@ -275,7 +289,7 @@ void TstUserDao::twoRowsResetTheStore()
         QVERIFY(raw.exec(QStringLiteral("INSERT INTO USER VALUES (1,'a','pa'),(2,'b','pb')")));
     }
     auto dao = makeDao();
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 0);
 }
@@ -291,7 +305,7 @@ void TstUserDao::legacyClearRowIsSealedAtOnce()
     QVERIFY(fileBytes(path()).contains(clear.toUtf8()));
     store::MemoryKeyStore *keys = nullptr;
     auto dao = makeDao(&keys);
-    const auto got = dao->getItem();
+    const auto got = itemNow(*dao);
     QVERIFY(got);
     QCOMPARE(got->UID, QStringLiteral("42"));
     QCOMPARE(got->PASSWORD, clear);
@@ -304,7 +318,7 @@ void TstUserDao::legacyClearRowIsSealedAtOnce()
     }
     QVERIFY(!fileBytes(path()).contains(clear.toUtf8()));
     // And it opens again.
-    QCOMPARE(dao->getItem()->PASSWORD, clear);
+    QCOMPARE(itemNow(*dao)->PASSWORD, clear);
 }
 
 void TstUserDao::legacyClearRowWithoutKeyStoreIsDropped()
@@ -318,7 +332,9 @@ void TstUserDao::legacyClearRowWithoutKeyStoreIsDropped()
     store::MemoryKeyStore *keys = nullptr;
     auto dao = makeDao(&keys);
     keys->setFailing(true);
-    const auto got = dao->getItem();
+    QTest::ignoreMessage(QtWarningMsg,
+                         "an account kept in clear by an earlier build is dropped: the key store refused");
+    const auto got = itemNow(*dao);
     QVERIFY(got); // this run still logs in with it
     QCOMPARE(got->PASSWORD, clear);
     Raw raw(path());
@@ -355,7 +371,7 @@ void TstUserDao::sealedValueThatWontOpenResetsTheStore()
         }
         QVERIFY(raw.exec(QStringLiteral("UPDATE USER SET PASSWORD=?"), {stored}));
     }
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 0);
 }
@@ -367,12 +383,13 @@ void TstUserDao::unreachableKeyStoreKeepsTheRow()
     class Unreachable : public store::KeyStore
     {
     public:
-        Status read(const QString &, QByteArray *) override { return Status::Failed; }
-        Status write(const QString &, const QByteArray &) override { return Status::Failed; }
-        Status remove(const QString &) override { return Status::Failed; }
+        void read(const QString &, ReadDone done) override { done(Status::Failed, {}); }
+        void write(const QString &, const QByteArray &, Done done) override { done(Status::Failed); }
+        void remove(const QString &, Done done) override { done(Status::Failed); }
     };
     UserModelDAO next(m_dir->path(), std::make_unique<Unreachable>());
-    QVERIFY(next.getItem().isNull());
+    QTest::ignoreMessage(QtWarningMsg, "the remembered account is not read: the key store refused");
+    QVERIFY(itemNow(next).isNull());
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 1);
 }
@@ -383,6 +400,8 @@ void TstUserDao::unreachableKeyStoreStoresNothing()
     auto other = std::make_unique<store::MemoryKeyStore>();
     other->setFailing(true);
     UserModelDAO failing(m_dir->path(), std::move(other));
+    QTest::ignoreMessage(QtWarningMsg, "the account is not remembered: the key store refused");
+    QTest::ignoreMessage(QtWarningMsg, "the account is not remembered: the key store refused");
     failing.create(member(QStringLiteral("3"), QStringLiteral("c"), QStringLiteral("second")));
     failing.create(member(QStringLiteral("4"), QStringLiteral("d"), QStringLiteral("third")));
     Raw raw(path());
@@ -411,9 +430,9 @@ void TstUserDao::damagedFileIsReplaced()
         f.write(content);
     }
     auto dao = makeDao();
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     dao->create(member(QStringLiteral("6"), QStringLiteral("f"), QStringLiteral("pf")));
-    const auto got = dao->getItem();
+    const auto got = itemNow(*dao);
     QVERIFY(got);
     QCOMPARE(got->PASSWORD, QStringLiteral("pf"));
 }
@@ -427,10 +446,10 @@ void TstUserDao::unusableFolderFailsQuietly()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     UserModelDAO dao(blocker + QStringLiteral("/sub"), std::make_unique<store::MemoryKeyStore>());
-    QVERIFY(dao.getItem().isNull());
+    QVERIFY(itemNow(dao).isNull());
     dao.create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("p")));
     dao.reset();
-    QVERIFY(dao.getItem().isNull());
+    QVERIFY(itemNow(dao).isNull());
 }
 
 void TstUserDao::modelsStoreUsesTheConfiguredFolder()
@@ -442,7 +461,7 @@ void TstUserDao::modelsStoreUsesTheConfiguredFolder()
     QCOMPARE(Model::DAO->path(), folder + QStringLiteral("/TAV_USER.db"));
     QVERIFY(!QFile::exists(Model::DAO->path())); // opened by the first operation only
     Model::DAO->create(member(QStringLiteral("11"), QStringLiteral("k"), QStringLiteral("pk")));
-    QCOMPARE(Model::DAO->getItem()->NICKNAME, QStringLiteral("k"));
+    QCOMPARE(itemNow(*Model::DAO)->NICKNAME, QStringLiteral("k"));
     QVERIFY(QFile::exists(Model::DAO->path()));
 }
 
