@@ -20,6 +20,7 @@ class TstKeychain : public QObject
 private Q_SLOTS:
     void initTestCase();
     void keyRoundTrip();
+    void storeGoneBeforeItsAnswerCallsNothing();
     void accountSurvivesARestart();
 
 private:
@@ -77,6 +78,21 @@ void TstKeychain::keyRoundTrip()
     QCOMPARE(value, secret);
     QCOMPARE(removeNow(keys, QStringLiteral("k")), KeyStore::Status::Ok);
     QCOMPARE(readNow(keys, QStringLiteral("k"), &value), KeyStore::Status::NotFound);
+}
+
+void TstKeychain::storeGoneBeforeItsAnswerCallsNothing()
+{
+    // The job runs on after its store is gone and finishes unheard.
+    bool called = false;
+    {
+        store::KeychainKeyStore keys(m_service);
+        keys.read(QStringLiteral("k"), [&](KeyStore::Status, const QByteArray &) { called = true; });
+    }
+    // A second store's answer comes after the first job's: the keychain runs them in turn.
+    store::KeychainKeyStore keys(m_service);
+    QByteArray value;
+    QCOMPARE(readNow(keys, QStringLiteral("k"), &value), KeyStore::Status::NotFound);
+    QVERIFY(!called);
 }
 
 void TstKeychain::accountSurvivesARestart()
