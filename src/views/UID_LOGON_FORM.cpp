@@ -87,23 +87,47 @@ void UID_LOGON_FORM::enterPressed(const QString &field)
 
 void UID_LOGON_FORM::HandlerUID_LOGON(const QString &key)
 {
-    Comp::LOADING_CLOSE();
     if (key == Model::ACT_102) {
+        Comp::LOADING_CLOSE();
         Comp::ALERT1_MSG_OPEN(this, AS_003.GET());
         return;
     }
-    UserModel &user = *Model::USER;
-    if (Model::DAO)
-        Model::DAO->create(user);
+    // The way on is the one this log-in was asked for, whatever is current once the account is
+    // stored; a later log-in or a log-out meanwhile takes it over.
+    const quint64 logon = ++m_logons;
+    auto goOn = [this, logon, put = Model::PUT, putData = Model::PUT_DATA] {
+        if (logon != m_logons)
+            return;
+        Comp::LOADING_CLOSE();
+        wayOn(put, putData);
+    };
+    if (!Model::DAO) {
+        goOn();
+        return;
+    }
+    auto stored = std::make_shared<bool>(false);
+    Model::DAO->create(*Model::USER, this, [goOn, stored] {
+        *stored = true;
+        goOn();
+    });
+    // The key store has to ask its owner first: the overlay stays up, or comes back, meanwhile.
+    if (!*stored)
+        Comp::LOADING_OPEN(this);
+}
+
+void UID_LOGON_FORM::wayOn(const QString &put, const QString &putData)
+{
+    const UserModel &user = *Model::USER;
     if (user.NAME.isEmpty() || (user.SEX != u"0" && user.SEX != u"1")) {
         fire(Model::CON_142);
         return;
     }
-    const QString put = Model::PUT;
     if (put == u"FMS_CHAT_FRAM") {
         // A host no list holds any more cannot be entered again: the menu is the way on, rather
         // than a log-in screen that may show no back button.
-        if (!returnIntoRoom())
+        if (const RoomPtr room = roomForReturn(putData))
+            fire(Model::CON_105, QVariant::fromValue(room));
+        else
             fire(Model::CON_130);
     } else if (put == u"FMS_LIST") {
         fire(Model::CON_104);
@@ -127,5 +151,7 @@ void UID_LOGON_FORM::Handler_ALERT(const QString &field)
 
 void UID_LOGON_FORM::Handler_LOGOUT(const QString &)
 {
+    // A log-in still waiting for the account store does not go on for a member who left.
+    ++m_logons;
     setPASSWORD(QStringLiteral(""));
 }

@@ -60,6 +60,11 @@ Q_SIGNALS:
     void inputsChanged();
 
 private:
+    //! After a log-in, once its account is stored: the form that was asked for, or where Model::PUT
+    //! pointed when the log-in succeeded.
+    void wayOn(const QString &put, const QString &putData);
+
+    quint64 m_logons = 0;
     QString m_nickname = QStringLiteral("");
     QString m_password = QStringLiteral("");
 };

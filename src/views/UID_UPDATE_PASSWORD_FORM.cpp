@@ -92,11 +92,8 @@ void UID_UPDATE_PASSWORD_FORM::Handler_UID_UPDATE_PASSWORD(const QString &key)
     m_sentNew.clear();
     m_passwordBefore.clear();
     // The remembered account follows, or the next start's log-in would be refused.
-    if (Model::DAO) {
-        const auto row = Model::DAO->getItem();
-        if (row && row->UID == user.U_ID)
-            Model::DAO->create(user);
-    }
+    if (Model::DAO && Model::DAO->remembers(user.U_ID))
+        Model::DAO->create(user);
     Comp::ALERT1_MSG_OPEN(this, AS_001.GET());
     if (Model::PUT == u"FMS_CHAT_FRAM")
         returnIntoRoom(); // no list holds the host: the form stays, its back leads to the hub

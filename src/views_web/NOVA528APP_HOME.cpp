@@ -452,22 +452,20 @@ bool NOVA528APP_HOME::isGuest()
 void NOVA528APP_HOME::Handler_ACT(const QString &key)
 {
     if (key == Model::ACT_280) {
-        const QSharedPointer<StoredAccount> row = Model::DAO ? Model::DAO->getItem() : nullptr;
-        if (row) {
-            switchTo(QStringLiteral("UID_LOGON"));
-            Model::setValue(Model::CON_132, QVariantList{row->NICKNAME, row->PASSWORD});
-        } else {
-            if (Model::USER->NAME.isEmpty())
-                Model::USER->NAME = guestName();
-            switchTo(QStringLiteral("FMS_MENU"));
+        if (!Model::DAO) {
+            startWith({});
+            return;
         }
-        Model::setValue(Model::CON_261, 0);
-        if (!Model::APP->SERVER_CAMERA) {
-            auto *camera = new FMS_CAMERA(this);
-            Model::APP->SERVER_CAMERA = camera;
-            // The devices answer later anyway; asking once the first screen is drawn keeps the
-            // media framework's start off the way to the first frame.
-            afterFirstFrame(camera, [camera] { camera->AV_CONNECT(); });
+        // The key store may have to ask its owner first (an unlock prompt): the window goes on
+        // drawing meanwhile, and the rest of the start follows its answer.
+        auto answered = std::make_shared<bool>(false);
+        Model::DAO->getItem(this, [this, answered](const QSharedPointer<StoredAccount> &row) {
+            *answered = true;
+            startWith(row);
+        });
+        if (!*answered) {
+            m_startWaitsForStore = true;
+            Comp::LOADING_OPEN(this);
         }
         return;
     }
@@ -485,6 +483,30 @@ void NOVA528APP_HOME::Handler_ACT(const QString &key)
         }
     }
     // ACT_272: a check that was not made shows nothing and is not retried.
+}
+
+void NOVA528APP_HOME::startWith(const QSharedPointer<StoredAccount> &row)
+{
+    const bool waited = std::exchange(m_startWaitsForStore, false);
+    if (row) {
+        switchTo(QStringLiteral("UID_LOGON"));
+        Model::setValue(Model::CON_132, QVariantList{row->NICKNAME, row->PASSWORD});
+    } else {
+        if (Model::USER->NAME.isEmpty())
+            Model::USER->NAME = guestName();
+        switchTo(QStringLiteral("FMS_MENU"));
+    }
+    // A log-in under way keeps the overlay; the log-in form closes it with the result.
+    if (waited && !m_logonPending)
+        Comp::LOADING_CLOSE();
+    Model::setValue(Model::CON_261, 0);
+    if (!Model::APP->SERVER_CAMERA) {
+        auto *camera = new FMS_CAMERA(this);
+        Model::APP->SERVER_CAMERA = camera;
+        // The devices answer later anyway; asking once the first screen is drawn keeps the
+        // media framework's start off the way to the first frame.
+        afterFirstFrame(camera, [camera] { camera->AV_CONNECT(); });
+    }
 }
 
 void NOVA528APP_HOME::Handler_VER(const QString &)

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -22,6 +23,7 @@ class QJSEngine;
 class QWindow;
 class REMOTING;
 class DesktopKeys;
+struct StoredAccount;
 
 class FMS_MENU;
 class UID_LOGON_FORM;
@@ -242,6 +244,8 @@ private:
     void SET_EVENT_PAY();
     View *makeScreen(const QString &state);
     void runAfterFirstFrame();
+    //! The start once the account store has answered: with the remembered account, or as a guest.
+    void startWith(const QSharedPointer<StoredAccount> &row);
     void prepareRoomAfterList(FMS_FRAM *list);
     void logOut();
     void enterRoom();
@@ -263,6 +267,8 @@ private:
     bool m_exitArmed = false;
     bool m_logonPending = false;
     bool m_inLogonCall = false;
+    //! The start waits for the account store (its key store) under the loading overlay.
+    bool m_startWaitsForStore = false;
     //! While the network-lost screen is up the monitor asks again now and then: that screen has
     //! no button, and a device whose network never "changes" would leave the user stuck.
     QTimer m_retryTimer;

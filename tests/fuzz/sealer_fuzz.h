@@ -6,10 +6,26 @@
 #include "platform/store/sealer.h"
 
 #include <QString>
+#include <chrono>
+#include <optional>
 
 namespace sealerfuzz {
 
 inline const QString keyName = QStringLiteral("fuzz-key");
+
+// The memory store answers at once, and so does the sealer over it.
+inline std::optional<store::Sealer::Opened> openNow(store::Sealer &sealer, const QString &stored)
+{
+    std::optional<store::Sealer::Opened> got;
+    sealer.open(stored, [&got](const store::Sealer::Opened &o) { got = o; });
+    return got;
+}
+inline std::optional<store::Sealer::Sealed> sealNow(store::Sealer &sealer, const QString &clear)
+{
+    std::optional<store::Sealer::Sealed> got;
+    sealer.seal(clear, [&got](const store::Sealer::Sealed &s) { got = s; });
+    return got;
+}
 
 //! The key the corpus values are sealed with.
 inline QByteArray corpusKey()
@@ -36,12 +52,15 @@ inline QString runOne(const quint8 *data, size_t size)
     store::MemoryKeyStore keys;
     const bool keyKept = !(mode & 1);
     if (keyKept)
-        keys.write(keyName, corpusKey());
+        keys.write(keyName, corpusKey(), [](store::KeyStore::Status) {});
     const int writesBefore = keys.writes();
     keys.setFailing(mode & 2);
 
-    store::Sealer sealer(keys, keyName);
-    const store::Sealer::Opened opened = sealer.open(stored);
+    store::Sealer sealer(keys, keyName, std::chrono::milliseconds(60000));
+    const std::optional<store::Sealer::Opened> answer = openNow(sealer, stored);
+    if (!answer)
+        return QStringLiteral("opening over a store that answers at once did not answer");
+    const store::Sealer::Opened &opened = *answer;
     if (keys.writes() != writesBefore)
         return QStringLiteral("reading a value wrote to the key store");
     using Outcome = store::Sealer::Outcome;
@@ -61,11 +80,11 @@ inline QString runOne(const quint8 *data, size_t size)
 
     if (opened.outcome == Outcome::Opened) {
         // What opened seals again and opens to the same text.
-        const std::optional<QString> again = sealer.seal(opened.text);
-        if (!again)
+        const std::optional<store::Sealer::Sealed> again = sealNow(sealer, opened.text);
+        if (!again || !again->value)
             return QStringLiteral("an opened text does not seal again");
-        const store::Sealer::Opened back = sealer.open(*again);
-        if (back.outcome != Outcome::Opened || back.text != opened.text)
+        const std::optional<store::Sealer::Opened> back = openNow(sealer, *again->value);
+        if (!back || back->outcome != Outcome::Opened || back->text != opened.text)
             return QStringLiteral("an opened text does not survive sealing again");
     }
     return {};

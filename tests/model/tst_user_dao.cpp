@@ -68,11 +68,88 @@ private:
 const QString kCreate = QStringLiteral("CREATE TABLE IF NOT EXISTS USER ( UID INTEGER PRIMARY KEY "
                                        "AUTOINCREMENT,NICKNAME VARCHAR(100),PASSWORD VARCHAR(100))");
 
+// The memory key store answers at once, and so does the account store over it.
+QSharedPointer<StoredAccount> itemNow(UserModelDAO &dao)
+{
+    bool answered = false;
+    QSharedPointer<StoredAccount> got;
+    dao.getItem(nullptr, [&](const QSharedPointer<StoredAccount> &row) {
+        got = row;
+        answered = true;
+    });
+    if (!answered)
+        QTest::qFail("the store did not answer at once", __FILE__, __LINE__);
+    return got;
+}
+
+// A field of an account that may be missing, for a comparison that then fails instead of crashing.
+QString fieldOf(const QSharedPointer<StoredAccount> &row, QString StoredAccount::*field)
+{
+    return row ? (*row).*field : QStringLiteral("<no account>");
+}
+
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     return f.readAll();
+}
+
+//! The memory key store behind a platform's prompt: while `hold` is set every answer waits until
+//! the test lets it go, as the store's own unlock prompt waits for its owner.
+class HeldKeys final : public store::KeyStore
+{
+public:
+    explicit HeldKeys(store::MemoryKeyStore &keys) : m_keys(keys) {}
+    void read(const QString &n, ReadDone done) override
+    {
+        ask([this, n, done] { m_keys.read(n, done); });
+    }
+    void write(const QString &n, const QByteArray &v, Done done) override
+    {
+        ask([this, n, v, done] { m_keys.write(n, v, done); });
+    }
+    void remove(const QString &n, Done done) override
+    {
+        ask([this, n, done] { m_keys.remove(n, done); });
+    }
+    //! Gives every answer held, and those asked for meanwhile.
+    void release()
+    {
+        while (!m_held.isEmpty())
+            m_held.takeFirst()();
+    }
+    int held() const { return int(m_held.size()); }
+    int asked() const { return m_asked; }
+    bool hold = true;
+
+private:
+    void ask(std::function<void()> answer)
+    {
+        ++m_asked;
+        if (hold)
+            m_held.append(std::move(answer));
+        else
+            answer();
+    }
+    store::MemoryKeyStore &m_keys;
+    QList<std::function<void()>> m_held;
+    int m_asked = 0;
+};
+
+// What getItem() handed on, and how often.
+struct Answers
+{
+    int count = 0;
+    QSharedPointer<StoredAccount> row;
+};
+
+void askItem(UserModelDAO &dao, Answers &answers)
+{
+    dao.getItem(nullptr, [&answers](const QSharedPointer<StoredAccount> &row) {
+        ++answers.count;
+        answers.row = row;
+    });
 }
 
 } // namespace
@@ -105,9 +182,23 @@ private Q_SLOTS:
     void damagedFileIsReplaced();
     void unusableFolderFailsQuietly();
     void modelsStoreUsesTheConfiguredFolder();
+    void getItemWaitsForTheKeyStore();
+    void createWaitsForTheKeyStore();
+    void requestsWaitingTogetherMakeOneKey();
+    void laterRequestWinsOverAWaitingCreate_data();
+    void laterRequestWinsOverAWaitingCreate();
+    void rowReplacedWhileItsKeyIsReadIsNotHandedOut();
+    void keyStoreWithoutAnswerIsGivenUpAfterItsWait_data();
+    void keyStoreWithoutAnswerIsGivenUpAfterItsWait();
+    void answerIsNotHandedToAContextThatHasGone();
 
 private:
     std::unique_ptr<UserModelDAO> makeDao(store::MemoryKeyStore **keys = nullptr);
+    //! A store on the test's folder over memory, behind a HeldKeys returned in held.
+    //! Remembers u in the test's folder with its key in memory, as an earlier run did.
+    void rememberIn(store::MemoryKeyStore &memory, const UserModel &u);
+    std::unique_ptr<UserModelDAO> heldDao(store::MemoryKeyStore &memory, HeldKeys **held,
+                                          std::chrono::milliseconds wait = UserModelDAO::KEY_WAIT);
     QString path() const { return m_dir->filePath(QStringLiteral("TAV_USER.db")); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -133,10 +224,26 @@ std::unique_ptr<UserModelDAO> TstUserDao::makeDao(store::MemoryKeyStore **keys)
     return std::make_unique<UserModelDAO>(m_dir->path(), std::move(k));
 }
 
+std::unique_ptr<UserModelDAO> TstUserDao::heldDao(store::MemoryKeyStore &memory, HeldKeys **held,
+                                                  std::chrono::milliseconds wait)
+{
+    auto k = std::make_unique<HeldKeys>(memory);
+    *held = k.get();
+    return std::make_unique<UserModelDAO>(m_dir->path(), std::move(k), wait);
+}
+
+void TstUserDao::rememberIn(store::MemoryKeyStore &memory, const UserModel &u)
+{
+    HeldKeys *held = nullptr;
+    auto dao = heldDao(memory, &held);
+    held->hold = false;
+    dao->create(u);
+}
+
 void TstUserDao::emptyStoreGivesNothing()
 {
     auto dao = makeDao();
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     QVERIFY(QFile::exists(path()));
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 0);
@@ -182,7 +289,7 @@ void TstUserDao::roundTrip()
         store::MemoryKeyStore *keys = nullptr;
         auto dao = makeDao(&keys);
         dao->create(member(uid, nick, pw));
-        const auto got = dao->getItem();
+        const auto got = itemNow(*dao);
         QVERIFY(got);
         QCOMPARE(got->UID, storedUid);
         QCOMPARE(got->NICKNAME, nick);
@@ -213,7 +320,7 @@ void TstUserDao::idThatIsNoWholeNumberIsNotKept()
     auto dao = makeDao();
     dao->create(member(QStringLiteral("5"), QStringLiteral("old"), QStringLiteral("old")));
     dao->create(member(uid, QStringLiteral("n"), QStringLiteral("p")));
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 0);
 }
@@ -223,7 +330,7 @@ void TstUserDao::secondMemberReplacesFirst()
     auto dao = makeDao();
     dao->create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("pa")));
     dao->create(member(QStringLiteral("2"), QStringLiteral("b"), QStringLiteral("pb")));
-    const auto got = dao->getItem();
+    const auto got = itemNow(*dao);
     QVERIFY(got);
     QCOMPARE(got->UID, QStringLiteral("2"));
     QCOMPARE(got->PASSWORD, QStringLiteral("pb"));
@@ -236,7 +343,7 @@ void TstUserDao::sameMemberTwiceKeepsOneRowWithLatestPassword()
     auto dao = makeDao();
     dao->create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("first")));
     dao->create(member(QStringLiteral("1"), QStringLiteral("renamed"), QStringLiteral("second")));
-    const auto got = dao->getItem();
+    const auto got = itemNow(*dao);
     QVERIFY(got);
     QCOMPARE(got->PASSWORD, QStringLiteral("second"));
     QCOMPARE(got->NICKNAME, QStringLiteral("a")); // the account name stays as stored
@@ -253,7 +360,7 @@ void TstUserDao::everyWriteHasItsOwnNonce()
     dao->create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("same")));
     const QString second = raw.rows()[0][2];
     QVERIFY(first != second);
-    QCOMPARE(dao->getItem()->PASSWORD, QStringLiteral("same"));
+    QCOMPARE(itemNow(*dao)->PASSWORD, QStringLiteral("same"));
 }
 
 void TstUserDao::resetForgets()
@@ -264,7 +371,7 @@ void TstUserDao::resetForgets()
         dao->reset();
     }
     auto next = makeDao();
-    QVERIFY(next->getItem().isNull());
+    QVERIFY(itemNow(*next).isNull());
 }
 
 void TstUserDao::twoRowsResetTheStore()
@@ -275,7 +382,7 @@ void TstUserDao::twoRowsResetTheStore()
         QVERIFY(raw.exec(QStringLiteral("INSERT INTO USER VALUES (1,'a','pa'),(2,'b','pb')")));
     }
     auto dao = makeDao();
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 0);
 }
@@ -291,7 +398,7 @@ void TstUserDao::legacyClearRowIsSealedAtOnce()
     QVERIFY(fileBytes(path()).contains(clear.toUtf8()));
     store::MemoryKeyStore *keys = nullptr;
     auto dao = makeDao(&keys);
-    const auto got = dao->getItem();
+    const auto got = itemNow(*dao);
     QVERIFY(got);
     QCOMPARE(got->UID, QStringLiteral("42"));
     QCOMPARE(got->PASSWORD, clear);
@@ -304,7 +411,7 @@ void TstUserDao::legacyClearRowIsSealedAtOnce()
     }
     QVERIFY(!fileBytes(path()).contains(clear.toUtf8()));
     // And it opens again.
-    QCOMPARE(dao->getItem()->PASSWORD, clear);
+    QCOMPARE(itemNow(*dao)->PASSWORD, clear);
 }
 
 void TstUserDao::legacyClearRowWithoutKeyStoreIsDropped()
@@ -318,7 +425,9 @@ void TstUserDao::legacyClearRowWithoutKeyStoreIsDropped()
     store::MemoryKeyStore *keys = nullptr;
     auto dao = makeDao(&keys);
     keys->setFailing(true);
-    const auto got = dao->getItem();
+    QTest::ignoreMessage(QtWarningMsg,
+                         "an account kept in clear by an earlier build is dropped: the key store refused");
+    const auto got = itemNow(*dao);
     QVERIFY(got); // this run still logs in with it
     QCOMPARE(got->PASSWORD, clear);
     Raw raw(path());
@@ -355,7 +464,7 @@ void TstUserDao::sealedValueThatWontOpenResetsTheStore()
         }
         QVERIFY(raw.exec(QStringLiteral("UPDATE USER SET PASSWORD=?"), {stored}));
     }
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 0);
 }
@@ -367,12 +476,13 @@ void TstUserDao::unreachableKeyStoreKeepsTheRow()
     class Unreachable : public store::KeyStore
     {
     public:
-        Status read(const QString &, QByteArray *) override { return Status::Failed; }
-        Status write(const QString &, const QByteArray &) override { return Status::Failed; }
-        Status remove(const QString &) override { return Status::Failed; }
+        void read(const QString &, ReadDone done) override { done(Status::Failed, {}); }
+        void write(const QString &, const QByteArray &, Done done) override { done(Status::Failed); }
+        void remove(const QString &, Done done) override { done(Status::Failed); }
     };
     UserModelDAO next(m_dir->path(), std::make_unique<Unreachable>());
-    QVERIFY(next.getItem().isNull());
+    QTest::ignoreMessage(QtWarningMsg, "the remembered account is not read: the key store refused");
+    QVERIFY(itemNow(next).isNull());
     Raw raw(path());
     QCOMPARE(raw.rows().size(), 1);
 }
@@ -383,6 +493,8 @@ void TstUserDao::unreachableKeyStoreStoresNothing()
     auto other = std::make_unique<store::MemoryKeyStore>();
     other->setFailing(true);
     UserModelDAO failing(m_dir->path(), std::move(other));
+    QTest::ignoreMessage(QtWarningMsg, "the account is not remembered: the key store refused");
+    QTest::ignoreMessage(QtWarningMsg, "the account is not remembered: the key store refused");
     failing.create(member(QStringLiteral("3"), QStringLiteral("c"), QStringLiteral("second")));
     failing.create(member(QStringLiteral("4"), QStringLiteral("d"), QStringLiteral("third")));
     Raw raw(path());
@@ -411,9 +523,9 @@ void TstUserDao::damagedFileIsReplaced()
         f.write(content);
     }
     auto dao = makeDao();
-    QVERIFY(dao->getItem().isNull());
+    QVERIFY(itemNow(*dao).isNull());
     dao->create(member(QStringLiteral("6"), QStringLiteral("f"), QStringLiteral("pf")));
-    const auto got = dao->getItem();
+    const auto got = itemNow(*dao);
     QVERIFY(got);
     QCOMPARE(got->PASSWORD, QStringLiteral("pf"));
 }
@@ -427,10 +539,10 @@ void TstUserDao::unusableFolderFailsQuietly()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     UserModelDAO dao(blocker + QStringLiteral("/sub"), std::make_unique<store::MemoryKeyStore>());
-    QVERIFY(dao.getItem().isNull());
+    QVERIFY(itemNow(dao).isNull());
     dao.create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("p")));
     dao.reset();
-    QVERIFY(dao.getItem().isNull());
+    QVERIFY(itemNow(dao).isNull());
 }
 
 void TstUserDao::modelsStoreUsesTheConfiguredFolder()
@@ -442,8 +554,193 @@ void TstUserDao::modelsStoreUsesTheConfiguredFolder()
     QCOMPARE(Model::DAO->path(), folder + QStringLiteral("/TAV_USER.db"));
     QVERIFY(!QFile::exists(Model::DAO->path())); // opened by the first operation only
     Model::DAO->create(member(QStringLiteral("11"), QStringLiteral("k"), QStringLiteral("pk")));
-    QCOMPARE(Model::DAO->getItem()->NICKNAME, QStringLiteral("k"));
+    QCOMPARE(itemNow(*Model::DAO)->NICKNAME, QStringLiteral("k"));
     QVERIFY(QFile::exists(Model::DAO->path()));
+}
+
+void TstUserDao::getItemWaitsForTheKeyStore()
+{
+    store::MemoryKeyStore memory;
+    HeldKeys *held = nullptr;
+    rememberIn(memory, member(QStringLiteral("5"), QStringLiteral("e"), QStringLiteral("pe")));
+    // The next start, with the store's prompt up.
+    auto dao = heldDao(memory, &held);
+    Answers answers;
+    askItem(*dao, answers);
+    QCOMPARE(answers.count, 0);
+    QCOMPARE(held->held(), 1);
+    held->release();
+    QCOMPARE(answers.count, 1);
+    QCOMPARE(fieldOf(answers.row, &StoredAccount::PASSWORD), QStringLiteral("pe"));
+    // The key is kept: the store is not asked again.
+    QCOMPARE(fieldOf(itemNow(*dao), &StoredAccount::PASSWORD), QStringLiteral("pe"));
+    QCOMPARE(held->asked(), 1);
+}
+
+void TstUserDao::createWaitsForTheKeyStore()
+{
+    store::MemoryKeyStore memory;
+    HeldKeys *held = nullptr;
+    auto dao = heldDao(memory, &held);
+    int done = 0;
+    dao->create(member(QStringLiteral("6"), QStringLiteral("f"), QStringLiteral("pf")), nullptr, [&] { ++done; });
+    QCOMPARE(done, 0);
+    QVERIFY(held->held() > 0);
+    {
+        Raw raw(path());
+        QCOMPARE(raw.rows().size(), 0);
+    }
+    held->release();
+    QCOMPARE(done, 1);
+    Raw raw(path());
+    const auto rows = raw.rows();
+    QCOMPARE(rows.size(), 1);
+    QVERIFY(store::Sealer::isSealed(rows[0][2]));
+    QCOMPARE(memory.writes(), 1);
+    QCOMPARE(fieldOf(itemNow(*dao), &StoredAccount::PASSWORD), QStringLiteral("pf"));
+}
+
+void TstUserDao::requestsWaitingTogetherMakeOneKey()
+{
+    // A row of an earlier build is sealed again at the start while the log-in's own store waits
+    // for the same key: one key is made, and the row opens with it.
+    {
+        Raw raw(path());
+        QVERIFY(raw.exec(kCreate));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO USER VALUES (?,?,?)"),
+                         {42, QStringLiteral("old"), QStringLiteral("clear-pass")}));
+    }
+    store::MemoryKeyStore memory;
+    HeldKeys *held = nullptr;
+    auto dao = heldDao(memory, &held);
+    // The clear row is handed out at once; its sealing waits.
+    QCOMPARE(fieldOf(itemNow(*dao), &StoredAccount::PASSWORD), QStringLiteral("clear-pass"));
+    int done = 0;
+    dao->create(member(QStringLiteral("42"), QStringLiteral("old"), QStringLiteral("new-pass")), nullptr,
+                [&] { ++done; });
+    held->release();
+    QCOMPARE(done, 1);
+    QCOMPARE(held->asked(), 2); // one read, one write
+    QCOMPARE(memory.writes(), 1);
+    QVERIFY(!fileBytes(path()).contains("clear-pass"));
+    HeldKeys *next = nullptr;
+    auto restarted = heldDao(memory, &next);
+    next->hold = false;
+    QCOMPARE(fieldOf(itemNow(*restarted), &StoredAccount::PASSWORD), QStringLiteral("new-pass"));
+}
+
+void TstUserDao::laterRequestWinsOverAWaitingCreate_data()
+{
+    QTest::addColumn<bool>("logOut");
+    QTest::newRow("log-out") << true;
+    QTest::newRow("another member") << false;
+}
+
+void TstUserDao::laterRequestWinsOverAWaitingCreate()
+{
+    QFETCH(bool, logOut);
+    store::MemoryKeyStore memory;
+    HeldKeys *held = nullptr;
+    auto dao = heldDao(memory, &held);
+    int firstDone = 0;
+    int secondDone = 0;
+    dao->create(member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("first-pass")), nullptr,
+                [&] { ++firstDone; });
+    if (logOut)
+        dao->reset();
+    else
+        dao->create(member(QStringLiteral("2"), QStringLiteral("b"), QStringLiteral("second-pass")), nullptr,
+                    [&] { ++secondDone; });
+    held->release();
+    QCOMPARE(firstDone, 1);
+    QCOMPARE(secondDone, logOut ? 0 : 1);
+    Raw raw(path());
+    const auto rows = raw.rows();
+    QVERIFY(!fileBytes(path()).contains("first-pass"));
+    if (logOut) {
+        QCOMPARE(rows.size(), 0);
+    } else {
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0][0], QStringLiteral("2"));
+        QCOMPARE(fieldOf(itemNow(*dao), &StoredAccount::PASSWORD), QStringLiteral("second-pass"));
+    }
+}
+
+void TstUserDao::rowReplacedWhileItsKeyIsReadIsNotHandedOut()
+{
+    store::MemoryKeyStore memory;
+    HeldKeys *held = nullptr;
+    rememberIn(memory, member(QStringLiteral("1"), QStringLiteral("a"), QStringLiteral("pa")));
+    auto dao = heldDao(memory, &held);
+    Answers answers;
+    askItem(*dao, answers);
+    dao->create(member(QStringLiteral("2"), QStringLiteral("b"), QStringLiteral("pb")));
+    held->release();
+    QCOMPARE(answers.count, 1);
+    QVERIFY(answers.row.isNull());
+    QCOMPARE(fieldOf(itemNow(*dao), &StoredAccount::UID), QStringLiteral("2"));
+}
+
+void TstUserDao::keyStoreWithoutAnswerIsGivenUpAfterItsWait_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("reading at start") << true;
+    QTest::newRow("storing after a log-in") << false;
+}
+
+void TstUserDao::keyStoreWithoutAnswerIsGivenUpAfterItsWait()
+{
+    QFETCH(bool, reading);
+    store::MemoryKeyStore memory;
+    HeldKeys *held = nullptr;
+    if (reading)
+        rememberIn(memory, member(QStringLiteral("7"), QStringLiteral("g"), QStringLiteral("pg")));
+    auto dao = heldDao(memory, &held, std::chrono::milliseconds(50));
+    Answers answers;
+    bool stored = false;
+    if (reading) {
+        QTest::ignoreMessage(QtWarningMsg,
+                             "the remembered account is not read: the key store gave no answer within 50 ms");
+        askItem(*dao, answers);
+    } else {
+        QTest::ignoreMessage(QtWarningMsg, "the account is not remembered: the key store gave no answer within 50 ms");
+        dao->create(member(QStringLiteral("7"), QStringLiteral("g"), QStringLiteral("pg")), nullptr,
+                    [&] { stored = true; });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(reading ? answers.count == 1 : stored, 5000);
+    QVERIFY(answers.row.isNull());
+    {
+        Raw raw(path());
+        // The row read stays for a later run; the one to be stored was never written.
+        QCOMPARE(raw.rows().size(), reading ? 1 : 0);
+    }
+    // The store's answer, when it comes after all, writes nothing; a key it brings is kept.
+    const int asked = held->asked();
+    held->release();
+    {
+        Raw raw(path());
+        QCOMPARE(raw.rows().size(), reading ? 1 : 0);
+    }
+    QVERIFY(!fileBytes(path()).contains("pg"));
+    if (reading) {
+        QCOMPARE(fieldOf(itemNow(*dao), &StoredAccount::PASSWORD), QStringLiteral("pg"));
+        QCOMPARE(held->asked(), asked);
+    }
+}
+
+void TstUserDao::answerIsNotHandedToAContextThatHasGone()
+{
+    store::MemoryKeyStore memory;
+    HeldKeys *held = nullptr;
+    auto dao = heldDao(memory, &held);
+    int done = 0;
+    auto context = std::make_unique<QObject>();
+    dao->create(member(QStringLiteral("8"), QStringLiteral("h"), QStringLiteral("ph")), context.get(), [&] { ++done; });
+    context.reset();
+    held->release();
+    QCOMPARE(done, 0);
+    // The account is still stored: only the caller is gone.
+    QCOMPARE(fieldOf(itemNow(*dao), &StoredAccount::PASSWORD), QStringLiteral("ph"));
 }
 
 QTEST_GUILESS_MAIN(TstUserDao)

@@ -114,13 +114,41 @@ public:
         return k;
     }
     static inline bool failing = false;
-    Status read(const QString &n, QByteArray *v) override { return failing ? Status::Failed : keys().read(n, v); }
-    Status write(const QString &n, const QByteArray &v) override
+    void read(const QString &n, ReadDone done) override
     {
-        return failing ? Status::Failed : keys().write(n, v);
+        if (failing)
+            return done(Status::Failed, {});
+        keys().read(n, std::move(done));
     }
-    Status remove(const QString &n) override { return failing ? Status::Failed : keys().remove(n); }
+    void write(const QString &n, const QByteArray &v, Done done) override
+    {
+        if (failing)
+            return done(Status::Failed);
+        keys().write(n, v, std::move(done));
+    }
+    void remove(const QString &n, Done done) override
+    {
+        if (failing)
+            return done(Status::Failed);
+        keys().remove(n, std::move(done));
+    }
 };
+
+//! The account the client's store remembers, or null, once it has answered.
+inline QSharedPointer<StoredAccount> rememberedAccount()
+{
+    QSharedPointer<StoredAccount> row;
+    bool answered = false;
+    QObject asking; // an answer later than this call is not heard
+    if (Model::DAO)
+        Model::DAO->getItem(&asking, [&](const QSharedPointer<StoredAccount> &r) {
+            row = r;
+            answered = true;
+        });
+    if (Model::DAO && !QTest::qWaitFor([&] { return answered; }, 5000))
+        qWarning("the account store gave no answer within 5 s");
+    return row;
+}
 
 inline //! Every file under dir that holds the text, as UTF-8 or UTF-16.
     QStringList

@@ -31,6 +31,17 @@ public:
     }
     //! The lines of one category.
     QStringList of(const QString &category) const { return lines().filter(category + u": "); }
+    //! The lines of one category written as warnings.
+    QStringList warningsOf(const QString &category) const
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList out;
+        const QString prefix = category + u": ";
+        for (qsizetype i = 0; i < m_lines.size(); ++i)
+            if (m_types.at(i) == QtWarningMsg && m_lines.at(i).startsWith(prefix))
+                out << m_lines.at(i);
+        return out;
+    }
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
@@ -38,6 +49,7 @@ private:
         if (LogCapture *self = s_self) {
             QMutexLocker lock(&self->m_mutex);
             self->m_lines << QString::fromUtf8(ctx.category ? ctx.category : "default") + u": " + msg;
+            self->m_types << type;
         }
         if (s_self && s_self->m_previous)
             s_self->m_previous(type, ctx, msg);
@@ -46,6 +58,7 @@ private:
     QtMessageHandler m_previous = nullptr;
     mutable QMutex m_mutex;
     QStringList m_lines;
+    QList<QtMsgType> m_types; // one a line
 };
 
 } // namespace support

@@ -469,7 +469,7 @@ void TestAccountChanges::passwordChangeAgainstTheService()
     QCOMPARE(Model::USER->UIDPASSWORD, QStringLiteral("new12345"));
     QVERIFY(c.service->state().logIn(QStringLiteral("changer"), QStringLiteral("new12345")));
     // The remembered account follows, so the next start still logs in.
-    const auto row = Model::DAO->getItem();
+    const auto row = clientharness::rememberedAccount();
     QVERIFY(row);
     QCOMPARE(row->UID, m.uid);
     QCOMPARE(row->PASSWORD, QStringLiteral("new12345"));
@@ -487,7 +487,7 @@ void TestAccountChanges::passwordChangeAgainstTheService()
     form->UID_UPDATE_PASSWORD_BTN_CLICK();
     QTRY_COMPARE_WITH_TIMEOUT(Comp::ALERT1()->message(), QStringLiteral("密碼修改失敗請確認資料是否正確"), 10000);
     QCOMPARE(Model::USER->UIDPASSWORD, QStringLiteral("old12345"));
-    QCOMPARE(Model::DAO->getItem()->PASSWORD, QStringLiteral("old12345"));
+    QCOMPARE(clientharness::rememberedAccount()->PASSWORD, QStringLiteral("old12345"));
     QCOMPARE(c.home()->state(), QStringLiteral("UID_UPDATE_PASSWORD"));
 }
 
@@ -509,8 +509,8 @@ void TestAccountChanges::passwordAnswerWithoutThePassword()
     form->UID_UPDATE_PASSWORD_BTN_CLICK();
     QTRY_COMPARE_WITH_TIMEOUT(c.home()->state(), QStringLiteral("UID_SETUP"), 10000);
     QCOMPARE(Model::USER->UIDPASSWORD, QStringLiteral("new12345"));
-    QCOMPARE(Model::DAO->getItem()->PASSWORD, QStringLiteral("new12345"));
-    QCOMPARE(Model::DAO->getItem()->UID, m.uid);
+    QCOMPARE(clientharness::rememberedAccount()->PASSWORD, QStringLiteral("new12345"));
+    QCOMPARE(clientharness::rememberedAccount()->UID, m.uid);
 }
 
 void TestAccountChanges::passwordChangeLeavesAnotherRememberedAccount()
@@ -534,7 +534,7 @@ void TestAccountChanges::passwordChangeLeavesAnotherRememberedAccount()
     QTRY_COMPARE_WITH_TIMEOUT(c.home()->state(), QStringLiteral("UID_SETUP"), 10000);
     QCOMPARE(Model::USER->UIDPASSWORD, QStringLiteral("second34"));
     QCOMPARE(Model::USER->U_ID, other.uid);
-    const auto row = Model::DAO->getItem();
+    const auto row = clientharness::rememberedAccount();
     QCOMPARE(row->NICKNAME, QStringLiteral("first"));
     QCOMPARE(row->PASSWORD, QStringLiteral("first123"));
 }

@@ -423,7 +423,7 @@ void TestAccountRegistration::registrationAgainstTheService()
         QVERIFY2(!l.contains(QStringLiteral("pw1234")) && it.value().toString() != u"pw1234", qPrintable(it.key()));
     }
     // A registration remembers no account: the next start is as a guest.
-    QVERIFY(!Model::DAO->getItem());
+    QVERIFY(!clientharness::rememberedAccount());
 }
 
 void TestAccountRegistration::aRefusalKeepsThePasswordsForARetry()

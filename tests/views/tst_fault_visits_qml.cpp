@@ -179,7 +179,7 @@ void TestFaultVisitsQml::keyStoreGoneAtLogIn()
         Model::setValue(Model::CON_250);
         FAULT_VERIFY(c.waitFor(QStringLiteral("我的最愛主持人列表")), c);
         FAULT_VERIFY(c.waitFor(QStringLiteral("琪琪")), c);
-        QVERIFY(!Model::DAO->getItem());
+        QVERIFY(!clientharness::rememberedAccount());
         QTRY_COMPARE(REMOTING::callsInFlight(), 0);
     }
     // Nothing stored: no password anywhere in what the client wrote, and the next start, with
@@ -192,7 +192,8 @@ void TestFaultVisitsQml::keyStoreGoneAtLogIn()
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
     FAULT_VERIFY(c.waitFor(QStringLiteral("登入帳號")), c);
     QCOMPARE(Model::USER->LTYPE, QStringLiteral("U"));
-    QVERIFY2(catcher.warnings.isEmpty(), qPrintable(catcher.warnings.join(u'\n')));
+    // The refusal is logged, once, without the password.
+    QCOMPARE(catcher.warnings, QStringList{QStringLiteral("the account is not remembered: the key store refused")});
 }
 
 QTEST_MAIN(TestFaultVisitsQml)

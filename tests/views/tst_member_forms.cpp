@@ -207,7 +207,7 @@ void TestMemberForms::logOnSuccessReturns()
     QVERIFY(!Comp::ML()->isOpen());
     QVERIFY2(returnKey(rec) == fired, qPrintable(rec.heard.join(u' ')));
     // The account is remembered for the next start.
-    const auto row = Model::DAO->getItem();
+    const auto row = clientharness::rememberedAccount();
     QVERIFY(row);
     QCOMPARE(row->NICKNAME, QStringLiteral("kate"));
     QCOMPARE(row->PASSWORD, QStringLiteral("pw123456"));

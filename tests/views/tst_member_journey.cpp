@@ -57,7 +57,7 @@ void TestMemberJourney::newPasswordLogsInAtTheNextStart()
         QVERIFY(c.started);
         QVERIFY(logIn(c, QStringLiteral("demo"), QStringLiteral("demo1234")));
         QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
-        QVERIFY(Model::DAO->getItem());
+        QVERIFY(clientharness::rememberedAccount());
 
         Model::PUT = QStringLiteral("FMS_SETUP");
         Model::setValue(Model::CON_117);

@@ -627,7 +627,7 @@ void TestHome::logOutMakesAGuestAndEmptiesTheMemberLists()
     QVERIFY(Model::USER->U_ID.isEmpty());
     QCOMPARE(Model::FMS_MY_DATA().length(), 0);
     QCOMPARE(Model::FMS_TRADE_DATA().length(), 0);
-    QVERIFY(Model::DAO->getItem().isNull());
+    QVERIFY(clientharness::rememberedAccount().isNull());
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_MENU"));
 }
 

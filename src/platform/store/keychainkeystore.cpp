@@ -1,86 +1,68 @@
-// QtKeychain jobs run to completion with a bounded wait.
+// QtKeychain jobs, answered as they finish.
 #include "platform/store/keychainkeystore.h"
 
 #include "platform/store/logging.h"
 
-#include <QEventLoop>
-#include <QPointer>
-#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace store {
 
 namespace {
 
-KeyStore::Status statusOf(QKeychain::Error e)
+KeyStore::Status statusOf(QKeychain::Job *job)
 {
-    switch (e) {
+    switch (job->error()) {
     case QKeychain::NoError:
         return KeyStore::Status::Ok;
     case QKeychain::EntryNotFound:
         return KeyStore::Status::NotFound;
     default:
+        // The backend's own words: they name the failure, never a key.
+        qCInfo(lcStore).noquote() << "key store failed:" << job->errorString();
         return KeyStore::Status::Failed;
     }
 }
 
-// Starts the job and waits for finished() or the timeout. The job deletes itself once it has
-// finished, also when it finishes after the timeout, so nothing leaks and nothing dangles.
-template <class Job> KeyStore::Status runJob(Job *job, int timeoutMs, QByteArray *data = nullptr)
+// The job deletes itself once it has finished, whether or not anybody still listens.
+void start(QKeychain::Job *job, const QString &name)
 {
     job->setAutoDelete(true);
     job->setInsecureFallback(false); // never a plain-text settings file
-    QEventLoop loop;
-    KeyStore::Status status = KeyStore::Status::Failed;
-    bool done = false;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *) {
-        done = true;
-        status = statusOf(job->error());
-        if (status == KeyStore::Status::Failed)
-            qCInfo(lcStore).noquote() << "key store failed:" << job->errorString();
-        if (data && status == KeyStore::Status::Ok) {
-            if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
-                *data = job->binaryData();
-        }
-        loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    job->setKey(name);
     job->start();
-    if (!done)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!done)
-        QObject::disconnect(job, nullptr, &loop, nullptr);
-    if (!done)
-        qCInfo(lcStore) << "key store gave no answer within" << timeoutMs << "ms";
-    return done ? status : KeyStore::Status::Failed;
 }
 
 } // namespace
 
-KeychainKeyStore::KeychainKeyStore(QString service, int timeoutMs)
-    : m_service(std::move(service)), m_timeoutMs(timeoutMs)
-{}
+KeychainKeyStore::KeychainKeyStore(QString service) : m_service(std::move(service)) {}
 
-KeyStore::Status KeychainKeyStore::read(const QString &name, QByteArray *value)
+KeychainKeyStore::~KeychainKeyStore() = default;
+
+void KeychainKeyStore::read(const QString &name, ReadDone done)
 {
     auto *job = new QKeychain::ReadPasswordJob(m_service);
-    job->setKey(name);
-    return runJob(job, m_timeoutMs, value);
+    QObject::connect(job, &QKeychain::Job::finished, &m_answers, [job, done = std::move(done)] {
+        const Status status = statusOf(job);
+        done(status, status == Status::Ok ? job->binaryData() : QByteArray());
+    });
+    start(job, name);
 }
 
-KeyStore::Status KeychainKeyStore::write(const QString &name, const QByteArray &value)
+void KeychainKeyStore::write(const QString &name, const QByteArray &value, Done done)
 {
     auto *job = new QKeychain::WritePasswordJob(m_service);
-    job->setKey(name);
     job->setBinaryData(value);
-    return runJob(job, m_timeoutMs);
+    QObject::connect(job, &QKeychain::Job::finished, &m_answers,
+                     [job, done = std::move(done)] { done(statusOf(job)); });
+    start(job, name);
 }
 
-KeyStore::Status KeychainKeyStore::remove(const QString &name)
+void KeychainKeyStore::remove(const QString &name, Done done)
 {
     auto *job = new QKeychain::DeletePasswordJob(m_service);
-    job->setKey(name);
-    return runJob(job, m_timeoutMs);
+    QObject::connect(job, &QKeychain::Job::finished, &m_answers,
+                     [job, done = std::move(done)] { done(statusOf(job)); });
+    start(job, name);
 }
 
 } // namespace store

@@ -3,28 +3,26 @@
 
 #include "platform/store/keystore.h"
 
+#include <QObject>
+
 namespace store {
 
-//! Runs each QtKeychain job to its end before returning.
-//!
-//! QtKeychain only offers asynchronous jobs, while the account store's callers expect an answer
-//! at once (the start-up reads the remembered account and logs in with it in the same handler).
-//! So each job runs in a local event loop, bounded by a timeout: a Secret Service that never
-//! answers (a locked keyring waiting for a prompt nobody sees) costs at most that long and then
-//! counts as Failed instead of freezing the user interface. Events queued meanwhile (timers,
-//! network replies) are delivered inside that loop, as in any modal wait.
+//! Each call starts one QtKeychain job and answers when the job finishes. There is no time limit
+//! here: a locked store may be waiting for its owner to answer its unlock prompt, and how long to
+//! wait for that is its caller's choice. A job still running when the store goes finishes unheard.
 class KeychainKeyStore final : public KeyStore
 {
 public:
-    explicit KeychainKeyStore(QString service, int timeoutMs = 5000);
+    explicit KeychainKeyStore(QString service);
+    ~KeychainKeyStore() override;
 
-    Status read(const QString &name, QByteArray *value) override;
-    Status write(const QString &name, const QByteArray &value) override;
-    Status remove(const QString &name) override;
+    void read(const QString &name, ReadDone done) override;
+    void write(const QString &name, const QByteArray &value, Done done) override;
+    void remove(const QString &name, Done done) override;
 
 private:
     QString m_service;
-    int m_timeoutMs;
+    QObject m_answers; // the jobs' answers arrive through it, and stop with it
 };
 
 } // namespace store

@@ -5,31 +5,38 @@ namespace store {
 
 KeyStore::~KeyStore() = default;
 
-KeyStore::Status MemoryKeyStore::read(const QString &name, QByteArray *value)
+void MemoryKeyStore::read(const QString &name, ReadDone done)
 {
-    if (m_failing)
-        return Status::Failed;
+    if (m_failing) {
+        done(Status::Failed, {});
+        return;
+    }
     const auto it = m_keys.constFind(name);
-    if (it == m_keys.cend())
-        return Status::NotFound;
-    *value = *it;
-    return Status::Ok;
+    if (it == m_keys.cend()) {
+        done(Status::NotFound, {});
+        return;
+    }
+    done(Status::Ok, *it);
 }
 
-KeyStore::Status MemoryKeyStore::write(const QString &name, const QByteArray &value)
+void MemoryKeyStore::write(const QString &name, const QByteArray &value, Done done)
 {
-    if (m_failing)
-        return Status::Failed;
+    if (m_failing) {
+        done(Status::Failed);
+        return;
+    }
     m_keys.insert(name, value);
     ++m_writes;
-    return Status::Ok;
+    done(Status::Ok);
 }
 
-KeyStore::Status MemoryKeyStore::remove(const QString &name)
+void MemoryKeyStore::remove(const QString &name, Done done)
 {
-    if (m_failing)
-        return Status::Failed;
-    return m_keys.remove(name) ? Status::Ok : Status::NotFound;
+    if (m_failing) {
+        done(Status::Failed);
+        return;
+    }
+    done(m_keys.remove(name) ? Status::Ok : Status::NotFound);
 }
 
 } // namespace store

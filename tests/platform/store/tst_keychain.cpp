@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
+
+using store::KeyStore;
 
 class TstKeychain : public QObject
 {
@@ -17,6 +20,7 @@ class TstKeychain : public QObject
 private Q_SLOTS:
     void initTestCase();
     void keyRoundTrip();
+    void storeGoneBeforeItsAnswerCallsNothing();
     void accountSurvivesARestart();
 
 private:
@@ -32,17 +36,63 @@ void TstKeychain::initTestCase()
     QVERIFY2(session == "1", "run this test through tests/platform/store/run-with-keyring");
 }
 
+namespace {
+
+// A hang bound: an unlocked keyring answers at once.
+constexpr int kAnswerMs = 20000;
+
+KeyStore::Status readNow(store::KeychainKeyStore &keys, const QString &name, QByteArray *value)
+{
+    std::optional<KeyStore::Status> got;
+    keys.read(name, [&](KeyStore::Status st, const QByteArray &v) {
+        got = st;
+        *value = v;
+    });
+    return QTest::qWaitFor([&] { return got.has_value(); }, kAnswerMs) ? *got : KeyStore::Status::Failed;
+}
+
+KeyStore::Status writeNow(store::KeychainKeyStore &keys, const QString &name, const QByteArray &value)
+{
+    std::optional<KeyStore::Status> got;
+    keys.write(name, value, [&](KeyStore::Status st) { got = st; });
+    return QTest::qWaitFor([&] { return got.has_value(); }, kAnswerMs) ? *got : KeyStore::Status::Failed;
+}
+
+KeyStore::Status removeNow(store::KeychainKeyStore &keys, const QString &name)
+{
+    std::optional<KeyStore::Status> got;
+    keys.remove(name, [&](KeyStore::Status st) { got = st; });
+    return QTest::qWaitFor([&] { return got.has_value(); }, kAnswerMs) ? *got : KeyStore::Status::Failed;
+}
+
+} // namespace
+
 void TstKeychain::keyRoundTrip()
 {
-    store::KeychainKeyStore keys(m_service, 20000);
+    store::KeychainKeyStore keys(m_service);
     QByteArray value;
-    QCOMPARE(keys.read(QStringLiteral("k"), &value), store::KeyStore::Status::NotFound);
+    QCOMPARE(readNow(keys, QStringLiteral("k"), &value), KeyStore::Status::NotFound);
     const QByteArray secret = QByteArray::fromHex("0001ff7f00") + "binary key";
-    QCOMPARE(keys.write(QStringLiteral("k"), secret), store::KeyStore::Status::Ok);
-    QCOMPARE(keys.read(QStringLiteral("k"), &value), store::KeyStore::Status::Ok);
+    QCOMPARE(writeNow(keys, QStringLiteral("k"), secret), KeyStore::Status::Ok);
+    QCOMPARE(readNow(keys, QStringLiteral("k"), &value), KeyStore::Status::Ok);
     QCOMPARE(value, secret);
-    QCOMPARE(keys.remove(QStringLiteral("k")), store::KeyStore::Status::Ok);
-    QCOMPARE(keys.read(QStringLiteral("k"), &value), store::KeyStore::Status::NotFound);
+    QCOMPARE(removeNow(keys, QStringLiteral("k")), KeyStore::Status::Ok);
+    QCOMPARE(readNow(keys, QStringLiteral("k"), &value), KeyStore::Status::NotFound);
+}
+
+void TstKeychain::storeGoneBeforeItsAnswerCallsNothing()
+{
+    // The job runs on after its store is gone and finishes unheard.
+    bool called = false;
+    {
+        store::KeychainKeyStore keys(m_service);
+        keys.read(QStringLiteral("k"), [&](KeyStore::Status, const QByteArray &) { called = true; });
+    }
+    // A second store's answer comes after the first job's: the keychain runs them in turn.
+    store::KeychainKeyStore keys(m_service);
+    QByteArray value;
+    QCOMPARE(readNow(keys, QStringLiteral("k"), &value), KeyStore::Status::NotFound);
+    QVERIFY(!called);
 }
 
 void TstKeychain::accountSurvivesARestart()
@@ -54,13 +104,21 @@ void TstKeychain::accountSurvivesARestart()
     user.NICKNAME = QStringLiteral("member");
     user.UIDPASSWORD = QStringLiteral("keychain-sealed-pass");
     {
-        UserModelDAO dao(dir.path(), std::make_unique<store::KeychainKeyStore>(m_service, 20000));
-        dao.create(user);
+        UserModelDAO dao(dir.path(), std::make_unique<store::KeychainKeyStore>(m_service));
+        bool stored = false;
+        dao.create(user, nullptr, [&] { stored = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(stored, kAnswerMs);
     }
     {
         // A new store object reads the key back from the Secret Service, as the next start would.
-        UserModelDAO dao(dir.path(), std::make_unique<store::KeychainKeyStore>(m_service, 20000));
-        const auto got = dao.getItem();
+        UserModelDAO dao(dir.path(), std::make_unique<store::KeychainKeyStore>(m_service));
+        bool answered = false;
+        QSharedPointer<StoredAccount> got;
+        dao.getItem(nullptr, [&](const QSharedPointer<StoredAccount> &row) {
+            got = row;
+            answered = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(answered, kAnswerMs);
         QVERIFY(got);
         QCOMPARE(got->PASSWORD, user.UIDPASSWORD);
     }
@@ -74,7 +132,8 @@ void TstKeychain::accountSurvivesARestart()
         QVERIFY(store::Sealer::isSealed(q.value(0).toString()));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-    store::KeychainKeyStore(m_service).remove(QStringLiteral("TAV_USER.db password key"));
+    store::KeychainKeyStore keys(m_service);
+    QCOMPARE(removeNow(keys, QStringLiteral("TAV_USER.db password key")), KeyStore::Status::Ok);
 }
 
 QTEST_GUILESS_MAIN(TstKeychain)
