@@ -56,8 +56,8 @@ class TestNginx : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!mediatest::Nginx::available() || !mediatest::haveFfmpeg())
-            QSKIP("nginx with the RTMP module, or ffmpeg, is not installed");
+        QVERIFY2(mediatest::Nginx::available() && mediatest::haveFfmpeg(),
+                 "nginx with the RTMP module, or ffmpeg, is not installed (scripts/install-deps)");
     }
     void init()
     {
