@@ -172,6 +172,8 @@ void HostStreams::roomInUse(const QString &aid, bool inUse)
     settings.width = kWidth;
     settings.height = kHeight;
     settings.fps = 1000.0 / kFrameMs;
+    // A key frame every second: a player that comes in while the stream runs starts from one.
+    settings.keyFrameInterval = 1000 / kFrameMs;
     show->videoEncoder.configure(settings);
     show->connection = new rtmp::NetConnection;
     connect(show->connection, &rtmp::NetConnection::netStatus, this,
