@@ -160,14 +160,18 @@ private Q_SLOTS:
         QCOMPARE(player.videoSize(), QSize(320, 240));
         QCOMPARE(player.sampleRate(), 8000);
 
-        // Either alone: the sound goes on without the picture. A second of the stream's sound is
-        // the time in which ten pictures would have come.
+        // Either alone: the sound goes on without the picture.
         player.setVideoStream(nullptr);
         video.close();
-        const int seen = frames.count();
+        // Pictures the decoder was given before still come out; a sound that arrives from now on
+        // comes out after them.
+        QSignalSpy arriving(&sound, &rtmp::NetStream::audioMessage);
         const auto soundClock = [&] { return pcm.last().at(3).toUInt(); };
-        const quint32 closedAt = soundClock();
-        QTRY_VERIFY_WITH_TIMEOUT(soundClock() >= closedAt + 1000, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!arriving.isEmpty() && soundClock() >= arriving.first().at(0).toUInt(), 5000);
+        const int seen = frames.count();
+        // A second of the stream's sound is the time in which ten pictures would have come.
+        const quint32 from = soundClock();
+        QTRY_VERIFY_WITH_TIMEOUT(soundClock() >= from + 1000, 5000);
         QCOMPARE(frames.count(), seen);
     }
 
