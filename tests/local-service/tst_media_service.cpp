@@ -304,28 +304,36 @@ void TstMediaService::aJoiningPlayerGetsTheLastKeyFrameAtOnce()
     Viewer first;
     QVERIFY(first.enter(port(), "first", "FIRST1"));
     first.play();
-    // A key frame and two pictures after it have gone out.
     const auto lastKey = [&]() -> int {
         for (int i = int(first.video.size()) - 1; i >= 0; --i)
             if (first.video.at(i).key)
                 return i;
         return -1;
     };
+    const auto roundTrip = [](Viewer &v) {
+        bool answered = false;
+        v.connection.call("CHECK_ONLINE", [&](bool, const QVariant &) { answered = true; }, {});
+        return QTest::qWaitFor([&] { return answered; }, 5000);
+    };
+    // A key frame and two pictures after it have gone out. Then the stream carries nothing, so
+    // what the next viewer gets is what the server kept, not a key frame that came meanwhile.
     QVERIFY(QTest::qWaitFor([&] { return lastKey() >= 0 && first.video.size() - lastKey() >= 3; }, 5000));
-    const quint32 keyTs = first.video.at(lastKey()).timestamp;
-    const quint32 newest = first.video.last().timestamp;
+    m_media->freezeHostStream(kHost, true);
 
     Viewer second;
     QVERIFY(second.enter(port(), "second", "SECOND"));
     second.play();
     QVERIFY(QTest::qWaitFor([&] { return second.video.size() >= 3; }, 5000));
-    // It starts from the key frame the first viewer had, and has the pictures after it, in order.
+    QVERIFY(roundTrip(second));
+    QVERIFY(roundTrip(first));
+    // It starts from the first viewer's last key frame, and has every picture after it, in order.
     QVERIFY(second.video.first().key);
-    QVERIFY2(second.video.first().timestamp <= newest,
-             qPrintable(QStringLiteral("%1 > %2").arg(second.video.first().timestamp).arg(newest)));
-    QCOMPARE(second.video.first().timestamp, keyTs);
-    for (int i = 1; i < second.video.size(); ++i)
-        QVERIFY(second.video.at(i).timestamp > second.video.at(i - 1).timestamp);
+    QList<quint32> had, got;
+    for (qsizetype i = lastKey(); i < first.video.size(); ++i)
+        had << first.video.at(i).timestamp;
+    for (const Viewer::Video &v : std::as_const(second.video))
+        got << v.timestamp;
+    QCOMPARE(got, had);
 }
 
 void TstMediaService::theHostPlaysByEveryPort_data()

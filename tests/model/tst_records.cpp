@@ -13,7 +13,9 @@
 #include "model/SayModel.h"
 #include "model/UserModel.h"
 
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 #include <cmath>
 
 class TstRecords : public QObject
@@ -405,39 +407,64 @@ void TstRecords::returnSecReadsTheDeviceClock_data()
     QTest::newRow("Kathmandu") << QByteArray("Asia/Kathmandu");
 }
 
+namespace {
+
+//! Sets the process's time zone for as long as it lives, and puts back the one before on every
+//! way out, a failed check too.
+class ZoneForTest
+{
+public:
+    explicit ZoneForTest(const QByteArray &zone) : m_before(qgetenv("TZ")), m_hadOne(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneForTest()
+    {
+        if (m_hadOne)
+            qputenv("TZ", m_before);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ZoneForTest(const ZoneForTest &) = delete;
+    ZoneForTest &operator=(const ZoneForTest &) = delete;
+
+private:
+    QByteArray m_before;
+    bool m_hadOne;
+};
+
+} // namespace
+
 void TstRecords::returnSecReadsTheDeviceClock()
 {
     QFETCH(QByteArray, zone);
     MY_CLASS::setClockForTest(nullptr);
-    const QByteArray before = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
+    const ZoneForTest inZone(zone);
+    const auto utcSecond = [] { return QDateTime::currentMSecsSinceEpoch() / 1000; };
     const auto local = [] { return MY_CLASS::RETURN_SEC(QDateTime::currentDateTime()); };
-    // Each reading lies between two of the local time made in full around it, from the turn of a
-    // second on (a zone changed within a second shows from the next).
-    const qint64 start = QDateTime::currentMSecsSinceEpoch() / 1000;
-    while (QDateTime::currentMSecsSinceEpoch() / 1000 == start) {
-    }
-    const qint64 end = QDateTime::currentMSecsSinceEpoch() + 200;
-    int readings = 0;
-    while (QDateTime::currentMSecsSinceEpoch() < end) {
+    // A zone changed within a second shows from the next: readings of the second it changed in
+    // say nothing. Every reading of the whole second after it lies between two of the local time
+    // made in full around it, whatever its milliseconds.
+    const qint64 changed = utcSecond();
+    QDeadlineTimer hangBound(10000);
+    int checked = 0;
+    while ((checked == 0 || utcSecond() <= changed + 1) && !hangBound.hasExpired()) {
+        const qint64 second = utcSecond();
         const double early = local();
         const double read = MY_CLASS::RETURN_SEC();
         const double late = local();
+        QThread::usleep(200);
         // A 30-day month's end or the year's end steps the clock; such a pair says nothing.
-        if (late - early > 1 || late < early)
+        if (second <= changed || late - early > 1 || late < early)
             continue;
         QVERIFY2(early <= read && read <= late,
                  qPrintable(
                      QStringLiteral("%1 <= %2 <= %3").arg(early, 0, 'f', 3).arg(read, 0, 'f', 3).arg(late, 0, 'f', 3)));
-        ++readings;
+        ++checked;
     }
-    QVERIFY(readings > 100);
-    if (before.isNull())
-        qunsetenv("TZ");
-    else
-        qputenv("TZ", before);
-    tzset();
+    QVERIFY2(checked > 0, "no reading after the second the zone changed in");
 }
 
 QTEST_GUILESS_MAIN(TstRecords)

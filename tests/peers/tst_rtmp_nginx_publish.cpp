@@ -31,7 +31,9 @@ private Q_SLOTS:
         Child probe;
         probe.start(QStringLiteral("ffprobe"), probeArgs(nginx.url() + QStringLiteral("/pub"), true));
         QVERIFY(probe.waitForStarted());
-        QTest::qWait(1500); // ffprobe is playing, waiting for the publisher
+        // ffprobe plays before anything is published, so it counts every frame.
+        QVERIFY2(QTest::qWaitFor([&] { return nginx.hasPlayer(QStringLiteral("pub")); }, 10000),
+                 qPrintable(nginx.log()));
 
         rtmp::NetConnection nc;
         QStringList statuses;

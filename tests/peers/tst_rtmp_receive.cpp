@@ -13,6 +13,20 @@
 #include <malloc.h>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+#ifndef UNDER_ASAN
+#define UNDER_ASAN 0
+#endif
+#if UNDER_ASAN
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace peers;
 
 namespace {
@@ -32,11 +46,16 @@ bool waitStatus(const QStringList &statuses, const QString &code, int ms = 10000
     return QTest::qWaitFor([&] { return statuses.contains(code); }, ms);
 }
 
-//! Bytes the allocator has handed out, in its arenas and in mapped blocks.
+//! Bytes the allocator has handed out and not taken back. Under AddressSanitizer its own
+//! allocator serves every block and glibc's statistics stand still, so it is asked instead.
 size_t allocated()
 {
+#if UNDER_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 m = mallinfo2();
     return m.uordblks + m.hblkhd;
+#endif
 }
 
 //! Our server with one publisher on it, sending a key frame of frameBytes every 10 ms.
@@ -250,6 +269,14 @@ private Q_SLOTS:
             QVERIFY(waitStatus(p->statuses, QStringLiteral("NetConnection.Connect.Success")));
             QTest::qWait(100);
         }
+        // A player that stays while this one is closed: the pictures it gets after that would have
+        // reached this one too, were it still reading.
+        std::unique_ptr<Player> witness;
+        if (!destroy) {
+            witness = std::make_unique<Player>();
+            witness->play(url(stream.server.serverPort()), QStringLiteral("live"));
+            QVERIFY(QTest::qWaitFor([&] { return witness->video.size() >= 5; }, 10000));
+        }
         QElapsedTimer clock;
         clock.start();
         if (destroy) {
@@ -264,11 +291,14 @@ private Q_SLOTS:
         QVERIFY(!p->statuses.contains(QStringLiteral("NetConnection.Connect.Closed")));
         QVERIFY(waitStatus(p->statuses, QStringLiteral("NetConnection.Connect.Closed")));
         const qsizetype video = p->video.size();
-        QTest::qWait(100);
+        // Ten more pictures flow past, and none of them reaches the closed connection.
+        const qsizetype witnessed = witness->video.size();
+        QVERIFY(QTest::qWaitFor([&] { return witness->video.size() >= witnessed + 10; }, 5000));
         QCOMPARE(p->video.size(), video);
         QCOMPARE(p->statuses.count(QStringLiteral("NetConnection.Connect.Closed")), 1);
         QVERIFY(p->errors.isEmpty());
-        QVERIFY(QTest::qWaitFor([&] { return stream.server.connections().size() == 1; }, 5000));
+        QVERIFY(witness->errors.isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return stream.server.connections().size() == 2; }, 5000));
     }
 
     // A chunk header that claims the largest message there is holds only what arrived: a command

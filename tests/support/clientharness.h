@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -29,6 +30,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -304,6 +306,54 @@ public:
     bool waitFor(const QString &name, int timeoutMs = 5000, QAccessible::Role role = QAccessible::NoRole) const
     {
         return QTest::qWaitFor([&] { return find(name, role) != nullptr; }, timeoutMs);
+    }
+
+    //! Asks the window for a frame and waits until it is drawn: layout that was pending when
+    //! asked for has been done by then.
+    bool nextFrame(int timeoutMs = 5000) const
+    {
+        QQuickWindow *w = window();
+        if (!w)
+            return false;
+        auto drawn = std::make_shared<bool>(false);
+        const QMetaObject::Connection c =
+            QObject::connect(w, &QQuickWindow::frameSwapped, w, [drawn] { *drawn = true; });
+        w->update();
+        const bool ok = QTest::qWaitFor([&] { return *drawn; }, timeoutMs);
+        QObject::disconnect(c);
+        return ok;
+    }
+
+    //! Waits until the named control takes a tap where it shows: found, enabled, its middle in
+    //! the window, and in the same place once a frame has been drawn (a row laid out again as
+    //! the screen changes state moves its buttons).
+    bool waitClickable(const QString &name, QAccessible::Role role = QAccessible::NoRole, int timeoutMs = 5000) const
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        const auto place = [&]() -> QRect {
+            QAccessibleInterface *i = find(name, role);
+            auto *item = i ? qobject_cast<QQuickItem *>(i->object()) : nullptr;
+            if (!item || !item->isVisible() || !item->isEnabled() || !window())
+                return {};
+            const QRect r = i->rect();
+            const QRect shown(window()->mapToGlobal(QPoint(0, 0)), window()->size());
+            return shown.contains(r.center()) ? r : QRect();
+        };
+        while (!deadline.hasExpired()) {
+            QRect before;
+            if (!QTest::qWaitFor(
+                    [&] {
+                        before = place();
+                        return !before.isEmpty();
+                    },
+                    int(deadline.remainingTime())))
+                return false;
+            if (!nextFrame(int(std::max<qint64>(1, deadline.remainingTime()))))
+                return false;
+            if (place() == before)
+                return true;
+        }
+        return false;
     }
 
     //! A tap at the middle of the named control, as a finger would give it.

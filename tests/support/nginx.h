@@ -116,6 +116,13 @@ public:
         QFile f(m_dir.filePath(QStringLiteral("error.log")));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
+    //! Whether a player has asked for the stream. nginx logs a play as it takes it, and adds the
+    //! player to the stream before it serves another connection: all published after this
+    //! reaches the player.
+    bool hasPlayer(const QString &stream) const
+    {
+        return log().contains(QStringLiteral("play: name='%1'").arg(stream));
+    }
 
 private:
     QString m_application;

@@ -14,6 +14,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using clientharness::Client;
 using localservice::MediaService;
@@ -23,6 +24,8 @@ namespace {
 const QString kHost = QStringLiteral("a1001"); // 小雨: free chat, one-to-many on offer
 const QString kPictureWait = QStringLiteral("主持人視訊準備中");
 const QString kOffline = QStringLiteral("主持人離線");
+// A billed minute of 300 ms: the paid video is charged within the test, several times.
+constexpr int kMinuteMs = 300;
 
 QString shown(const Client &c)
 {
@@ -41,9 +44,35 @@ bool pressByReader(const Client &c, const QString &name)
     return true;
 }
 
+//! Whether the next billed minute has fallen due since the last charge: a minute, and the slack a
+//! coarse timer may take, after it. The service's minute timers and this one run on one event
+//! loop, so once it has come with no charge since, the minute that was due billed nothing.
+class NextMinute : public QObject
+{
+public:
+    explicit NextMinute(MediaService *media)
+    {
+        m_due.setSingleShot(true);
+        m_due.setTimerType(Qt::PreciseTimer);
+        m_due.setInterval(kMinuteMs * 11 / 10);
+        connect(&m_due, &QTimer::timeout, this, [this] { m_cameDue = true; });
+        connect(media, &MediaService::billed, this, [this] {
+            m_cameDue = false;
+            m_due.start();
+        });
+    }
+    bool cameDue() const { return m_cameDue; }
+
+private:
+    QTimer m_due;
+    bool m_cameDue = false;
+};
+
 } // namespace
 
 #define ROOM_SHOWN(c, name, role) QVERIFY2((c).waitFor(name, 8000, role), qPrintable(shown(c)))
+// Shown, enabled and laid out where it rests, ready for the tap that follows.
+#define ROOM_CLICKABLE(c, name, role) QVERIFY2((c).waitClickable(name, role, 8000), qPrintable(shown(c)))
 
 class TestFaultRoomQml : public QObject
 {
@@ -92,8 +121,7 @@ bool TestFaultRoomQml::startMedia(const QList<quint16> &ports)
 {
     MediaService::Options mo;
     mo.ports = ports;
-    // A billed minute of 300 ms: the paid video is charged within the test, several times.
-    mo.minuteMs = 300;
+    mo.minuteMs = kMinuteMs;
     mo.hostAnswerMs = 50;
     m_media = std::make_unique<MediaService>(&m_client->service->state(), mo);
     QString error;
@@ -120,11 +148,9 @@ void TestFaultRoomQml::openFromTheList()
     Client &c = *m_client;
     Model::setValue(Model::CON_104);
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
-    ROOM_SHOWN(c, QStringLiteral("小雨"), QAccessible::Button);
-    Client::settle(200);
+    ROOM_CLICKABLE(c, QStringLiteral("小雨"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("小雨"), QAccessible::Button));
-    ROOM_SHOWN(c, QStringLiteral("視訊聊天"), QAccessible::Button);
-    Client::settle(150);
+    ROOM_CLICKABLE(c, QStringLiteral("視訊聊天"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("視訊聊天"), QAccessible::Button));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
 }
@@ -140,7 +166,7 @@ void TestFaultRoomQml::enterFromTheList()
     // The button row is laid out again as the room settles into its state; a tap goes where the
     // buttons rest.
     QTRY_VERIFY_WITH_TIMEOUT(room()->state().startsWith(u"DEFAULT"), 5000);
-    Client::settle(300);
+    ROOM_CLICKABLE(c, QStringLiteral("一對多"), QAccessible::Button);
 }
 
 void TestFaultRoomQml::mediaServerKilledInAPaidVisit()
@@ -154,8 +180,7 @@ void TestFaultRoomQml::mediaServerKilledInAPaidVisit()
     // The member's paid one-to-many: asked, accepted, and billed minute after minute.
     QSignalSpy billed(m_media.get(), &MediaService::billed);
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
-    ROOM_SHOWN(c, QStringLiteral("確定開始"), QAccessible::Button);
-    Client::settle(150);
+    ROOM_CLICKABLE(c, QStringLiteral("確定開始"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     QTRY_COMPARE_WITH_TIMEOUT(room()->state(), QStringLiteral("PAY2"), 5000);
     ROOM_SHOWN(c, QStringLiteral("停止一對多"), QAccessible::Button);
@@ -186,8 +211,7 @@ void TestFaultRoomQml::mediaServerKilledInAPaidVisit()
     QTRY_VERIFY_WITH_TIMEOUT(room()->state().startsWith(u"DEFAULT"), 5000);
     QSignalSpy billedAgain(m_media.get(), &MediaService::billed);
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
-    ROOM_SHOWN(c, QStringLiteral("確定開始"), QAccessible::Button);
-    Client::settle(150);
+    ROOM_CLICKABLE(c, QStringLiteral("確定開始"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     QTRY_COMPARE_WITH_TIMEOUT(room()->state(), QStringLiteral("PAY2"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(billedAgain.size() >= 1, 5000);
@@ -294,9 +318,9 @@ void TestFaultRoomQml::misbehavingInPaidVideo()
     // The member's paid one-to-many: asked, accepted, billed.
     QSignalSpy billed(m_media.get(), &MediaService::billed);
     QSignalSpy ended(m_media.get(), &MediaService::paidEnded);
+    const NextMinute nextMinute(m_media.get());
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
-    ROOM_SHOWN(c, QStringLiteral("確定開始"), QAccessible::Button);
-    Client::settle(150);
+    ROOM_CLICKABLE(c, QStringLiteral("確定開始"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     QTRY_COMPARE_WITH_TIMEOUT(room()->state(), QStringLiteral("PAY2"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(billed.size() >= 1, 5000);
@@ -338,10 +362,13 @@ void TestFaultRoomQml::misbehavingInPaidVideo()
     c.screenshot(u"fault_room_" + tag + u"_320x480");
 
     if (connectionEnds) {
-        // The media server let the user go, and bills nothing more.
+        // The media server let the user go, and bills nothing more: not when the next minute
+        // falls due either.
         QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 0, 5000);
         const qsizetype charged = billed.size();
-        Client::settle(1000); // more than three billed minutes
+        QTRY_VERIFY2_WITH_TIMEOUT(nextMinute.cameDue(),
+                                  qPrintable(QString::number(billed.size() - charged) + u" minutes more charged"),
+                                  5000);
         QCOMPARE(billed.size(), charged);
     } else {
         QCOMPARE(m_media->clientCount(kHost), 1);
@@ -374,7 +401,8 @@ void TestFaultRoomQml::misbehavingInPaidVideo()
         Model::getModel()->addEventListener(k, &counter, "count", [&listKeys](const QString &) { ++listKeys; });
     QVERIFY2(byReader ? pressByReader(c, leaveBy) : c.click(leaveBy, QAccessible::Button), qPrintable(shown(c)));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
-    Client::settle(100);
+    // What the way out set off has run, and the list it led to has been drawn.
+    QVERIFY(c.nextFrame());
     for (const QString &k : {Model::CON_104, Model::CON_250, Model::CON_254})
         Model::getModel()->removeEventListener(k, &counter, "count");
     QCOMPARE(listKeys, 1);
@@ -382,7 +410,8 @@ void TestFaultRoomQml::misbehavingInPaidVideo()
     QVERIFY(!room()->pictureAwaited());
     QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 0, 5000);
     const qsizetype charged = billed.size();
-    Client::settle(1000);
+    QTRY_VERIFY2_WITH_TIMEOUT(nextMinute.cameDue(),
+                              qPrintable(QString::number(billed.size() - charged) + u" minutes more charged"), 5000);
     QCOMPARE(billed.size(), charged);
 }
 

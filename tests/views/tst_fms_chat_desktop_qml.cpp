@@ -2,6 +2,7 @@
 // physical keyboard keeps the chat in view, and a wheel turn or the scroll bar away from the
 // bottom holds the log still while lines arrive, until the user scrolls back down.
 #include "chat/REMOTING.h"
+#include "comps/CALLOUT_CONTENT.h"
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "mediaservice.h"
 #include "support/clientharness.h"
@@ -44,6 +45,9 @@ private:
     void enterAndJoin();
     //! A line of another user, numbered, from the media server.
     void line(int n);
+    //! Sends line n and waits until the log holds it, its wait to scroll has passed and the
+    //! window has been drawn: by then whatever the lines before it set off has run.
+    bool lineShown(int n);
     //! Lines enough to fill the log, shown with the newest at the bottom.
     void fill();
     //! One wheel notch over the log: up (positive) or down (negative).
@@ -98,6 +102,15 @@ void TestFmsChatDesktopQml::line(int n)
     m_media->callRoom(kFreeChat, QStringLiteral("r1"),
                       QVariantList{QStringLiteral("12:00:00"), QStringLiteral("1"), QStringLiteral("阿明"),
                                    QStringLiteral("000000"), say, QStringLiteral("小雨")});
+}
+
+bool TestFmsChatDesktopQml::lineShown(int n)
+{
+    WEBVIEW_RICHTEXT *log = room()->log();
+    const int before = log->number();
+    line(n);
+    return QTest::qWaitFor([&] { return log->number() == before + 1 && !log->scrollPending(); }, 5000) &&
+           m_client->nextFrame();
 }
 
 void TestFmsChatDesktopQml::fill()
@@ -168,8 +181,7 @@ void TestFmsChatDesktopQml::wheelHoldsTheLogStill()
     for (int n = 41; n <= 45; ++n)
         line(n);
     QTRY_COMPARE_WITH_TIMEOUT(log->number(), shown + 5, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!log->scrollPending(), 3000);
-    Client::settle(100);
+    QVERIFY(lineShown(46));
     QVERIFY2(qAbs(logY() - held) < 1, qPrintable(QString::number(logY()) + u" against " + QString::number(held)));
     // Back at the bottom by the wheel, new lines pull the log down again.
     for (int i = 0; i < 20 && !logAtEnd(); ++i) {
@@ -180,10 +192,10 @@ void TestFmsChatDesktopQml::wheelHoldsTheLogStill()
              qPrintable(QString::number(logY()) + u' ' + logView()->property("contentHeight").toString() + u' ' +
                         QString::number(logView()->height()) + u' ' + logView()->property("originY").toString()));
     QVERIFY(log->autoScroll());
-    line(46);
-    QTRY_COMPARE_WITH_TIMEOUT(log->number(), shown + 6, 5000);
+    line(47);
+    QTRY_COMPARE_WITH_TIMEOUT(log->number(), shown + 7, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!log->scrollPending() && logAtEnd(), 3000);
-    QVERIFY(m_client->find(QStringLiteral("阿明 > 小雨 : 第46句 12:00:00"), QAccessible::StaticText));
+    QVERIFY(m_client->find(QStringLiteral("阿明 > 小雨 : 第47句 12:00:00"), QAccessible::StaticText));
 }
 
 void TestFmsChatDesktopQml::scrollBarHoldsTheLogStill()
@@ -206,8 +218,7 @@ void TestFmsChatDesktopQml::scrollBarHoldsTheLogStill()
     const int shown = log->number();
     line(41);
     QTRY_COMPARE_WITH_TIMEOUT(log->number(), shown + 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!log->scrollPending(), 3000);
-    Client::settle(100);
+    QVERIFY(lineShown(42));
     QVERIFY2(qAbs(logY() - held) < 1, qPrintable(QString::number(logY()) + u" against " + QString::number(held)));
 }
 
@@ -224,7 +235,13 @@ void TestFmsChatDesktopQml::escapeClosesTheSwitcherOnly()
     QTest::mouseClick(c.window(), Qt::LeftButton, Qt::NoModifier,
                       open->mapToScene(QPointF(open->width() / 2, open->height() / 2)).toPoint());
     QTRY_VERIFY(room()->callout()->isOpen());
-    Client::settle(100);
+    // Keys go where the focus is: the switcher takes it as it opens.
+    QAccessibleInterface *dialog = c.find(room()->callout()->readerName(), QAccessible::Dialog);
+    QVERIFY2(dialog, qPrintable(c.shownNames().join(u", ")));
+    // The dialog is the content of the switcher's popup.
+    QObject *popup = dialog->object() ? dialog->object()->parent() : nullptr;
+    QVERIFY(popup && popup->objectName() == u"CALLOUT_CONTENT");
+    QTRY_VERIFY(popup->property("activeFocus").toBool());
     // The switcher holds the keyboard: Tab walks its own controls, typing reaches no room input.
     QQuickItem *say = findVisibleItem(c.window()->contentItem(), QStringLiteral("SAY"));
     QVERIFY(say);
@@ -239,7 +256,8 @@ void TestFmsChatDesktopQml::escapeClosesTheSwitcherOnly()
     QTRY_VERIFY(!room()->callout()->isOpen());
     QTest::keyClick(c.window(), Qt::Key_Escape);
     QTest::keyClick(c.window(), Qt::Key_Left, Qt::AltModifier);
-    Client::settle(100);
+    // The room's next line still comes, after whatever the keys set off.
+    QVERIFY2(lineShown(1), qPrintable(c.home()->state()));
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
     QVERIFY(c.find(QStringLiteral("一對多"), QAccessible::Button));
 }

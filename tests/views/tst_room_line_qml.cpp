@@ -121,18 +121,16 @@ void TestRoomLineQml::aSentLineShowsOnceAndReachesTheRoom()
     QVERIFY2(c.waitFor(QStringLiteral("目前在線主持人")), qPrintable(shown()));
     QVERIFY(c.click(QStringLiteral("目前在線主持人")));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
-    QVERIFY2(c.waitFor(kHostName, 8000, QAccessible::Button), qPrintable(shown()));
-    Client::settle(150);
+    QVERIFY2(c.waitClickable(kHostName, QAccessible::Button, 8000), qPrintable(shown()));
     QVERIFY(c.click(kHostName, QAccessible::Button));
     QTRY_VERIFY(Comp::ALERT4()->isOpen());
-    QVERIFY2(c.waitFor(QStringLiteral("視訊聊天"), 8000, QAccessible::Button), qPrintable(shown()));
-    Client::settle(150);
+    QVERIFY2(c.waitClickable(QStringLiteral("視訊聊天"), QAccessible::Button, 8000), qPrintable(shown()));
     QVERIFY(c.click(QStringLiteral("視訊聊天"), QAccessible::Button));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
     QTRY_VERIFY2_WITH_TIMEOUT(room()->state().startsWith(u"DEFAULT"), qPrintable(room()->state() + u": " + shown()),
                               8000);
     QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(kHost), 2, 5000);
-    Client::settle(150);
+    QVERIFY2(c.waitClickable(QStringLiteral("發言內容"), QAccessible::EditableText), qPrintable(shown()));
     const QString me = Model::USER->NAME;
     QVERIFY(!me.isEmpty());
 
@@ -163,7 +161,6 @@ void TestRoomLineQml::aSentLineShowsOnceAndReachesTheRoom()
                 QString(), QString(), QString()});
     const QString theirs = QStringLiteral("阿明 > ") + kHostName + u" : hi there ";
     QVERIFY2(QTest::qWaitFor([&] { return !shownLines(theirs).isEmpty(); }, 5000), qPrintable(shown()));
-    Client::settle(200);
     QCOMPARE(shownLines(mine).size(), 1);
     QCOMPARE(logRows(mine), 1);
     QCOMPARE(logRows(theirs), 1);

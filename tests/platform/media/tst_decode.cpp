@@ -71,8 +71,7 @@ class TestDecode : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!mediatest::haveFfmpeg())
-            QSKIP("ffmpeg is not installed");
+        QVERIFY2(mediatest::haveFfmpeg(), "ffmpeg is not installed (scripts/install-deps)");
         QVERIFY(m_dir.isValid());
     }
 

@@ -48,12 +48,16 @@ class TestNginx : public QObject
                 "-t",
                 QString::number(seconds)};
     }
+    //! A key frame every second of pictures, whatever the encoder's own habit (x264 waits 250
+    //! pictures): nginx hands a player the stream from where it is, and the player shows nothing
+    //! until the next key frame.
+    static QStringList keyEverySecond(int fps) { return {"-g", QString::number(fps)}; }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!mediatest::Nginx::available() || !mediatest::haveFfmpeg())
-            QSKIP("nginx with the RTMP module, or ffmpeg, is not installed");
+        QVERIFY2(mediatest::Nginx::available() && mediatest::haveFfmpeg(),
+                 "nginx with the RTMP module, or ffmpeg, is not installed (scripts/install-deps)");
     }
     void init()
     {
@@ -95,7 +99,7 @@ private Q_SLOTS:
         rtmp::NetConnection nc;
         QVERIFY(connectTo(nc));
         mediatest::Background ffmpeg(source(QString("%1x%2").arg(size.width()).arg(size.height()), fps, rate, seconds) +
-                                     codecs + QStringList{"-f", "flv", m_nginx->url("host")});
+                                     codecs + keyEverySecond(fps) + QStringList{"-f", "flv", m_nginx->url("host")});
         QTest::qWait(300);
         rtmp::NetStream ns(&nc);
         Player player;
@@ -136,9 +140,10 @@ private Q_SLOTS:
         rtmp::NetConnection nc, nc2;
         QVERIFY(connectTo(nc));
         QVERIFY(connectTo(nc2));
-        mediatest::Background ffmpeg(source("320x240", 10, 8000, 8) +
-                                     QStringList{"-map", "0:v", "-c:v", "flv", "-f", "flv", m_nginx->url("AV"), "-map",
-                                                 "1:a", "-c:a", "nellymoser", "-f", "flv", m_nginx->url("AV_MIC")});
+        mediatest::Background ffmpeg(source("320x240", 10, 8000, 8) + QStringList{"-map", "0:v", "-c:v", "flv"} +
+                                     keyEverySecond(10) +
+                                     QStringList{"-f", "flv", m_nginx->url("AV"), "-map", "1:a", "-c:a", "nellymoser",
+                                                 "-f", "flv", m_nginx->url("AV_MIC")});
         QTest::qWait(300);
         rtmp::NetStream video(&nc), sound(&nc2);
         sound.setBufferTime(0.3);
@@ -158,11 +163,16 @@ private Q_SLOTS:
         // Either alone: the sound goes on without the picture.
         player.setVideoStream(nullptr);
         video.close();
+        // Pictures the decoder was given before still come out; a sound that arrives from now on
+        // comes out after them.
+        QSignalSpy arriving(&sound, &rtmp::NetStream::audioMessage);
+        const auto soundClock = [&] { return pcm.last().at(3).toUInt(); };
+        QTRY_VERIFY_WITH_TIMEOUT(!arriving.isEmpty() && soundClock() >= arriving.first().at(0).toUInt(), 5000);
         const int seen = frames.count();
-        const int sounds = pcm.count();
-        QTest::qWait(1000);
+        // A second of the stream's sound is the time in which ten pictures would have come.
+        const quint32 from = soundClock();
+        QTRY_VERIFY_WITH_TIMEOUT(soundClock() >= from + 1000, 5000);
         QCOMPARE(frames.count(), seen);
-        QVERIFY(pcm.count() > sounds + 10);
     }
 
     void publishesTheScriptedDevicesToNginx()
@@ -172,7 +182,8 @@ private Q_SLOTS:
         std::unique_ptr<capture::Microphone> mic(capture::Microphone::getMicrophone(0));
         cam->setMode(320, 240, 10);
         cam->setQuality(327680, 90);
-        cam->setKeyFrameInterval(15);
+        // One a second: ffprobe and ffmpeg join the stream where it is.
+        cam->setKeyFrameInterval(10);
         mic->setUseEchoSuppression(true);
 
         rtmp::NetConnection nc;
@@ -251,8 +262,14 @@ private Q_SLOTS:
         Player player;
         player.setVideoStream(&in);
         QSignalSpy sizes(&player, &Player::videoSizeChanged);
+        QSignalSpy playing(&in, &rtmp::NetStream::netStatus);
         in.play("switch");
-        QTest::qWait(500);
+        // nginx answers the play once the player is among the stream's, so it gets every picture
+        // sent from now on, the first key frame too.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(playing.cbegin(), playing.cend(),
+                        [](const QList<QVariant> &s) { return s.at(0).toString() == "NetStream.Play.Start"; }),
+            5000);
         for (const auto &t : pictures) {
             out.sendVideo(t.timestamp, t.body);
             QTest::qWait(20);

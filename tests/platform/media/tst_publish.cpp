@@ -71,8 +71,8 @@ class TestPublish : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable("ffprobe").isEmpty())
-            QSKIP("ffprobe is not installed");
+        QVERIFY2(!QStandardPaths::findExecutable("ffprobe").isEmpty(),
+                 "ffprobe is not installed (scripts/install-deps)");
     }
     void cleanup() { capture::ScriptedDevices::uninstall(); }
 
