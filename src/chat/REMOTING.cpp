@@ -98,16 +98,6 @@ bool isObject(const QVariant &v)
     return false;
 }
 
-//! A reply's array field, when it is given, holds at least one element per row: a parallel array
-//! that is shorter, or no array at all, would put another row's values (or none) under a row. A
-//! required one must be there whenever there are rows.
-bool coversRows(const QVariant &v, qsizetype rows, bool required)
-{
-    if (!isPresent(v))
-        return !required || rows == 0;
-    return listOf(v).size() >= rows;
-}
-
 //! A reply's row-count array is either missing, or an array: a text there is no list of rows.
 bool isRowArray(const QVariant &v)
 {
@@ -162,6 +152,9 @@ void makeGuest(UserModel *user, bool clearTotal)
 }
 
 //! The parallel host-row arrays of a reply, read once so a long list is walked in linear time.
+//! Each array is read by its index: one that is shorter than the host ids, missing or no array
+//! leaves the fields of the rows it has no element for as they start, and can never give a row
+//! another row's value.
 struct HostRows
 {
     explicit HostRows(const QVariantMap &m, bool withNumber)
@@ -176,25 +169,11 @@ struct HostRows
         if (withNumber)
             number = listOf(field(m, "FMS_NUMBER"));
         aidIsArray = isRowArray(field(m, "FMS_AID"));
-        for (const char *name :
-             {"FMS_NAME", "FMS_R4", "FMS_AR4", "FMS_AR8", "FMS_R3", "FMS_PAY5", "FMS_PAY6", "FMS_PAY7"})
-            given.append(field(m, name));
-        if (withNumber)
-            given.append(field(m, "FMS_NUMBER"));
     }
 
     qsizetype size() const { return aid.size(); }
-    //! Every given array holds an element for each row, and the host ids are an array.
-    bool whole() const
-    {
-        if (!aidIsArray)
-            return false;
-        // A host is shown by its name and its state; the other arrays may be left out.
-        for (qsizetype i = 0; i < given.size(); ++i)
-            if (!coversRows(given.at(i), size(), i < 2))
-                return false;
-        return true;
-    }
+    //! The host ids are an array: a text or a number there names no rows to read.
+    bool readable() const { return aidIsArray; }
     //! A row whose host id is no text cannot be keyed in any list: it is skipped.
     bool usable(qsizetype i) const { return !Convert::toText(aid.value(i)).isEmpty(); }
 
@@ -203,15 +182,17 @@ struct HostRows
         auto room = RoomPtr::create();
         room->AID = Convert::toText(aid.value(i));
         room->MID = room->AID;
-        room->NAME = decoded(name.value(i));
+        if (i < name.size())
+            room->NAME = decoded(name.at(i));
         room->TITLE = room->NAME;
-        // A null optional array is as good as none: the row keeps its defaults.
-        if (isPresent(ar4))
-            room->AR4 = Convert::toText(ar4List.value(i));
-        if (isPresent(ar8))
-            room->AR8 = Convert::toText(ar8List.value(i));
-        if (isPresent(r3))
-            room->R3 = Convert::toText(r3List.value(i));
+        // A null optional array is as good as none, and so is one that ends before this row: the
+        // row keeps its defaults.
+        if (isPresent(ar4) && i < ar4List.size())
+            room->AR4 = Convert::toText(ar4List.at(i));
+        if (isPresent(ar8) && i < ar8List.size())
+            room->AR8 = Convert::toText(ar8List.at(i));
+        if (isPresent(r3) && i < r3List.size())
+            room->R3 = Convert::toText(r3List.at(i));
         room->R4 = Convert::toText(r4.value(i));
         room->PAY5 = Convert::toUint32(pay5.value(i));
         room->PAY6 = Convert::toUint32(pay6.value(i));
@@ -231,7 +212,6 @@ struct HostRows
     QString sex;
     bool withNumber;
     bool aidIsArray = true;
-    QVariantList given;
 };
 
 bool strictDecimal(const QString &text, double *out)
@@ -616,7 +596,7 @@ void REMOTING::FMS_LIST_ALL_UPDATE()
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
-            if (!rows.whole()) {
+            if (!rows.readable()) {
                 fire(Model::NET_108);
                 return;
             }
@@ -700,7 +680,7 @@ void REMOTING::A_GIFT_SHOW()
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
-            if (!rows.whole()) {
+            if (!rows.readable()) {
                 fire(Model::NET_108);
                 return;
             }
@@ -774,17 +754,13 @@ void REMOTING::A_SHOW(const QString &AID)
         if (AID != s_profileAid)
             return;
         const QVariant giftAid = field(m, "GIFT_AID");
-        if (Convert::given(giftAid)) {
-            // Parallel gift arrays that do not line up would put one sender's name under another's gift.
-            const qsizetype gifts = listOf(giftAid).size();
-            bool whole = isRowArray(giftAid);
-            for (const char *name : {"GIFT_UID", "GIFT_TYPE_PAY", "GIFT_SDATE", "GIFT_NAME", "GIFT_MEMO"})
-                whole = whole && coversRows(field(m, name), gifts, true);
-            if (!whole) {
-                if (failureCounts())
-                    fire(Model::ACT_251);
-                return;
-            }
+        // The gift ids decide the gifts; the other gift arrays are read by index, so one that is
+        // short or missing leaves those gifts' fields empty and cannot give one gift another's
+        // sender. Gift ids that are no array name no gifts to read.
+        if (Convert::given(giftAid) && !isRowArray(giftAid)) {
+            if (failureCounts())
+                fire(Model::ACT_251);
+            return;
         }
         s_profileSettled = s_profileAsked;
         AModel *a = Model::A_DATA;
@@ -870,7 +846,7 @@ void REMOTING::hostRows(const QString &action, const QVariantList &args, const Q
     ends.result = [app, okKey, failKey, intoTrade](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_AID"))) {
             const HostRows rows(m, false);
-            if (!rows.whole()) {
+            if (!rows.readable()) {
                 fire(failKey);
                 return;
             }

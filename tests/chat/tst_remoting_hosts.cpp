@@ -45,6 +45,8 @@ private Q_SLOTS:
     void listLoadIsOneAtATime();
     void listRowRules();
     void listReplyWithoutTitleStillMovesBusyHosts();
+    void shortArraysLeaveTheRowsTheyEndBeforeEmpty_data();
+    void shortArraysLeaveTheRowsTheyEndBeforeEmpty();
     void malformedListReplies_data();
     void malformedListReplies();
     void photoAddressKeepsTheAidInItsPath();
@@ -174,18 +176,20 @@ void TstRemotingHosts::malformedListReplies_data()
     };
     QTest::newRow("no FMS_AID") << with({{"FMS_R4", QVariantList{"1"}}}) << 0;
     QTest::newRow("FMS_AID not an array") << with({{"FMS_AID", "h1"}, {"FMS_R4", QVariantList{"1"}}}) << -1;
+    // Arrays are read by index: a short or missing one leaves fields empty, and the list loads.
     QTest::newRow("arrays shorter than FMS_AID") << with({{"FMS_AID", QVariantList{"h1", "h2", "h3"}},
                                                           {"FMS_R4", QVariantList{"1", "1", "1"}},
                                                           {"FMS_NAME", QVariantList{"a"}},
                                                           {"FMS_PAY5", QVariantList{}}})
-                                                 << -1;
+                                                 << 3;
     QTest::newRow("an optional array shorter than FMS_AID") << with({{"FMS_AID", QVariantList{"h1", "h2"}},
                                                                      {"FMS_R4", QVariantList{"1", "1"}},
                                                                      {"FMS_NAME", QVariantList{"a", "b"}},
                                                                      {"FMS_AR4", QVariantList{"5"}}})
-                                                            << -1;
-    QTest::newRow("no names") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_R4", QVariantList{"1"}}}) << -1;
-    QTest::newRow("no states") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_NAME", QVariantList{"a"}}}) << -1;
+                                                            << 2;
+    QTest::newRow("no names") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_R4", QVariantList{"1"}}}) << 1;
+    // With no state the host is offline, and a new offline host is not added.
+    QTest::newRow("no states") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_NAME", QVariantList{"a"}}}) << 0;
     QTest::newRow("an empty FMS_AID") << with({{"FMS_AID", QVariantList{}}}) << 0;
     QTest::newRow("elements of the wrong kind")
         << with({{"FMS_AID", QVariantList{QVariantMap{{"x", 1}}, QVariantList{}, "h3"}},
@@ -211,6 +215,72 @@ void TstRemotingHosts::malformedListReplies()
     QCOMPARE(f.heard(1), QStringList{rows < 0 ? "NET_108" : "NET_107"});
     QCOMPARE(f.client->FMS_LIST_ALL_RUN, 0);
     QCOMPARE(Model::FMS_LIST_DATA().length(), qMax(rows, 0));
+}
+
+void TstRemotingHosts::shortArraysLeaveTheRowsTheyEndBeforeEmpty_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("online") << "online";
+    QTest::newRow("favourites") << "favourites";
+    QTest::newRow("paid hosts") << "paid";
+}
+
+void TstRemotingHosts::shortArraysLeaveTheRowsTheyEndBeforeEmpty()
+{
+    QFETCH(QString, list);
+    Fixture f;
+    QVERIFY(f.started);
+    // Every array but the host ids ends after the first row, the price arrays before it.
+    QVariantMap m{{"FMS_AID", QVariantList{"h1", "h2", "h3"}},
+                  {"FMS_NAME", QVariantList{"Ann"}},
+                  {"FMS_R4", QVariantList{"1", "1", "1"}},
+                  {"FMS_AR4", QVariantList{"2"}},
+                  {"FMS_AR8", QVariantList{"x"}},
+                  {"FMS_R3", QVariantList{"1"}},
+                  {"FMS_PAY5", QVariantList{4}},
+                  {"FMS_PAY6", QVariantList{}},
+                  {"FMS_PAY7", QVariantList{30, 40}},
+                  {"FMS_NUMBER", QVariantList{9}}};
+    const RoomList *rows = nullptr;
+    if (list == u"online") {
+        m.insert("FMS_TITLE", "x");
+        f.reply(m);
+        f.client->FMS_LIST_ALL_UPDATE();
+        QCOMPARE(f.heard(1), QStringList{"NET_107"});
+        rows = &Model::FMS_LIST_DATA();
+    } else if (list == u"favourites") {
+        f.reply(m);
+        f.client->A_MY_SHOW();
+        QCOMPARE(f.heard(1), QStringList{"ACT_263"});
+        rows = &Model::FMS_MY_DATA();
+    } else {
+        f.reply(m);
+        f.client->A_TRADE_SHOW();
+        QCOMPARE(f.heard(1), QStringList{"ACT_267"});
+        rows = &Model::FMS_TRADE_DATA();
+    }
+    QCOMPARE(aids(*rows), (QStringList{"h1", "h2", "h3"}));
+    const RoomPtr h1 = rows->find("h1");
+    QCOMPARE(h1->NAME, QStringLiteral("Ann"));
+    QCOMPARE(h1->AR4, QStringLiteral("2"));
+    QCOMPARE(h1->R3, QStringLiteral("1"));
+    QCOMPARE(h1->PAY5, 4u);
+    QCOMPARE(h1->PAY6, 0u);
+    QCOMPARE(h1->PAY7, 30u);
+    QCOMPARE(rows->find("h2")->PAY7, 40u);
+    // Past an array's end a row has what a missing array gives: nothing of the first row's.
+    for (const char *aid : {"h2", "h3"}) {
+        const RoomPtr h = rows->find(aid);
+        QCOMPARE(h->NAME, QStringLiteral(""));
+        QCOMPARE(h->AR4, QStringLiteral(""));
+        QCOMPARE(h->AR8, QStringLiteral(""));
+        QCOMPARE(h->R3, QStringLiteral("0"));
+        QCOMPARE(h->PAY5, 0u);
+        QCOMPARE(h->R4, QStringLiteral("1"));
+    }
+    QCOMPARE(rows->find("h3")->PAY7, 0u);
+    if (list == u"online")
+        QCOMPARE(rows->find("h3")->NUMBER, 0u);
 }
 
 void TstRemotingHosts::photoAddressKeepsTheAidInItsPath()
@@ -421,21 +491,36 @@ void TstRemotingHosts::profileKeepsWhatAnAnswerLeavesOut()
     QCOMPARE(Model::A_GIFT_DATA().at(1)->NAME, QStringLiteral("")); // a null element is no text
     QCOMPARE(Model::A_GIFT_DATA().at(1)->UID, QStringLiteral(""));
 
-    // Gift arrays that do not line up, or one left out, are no profile to show: the failure, and
-    // what was shown stays.
-    int heard = 2;
-    for (const char *broken : {"GIFT_NAME", "GIFT_SDATE"}) {
-        QVariantMap m = gifts;
-        m.insert("A_NAME", "Other");
-        if (QByteArrayView(broken) == "GIFT_NAME")
-            m.insert(broken, QVariantList{"%u963F%u660E"});
-        else
-            m.remove(broken);
-        f.reply(m);
-        f.client->A_SHOW("a1001");
-        QCOMPARE(f.heard(++heard).constLast(), QStringLiteral("ACT_251"));
-    }
-    QCOMPARE(Model::A_DATA->NAME, QStringLiteral("Lin"));
+    // The gift ids decide the gifts; a gift array that is short or left out leaves those gifts'
+    // fields empty, and never gives a gift another's.
+    QVariantMap shortNames = gifts;
+    shortNames.insert("A_NAME", "Other");
+    shortNames.insert("GIFT_NAME", QVariantList{"%u963F%u660E"});
+    shortNames.remove("GIFT_SDATE");
+    shortNames.insert("GIFT_UID", QVariantList{"u1"});
+    f.reply(shortNames);
+    f.client->A_SHOW("a1001");
+    QCOMPARE(f.heard(3).constLast(), QStringLiteral("ACT_250"));
+    QCOMPARE(Model::A_DATA->NAME, QStringLiteral("Other"));
+    QCOMPARE(Model::A_GIFT_DATA().length(), 2);
+    const GiftPtr first = Model::A_GIFT_DATA().at(0);
+    const GiftPtr second = Model::A_GIFT_DATA().at(1);
+    QCOMPARE(first->NAME, QStringLiteral("阿明"));
+    QCOMPARE(first->UID, QStringLiteral("u1"));
+    QCOMPARE(first->SDATE, QStringLiteral(""));
+    QCOMPARE(second->NAME, QStringLiteral(""));
+    QCOMPARE(second->UID, QStringLiteral(""));
+    QCOMPARE(second->SDATE, QStringLiteral(""));
+    QCOMPARE(second->TYPE_PAY, QStringLiteral("a1001"));
+
+    // Gift ids that are no array name no gifts: the failure, and what was shown stays.
+    QVariantMap noList = gifts;
+    noList.insert("A_NAME", "Third");
+    noList.insert("GIFT_AID", 7);
+    f.reply(noList);
+    f.client->A_SHOW("a1001");
+    QCOMPARE(f.heard(4).constLast(), QStringLiteral("ACT_251"));
+    QCOMPARE(Model::A_DATA->NAME, QStringLiteral("Other"));
     QCOMPARE(Model::A_GIFT_DATA().length(), 2);
 }
 
