@@ -655,9 +655,9 @@ void REMOTING::FMS_LIST(const QString &AID)
         else if (looseEquals(r4, u"2"))
             fire(Model::NET_113, QStringLiteral("2"));
         else if (looseEquals(r4, u"1"))
-            // The room connects with the connection id this answer gives: without one it would
-            // open a connection that the media server can only refuse.
-            fire(Convert::given(field(m, "CONNECT_ID")) ? Model::NET_112 : Model::NET_114);
+            // The room connects with the connection id it holds: this answer's, or the log-in's
+            // when this one gives none. With none at all, the connect could only stop unseen.
+            fire(fms->CONNECT_ID.isEmpty() ? Model::NET_114 : Model::NET_112);
         else
             fire(Model::NET_113, QStringLiteral("0"));
     };

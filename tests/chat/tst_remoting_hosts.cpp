@@ -352,6 +352,7 @@ void TstRemotingHosts::hostStateAnswerRules_data()
     QTest::addColumn<QVariantMap>("answer");
     QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("fcsIp");
+    QTest::addColumn<QString>("held"); // the connection id the room record holds before
 
     const QVariantMap base{{"FMS_TITLE", "x"},
                            {"FMS_FCS", QVariantList{"10.0.0.5"}},
@@ -363,48 +364,64 @@ void TstRemotingHosts::hostStateAnswerRules_data()
         return m;
     };
     QTest::newRow("state 5 stores and says offline") << r4("5") << "NET_113=0"
-                                                     << "10.0.0.5";
+                                                     << "10.0.0.5"
+                                                     << "";
     QTest::newRow("the number 1 is available") << r4(1) << "NET_112"
-                                               << "10.0.0.5";
+                                               << "10.0.0.5"
+                                               << "";
     QTest::newRow("the number 3 is one-to-one") << r4(3.0) << "NET_113=3"
-                                                << "10.0.0.5";
+                                                << "10.0.0.5"
+                                                << "";
     QVariantMap noTitle = r4("1");
     noTitle.remove("FMS_TITLE");
     QTest::newRow("no title") << noTitle << "NET_113=0"
-                              << "keep";
+                              << "keep"
+                              << "";
     QVariantMap nullTitle = r4("1");
     nullTitle.insert("FMS_TITLE", QVariant::fromValue(nullptr));
     QTest::newRow("a null title") << nullTitle << "NET_113=0"
-                                  << "keep";
+                                  << "keep"
+                                  << "";
     // The media server address must be a plain host: anything else is a broken answer.
     QVariantMap hostile = r4("1");
     hostile.insert("FMS_FCS", QVariantList{"evil.example/../x?y"});
     QTest::newRow("an address that is no plain host") << hostile << "NET_114"
-                                                      << "keep";
+                                                      << "keep"
+                                                      << "";
     QVariantMap withPort = r4("1");
     withPort.insert("FMS_FCS", QVariantList{"rtmp://10.0.0.5:1935"});
     QTest::newRow("a URL in place of a host") << withPort << "NET_114"
-                                              << "keep";
+                                              << "keep"
+                                              << "";
     QVariantMap zoned = r4("1");
     zoned.insert("FMS_FCS", QVariantList{"fe80::1%x@elsewhere.example:80/"});
     QTest::newRow("an IPv6 zone that names another host") << zoned << "NET_114"
-                                                          << "keep";
+                                                          << "keep"
+                                                          << "";
     QVariantMap plainZone = r4("1");
     plainZone.insert("FMS_FCS", QVariantList{"fe80::1%eth0"});
     QTest::newRow("an IPv6 address with an interface zone") << plainZone << "NET_112"
-                                                            << "fe80::1%eth0";
+                                                            << "fe80::1%eth0"
+                                                            << "";
     QVariantMap ipv6 = r4("1");
     ipv6.insert("FMS_FCS", QVariantList{"::1"});
     QTest::newRow("an IPv6 address") << ipv6 << "NET_112"
-                                     << "::1";
+                                     << "::1"
+                                     << "";
     QVariantMap noConnectId = r4("1");
     noConnectId.remove("CONNECT_ID");
+    // The room connects with the id it holds, the log-in's; only with none at all does it fail.
     QTest::newRow("available with no connection id") << noConnectId << "NET_114"
-                                                     << "10.0.0.5";
+                                                     << "10.0.0.5"
+                                                     << "";
+    QTest::newRow("available with no connection id, the log-in's held") << noConnectId << "NET_112"
+                                                                        << "10.0.0.5"
+                                                                        << "LOGIN1";
     QVariantMap noFcs = r4("1");
     noFcs.insert("FMS_FCS", QVariantList{""});
     QTest::newRow("no media server keeps the one set") << noFcs << "NET_112"
-                                                       << "keep";
+                                                       << "keep"
+                                                       << "";
 }
 
 void TstRemotingHosts::hostStateAnswerRules()
@@ -412,16 +429,18 @@ void TstRemotingHosts::hostStateAnswerRules()
     QFETCH(QVariantMap, answer);
     QFETCH(QString, heard);
     QFETCH(QString, fcsIp);
+    QFETCH(QString, held);
     Fixture f;
     QVERIFY(f.started);
     Model::FMS->FCS_IP = "build.default";
+    Model::FMS->CONNECT_ID = held;
     f.reply(answer);
     f.client->FMS_LIST("a1001");
     QCOMPARE(f.heard(1), QStringList{heard});
     QCOMPARE(Model::FMS->FCS_IP, fcsIp == u"keep" ? QStringLiteral("build.default") : fcsIp);
     if (heard != u"NET_114" && fcsIp != u"keep") {
         QCOMPARE(Model::FMS->NAME, QStringLiteral("小雨"));
-        QCOMPARE(Model::FMS->CONNECT_ID, QStringLiteral("QWERTY"));
+        QCOMPARE(Model::FMS->CONNECT_ID, answer.contains("CONNECT_ID") ? QStringLiteral("QWERTY") : held);
     }
 }
 

@@ -509,6 +509,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void badAnswer_data();
     void badAnswer();
+    void availableWithoutAConnectionIdJoinsWithTheLogIns();
 
 private:
     //! Brings a fresh client to the point where one tap makes the screen's call.
@@ -933,6 +934,45 @@ void TestFaultAnswersQml::badAnswer()
     afterFailure(op);
     if (QTest::currentTestFailed())
         return;
+    QTRY_COMPARE_WITH_TIMEOUT(REMOTING::callsInFlight(), 0, 5000);
+    QVERIFY2(m_catcher->warnings.isEmpty(), qPrintable(m_catcher->warnings.join(u'\n')));
+}
+
+void TestFaultAnswersQml::availableWithoutAConnectionIdJoinsWithTheLogIns()
+{
+    // A service that gives the connection id only at log-in: the member's first room is joined
+    // with that id.
+    dropClient();
+    m_catcher = std::make_unique<clientharness::WarningCatcher>();
+    m_client = std::make_unique<Client>(profiletest::options(true));
+    QVERIFY(m_client->started);
+    startMedia();
+    if (QTest::currentTestFailed())
+        return;
+    QStringList joins;
+    connect(m_media.get(), &localservice::MediaService::clientJoined, this,
+            [&joins](const QString &aid, const QString &id) { joins << aid + u':' + id; });
+    faultvisits::memberOnTheList(c());
+    const QString held = Model::FMS->CONNECT_ID;
+    QCOMPARE(held.size(), 6);
+    QTRY_COMPARE(REMOTING::callsInFlight(), 0);
+    Scripted s;
+    s.kind = Scripted::Reply;
+    s.value = QVariantMap{{QStringLiteral("FMS_TITLE"), QStringLiteral("FMS_LIST")},
+                          {QStringLiteral("FMS_FCS"), QVariantList{QStringLiteral("127.0.0.1")}},
+                          {QStringLiteral("FMS_NAME"), QVariantList{QStringLiteral("小雨")}},
+                          {QStringLiteral("FMS_R4"), QVariantList{QStringLiteral("1")}}};
+    c().service->scriptNext(s);
+    rearm(Op::RoomEntry);
+    act(Op::RoomEntry);
+    QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_CHAT"));
+    QTRY_VERIFY2_WITH_TIMEOUT(c().home()->FMS_CHAT_screen()->state().startsWith(u"DEFAULT"),
+                              qPrintable(faultvisits::shown(c())), 8000);
+    QCOMPARE(joins, QStringList{u"a1001:" + held});
+    QVERIFY(!Comp::ALERT_FMS()->isOpen());
+    FAULT_VERIFY(!c().find(QStringLiteral("伺服器連線失敗!請確認您的網路是否正常!")), c());
+    FAULT_VERIFY(profiletest::tap(c(), QStringLiteral("主持人列表")), c());
+    QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_FRAM"));
     QTRY_COMPARE_WITH_TIMEOUT(REMOTING::callsInFlight(), 0, 5000);
     QVERIFY2(m_catcher->warnings.isEmpty(), qPrintable(m_catcher->warnings.join(u'\n')));
 }
