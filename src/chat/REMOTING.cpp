@@ -151,6 +151,32 @@ void makeGuest(UserModel *user, bool clearTotal)
     user->LTYPE = QStringLiteral("U");
 }
 
+//! The room visit a call was placed in: the host the room record named, and the room connection
+//! of that visit (each visit makes its own). The room record is the one open room's, so an answer
+//! that comes once that visit has ended must not be written into it, nor acted on by the room or
+//! the room connection open by then.
+class RoomVisit
+{
+public:
+    explicit RoomVisit(const FmsModel *fms) : m_aid(fms->AID), m_connection(connection()), m_had(m_connection) {}
+
+    bool goesOn(const FmsModel *fms) const
+    {
+        if (fms->AID != m_aid)
+            return false;
+        QObject *now = connection();
+        return m_had ? (m_connection && m_connection.data() == now) : now == nullptr;
+    }
+    const QString &aid() const { return m_aid; }
+
+private:
+    static QObject *connection() { return Model::FMS_DATA.value(1).value<QObject *>(); }
+
+    QString m_aid;
+    QPointer<QObject> m_connection;
+    bool m_had;
+};
+
 //! The parallel host-row arrays of a reply, read once so a long list is walked in linear time.
 //! Each array is read by its index: one that is shorter than the host ids, missing or no array
 //! leaves the fields of the rows it has no element for as they start, and can never give a row
@@ -228,6 +254,8 @@ bool strictDecimal(const QString &text, double *out)
 
 int REMOTING::s_inFlight = 0;
 QPointer<const REMOTING> REMOTING::s_reporting;
+int REMOTING::s_reportDepth = 0;
+QString REMOTING::s_reportingHost;
 quint64 REMOTING::s_profileAsked = 0;
 quint64 REMOTING::s_profileSettled = 0;
 QString REMOTING::s_profileAid;
@@ -245,12 +273,17 @@ REMOTING::REMOTING(QObject *parent) : QObject(parent)
     FMS = Model::FMS;
 }
 
-void REMOTING::report(const QPointer<const REMOTING> &owner, const std::function<void()> &end)
+void REMOTING::report(const QPointer<const REMOTING> &owner, const std::function<void()> &end, const QString &host)
 {
     const QPointer<const REMOTING> outer = s_reporting;
+    const QString outerHost = s_reportingHost;
     s_reporting = owner;
+    s_reportingHost = host;
+    ++s_reportDepth;
     end();
+    --s_reportDepth;
     s_reporting = outer;
+    s_reportingHost = outerHost;
 }
 
 bool REMOTING::guardsPass() const
@@ -269,12 +302,15 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
     const QUrl url(APP->PHP_URL + path, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
-        report(this, [&] {
-            if (ends.first)
-                ends.first();
-            if (ends.exception)
-                ends.exception();
-        });
+        report(
+            this,
+            [&] {
+                if (ends.first)
+                    ends.first();
+                if (ends.exception)
+                    ends.exception();
+            },
+            ends.host);
         return false;
     }
 
@@ -293,12 +329,15 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
             return;
         *done = true;
         --s_inFlight;
-        report(owner, [&] {
-            if (shared->first)
-                shared->first();
-            if (end)
-                end();
-        });
+        report(
+            owner,
+            [&] {
+                if (shared->first)
+                    shared->first();
+                if (end)
+                    end();
+            },
+            shared->host);
     };
     QObject::connect(call, &remoting::PendingCall::result, call, [shared, finish](const QVariant &value) {
         finish([&] {
@@ -628,8 +667,14 @@ void REMOTING::FMS_LIST(const QString &AID)
     const QString none = QStringLiteral("");
     const QVariantList args{USER->NICKNAME, USER->UIDPASSWORD, none, QStringLiteral("FMS_LIST"), none,
                             none,           USER->FID,         AID};
+    // Queries are not serialised: the user may leave the room, and enter another, before the
+    // answer comes. An answer for a visit that has ended writes nothing and says nothing; only a
+    // failure still reports, as it does whatever the screen.
+    const RoomVisit visit(fms);
     Ends ends;
-    ends.result = [fms, app](const QVariantMap &m) {
+    ends.result = [fms, app, visit](const QVariantMap &m) {
+        if (!visit.goesOn(fms))
+            return;
         if (!isPresent(field(m, "FMS_TITLE"))) {
             fire(Model::NET_113, QStringLiteral("0"));
             return;
@@ -821,6 +866,7 @@ void REMOTING::A_MY_ADD(const QString &AID)
     if (!guardsPass())
         return;
     Ends ends = failWith(Model::ACT_260);
+    ends.host = AID;
     ends.result = [](const QVariantMap &) { fire(Model::ACT_259); };
     place(kAppGateway, kAid, withNulls({QStringLiteral("A_MY_ADD"), USER->U_ID, USER->UIDPASSWORD, AID}, 6),
           std::move(ends));
@@ -831,6 +877,7 @@ void REMOTING::A_MY_MOVE(const QString &AID)
     if (!guardsPass())
         return;
     Ends ends = failWith(Model::ACT_262);
+    ends.host = AID;
     ends.result = [](const QVariantMap &) { fire(Model::ACT_261); };
     place(kAppGateway, kAid, withNulls({QStringLiteral("A_MY_MOVE"), USER->U_ID, USER->UIDPASSWORD, AID}, 6),
           std::move(ends));
@@ -946,8 +993,13 @@ void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 
 
     UserModel *user = USER;
     FmsModel *fms = FMS;
+    // The line goes to the room it was typed in: an answer that comes once that visit has ended
+    // (the room left, another entered) sends nothing anywhere and shows nothing.
+    const RoomVisit visit(fms);
     Ends ends;
-    ends.result = [user, fms](const QVariantMap &m) {
+    ends.result = [user, fms, visit](const QVariantMap &m) {
+        if (!visit.goesOn(fms))
+            return;
         const QVariant say = field(m, "SAY");
         const QVariant toName = field(m, "TONAME");
         const QString line = isPresent(say) ? Convert::toText(say) : QStringLiteral("");
@@ -960,9 +1012,9 @@ void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 
         record->TONAME = isPresent(toName) ? Convert::toText(toName) : QStringLiteral("");
         record->NAME = user->NAME;
         record->SEX = user->SEX;
-        record->AID = fms->AID;
-        record->MID = fms->AID;
-        record->ROOM = fms->AID;
+        record->AID = visit.aid();
+        record->MID = visit.aid();
+        record->ROOM = visit.aid();
         record->COLOR = QStringLiteral("000000");
         record->AUTOTO = QStringLiteral("1");
         fire(Model::ACT_115, QVariant::fromValue(record));

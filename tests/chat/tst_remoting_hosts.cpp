@@ -55,6 +55,8 @@ private Q_SLOTS:
     void hostState();
     void hostStateAnswerRules_data();
     void hostStateAnswerRules();
+    void hostStateAnswerAfterTheVisitEnded_data();
+    void hostStateAnswerAfterTheVisitEnded();
     void profile();
     void profileKeepsWhatAnAnswerLeavesOut();
     void favourites();
@@ -442,6 +444,59 @@ void TstRemotingHosts::hostStateAnswerRules()
         QCOMPARE(Model::FMS->NAME, QStringLiteral("小雨"));
         QCOMPARE(Model::FMS->CONNECT_ID, answer.contains("CONNECT_ID") ? QStringLiteral("QWERTY") : held);
     }
+}
+
+void TstRemotingHosts::hostStateAnswerAfterTheVisitEnded_data()
+{
+    QTest::addColumn<QString>("then"); // what the room record holds when the answer comes
+    QTest::addColumn<QString>("r4");
+    QTest::newRow("left, available") << ""
+                                     << "1";
+    QTest::newRow("left, busy") << ""
+                                << "3";
+    QTest::newRow("another host entered, available") << "a1002"
+                                                     << "1";
+    QTest::newRow("another host entered, busy") << "a1002"
+                                                << "3";
+    QTest::newRow("left and entered again, available") << "a1001"
+                                                       << "1";
+}
+
+void TstRemotingHosts::hostStateAnswerAfterTheVisitEnded()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, r4);
+    Fixture f;
+    QVERIFY(f.started);
+    // The room's first visit runs on a connection object of its own; every later one on a new one.
+    auto first = std::make_unique<QObject>();
+    Model::FMS_DATA = {QVariant(), QVariant::fromValue(first.get())};
+    Model::FMS->AID = "a1001";
+    Model::FMS->NAME = "";
+    Model::FMS->CONNECT_ID = "";
+    Model::FMS->FCS_IP = "build.default";
+    localservice::Scripted late;
+    late.kind = Kind::Late;
+    late.delayMs = 300;
+    late.value = QVariantMap{{"FMS_TITLE", "x"},
+                             {"FMS_FCS", QVariantList{"10.0.0.9"}},
+                             {"FMS_NAME", QVariantList{"Late"}},
+                             {"FMS_R4", QVariantList{r4}},
+                             {"CONNECT_ID", "LATE01"}};
+    f.service->scriptNext(late);
+    f.client->FMS_LIST("a1001");
+    // The visit ends before the answer; the room record is the next one's, on a connection of its own.
+    auto next = std::make_unique<QObject>();
+    first.reset();
+    Model::FMS_DATA[1] = then.isEmpty() ? QVariant() : QVariant::fromValue(next.get());
+    Model::FMS->AID = then;
+    QVERIFY(harness::drain());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.recorder->heard, QStringList());
+    QCOMPARE(Model::FMS->NAME, QStringLiteral(""));
+    QCOMPARE(Model::FMS->CONNECT_ID, QStringLiteral(""));
+    QCOMPARE(Model::FMS->FCS_IP, QStringLiteral("build.default"));
+    Model::FMS_DATA.clear();
 }
 
 void TstRemotingHosts::profile()

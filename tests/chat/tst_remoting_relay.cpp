@@ -17,6 +17,8 @@ private Q_SLOTS:
     void relayPaidModeCheck_data();
     void relayPaidModeCheck();
     void relayThatCannotConnectStillRunsThePaidModeCheck();
+    void relayAnswerAfterTheVisitEnded_data();
+    void relayAnswerAfterTheVisitEnded();
     void version_data();
     void version();
     void versionAgainstTheService();
@@ -104,6 +106,43 @@ void TstRemotingRelay::relayThatCannotConnectStillRunsThePaidModeCheck()
     Model::USER->VIEW = 1;
     f.client->FREECHAT_SENT("hi", "x", 1);
     QCOMPARE(f.heard(2), (QStringList{"NET_114", "MSG_SAY_100"}));
+}
+
+void TstRemotingRelay::relayAnswerAfterTheVisitEnded_data()
+{
+    QTest::addColumn<QString>("then"); // the host of the visit open when the answer comes
+    QTest::addColumn<QVariantMap>("answer");
+    const QVariantMap line{{"SAY", "hi"}, {"TONAME", "小雨"}};
+    QTest::newRow("left") << "" << line;
+    QTest::newRow("in another host's room") << "a1002" << line;
+    QTest::newRow("in the same host's room again") << "a1001" << line;
+    QTest::newRow("a refusal, in another host's room") << "a1002" << QVariantMap{{"SAY", ""}};
+}
+
+void TstRemotingRelay::relayAnswerAfterTheVisitEnded()
+{
+    QFETCH(QString, then);
+    QFETCH(QVariantMap, answer);
+    Fixture f;
+    QVERIFY(f.started);
+    auto first = std::make_unique<QObject>();
+    Model::FMS_DATA = {QVariant(), QVariant::fromValue(first.get())};
+    Model::FMS->AID = "a1001";
+    localservice::Scripted late;
+    late.kind = Kind::Late;
+    late.delayMs = 300;
+    late.value = answer;
+    f.service->scriptNext(late);
+    f.client->FREECHAT_SENT("hi", "小雨", 1);
+    // The room is left before the relay answers; another visit, if any, has its own connection.
+    auto next = std::make_unique<QObject>();
+    first.reset();
+    Model::FMS_DATA[1] = then.isEmpty() ? QVariant() : QVariant::fromValue(next.get());
+    Model::FMS->AID = then;
+    QVERIFY(harness::drain());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.recorder->heard, QStringList());
+    Model::FMS_DATA.clear();
 }
 
 void TstRemotingRelay::version_data()
