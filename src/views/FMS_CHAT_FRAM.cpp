@@ -488,12 +488,10 @@ void FMS_CHAT_FRAM::Handler_FMS_NET(const QString &key)
             return;
         if (answer)
             m_hostStatePending = false;
-        if (FRAM_STAT && FMS_DATA->LOAD_CHK == 1) {
-            // "付費進入包廂" in a room already joined: the connection stays as it is, and the
-            // purchase the button asks for starts as it would once a new room is joined.
-            Model::PAY_AUTO = QStringLiteral("0");
-            SET_CURRENTSTATE(QStringLiteral("PAY2_CHECK"));
-            Comp::ALERT_PAY2_CONFORM_MSG_OPEN(this, T_PRICE2.GET() + num(FMS_DATA->PAY6) + T_POINT.GET());
+        const bool connecting = m_fms && (FMS_DATA->LOAD_CHK == 1 || FMS_DATA->LOAD_CHK == -999);
+        if (FRAM_STAT && !answer && connecting) {
+            // The prompt has set Model.PAY_AUTO and closed; with the connection there already
+            // the room stays as it is, rather than waiting in INIT for a connect that never comes.
         } else if (FRAM_STAT) {
             SET_CURRENTSTATE(QStringLiteral("INIT"), T_FREE.GET());
             if (Model::USER->NAME.isEmpty())
