@@ -468,35 +468,22 @@ void TstRemotingHosts::hostStateAnswerAfterTheVisitEnded()
     QFETCH(QString, r4);
     Fixture f;
     QVERIFY(f.started);
-    // The room's first visit runs on a connection object of its own; every later one on a new one.
-    auto first = std::make_unique<QObject>();
-    Model::FMS_DATA = {QVariant(), QVariant::fromValue(first.get())};
-    Model::FMS->AID = "a1001";
-    Model::FMS->NAME = "";
-    Model::FMS->CONNECT_ID = "";
+    harness::Visits visits("a1001");
     Model::FMS->FCS_IP = "build.default";
-    localservice::Scripted late;
-    late.kind = Kind::Late;
-    late.delayMs = 300;
-    late.value = QVariantMap{{"FMS_TITLE", "x"},
-                             {"FMS_FCS", QVariantList{"10.0.0.9"}},
-                             {"FMS_NAME", QVariantList{"Late"}},
-                             {"FMS_R4", QVariantList{r4}},
-                             {"CONNECT_ID", "LATE01"}};
-    f.service->scriptNext(late);
+    f.late(QVariantMap{{"FMS_TITLE", "x"},
+                       {"FMS_FCS", QVariantList{"10.0.0.9"}},
+                       {"FMS_NAME", QVariantList{"Late"}},
+                       {"FMS_R4", QVariantList{r4}},
+                       {"CONNECT_ID", "LATE01"}},
+           300);
     f.client->FMS_LIST("a1001");
-    // The visit ends before the answer; the room record is the next one's, on a connection of its own.
-    auto next = std::make_unique<QObject>();
-    first.reset();
-    Model::FMS_DATA[1] = then.isEmpty() ? QVariant() : QVariant::fromValue(next.get());
-    Model::FMS->AID = then;
+    visits.next(then);
     QVERIFY(harness::drain());
     QCoreApplication::processEvents();
     QCOMPARE(f.recorder->heard, QStringList());
     QCOMPARE(Model::FMS->NAME, QStringLiteral(""));
     QCOMPARE(Model::FMS->CONNECT_ID, QStringLiteral(""));
     QCOMPARE(Model::FMS->FCS_IP, QStringLiteral("build.default"));
-    Model::FMS_DATA.clear();
 }
 
 void TstRemotingHosts::profile()

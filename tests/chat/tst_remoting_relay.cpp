@@ -125,24 +125,13 @@ void TstRemotingRelay::relayAnswerAfterTheVisitEnded()
     QFETCH(QVariantMap, answer);
     Fixture f;
     QVERIFY(f.started);
-    auto first = std::make_unique<QObject>();
-    Model::FMS_DATA = {QVariant(), QVariant::fromValue(first.get())};
-    Model::FMS->AID = "a1001";
-    localservice::Scripted late;
-    late.kind = Kind::Late;
-    late.delayMs = 300;
-    late.value = answer;
-    f.service->scriptNext(late);
+    harness::Visits visits("a1001");
+    f.late(answer, 300);
     f.client->FREECHAT_SENT("hi", "小雨", 1);
-    // The room is left before the relay answers; another visit, if any, has its own connection.
-    auto next = std::make_unique<QObject>();
-    first.reset();
-    Model::FMS_DATA[1] = then.isEmpty() ? QVariant() : QVariant::fromValue(next.get());
-    Model::FMS->AID = then;
+    visits.next(then);
     QVERIFY(harness::drain());
     QCoreApplication::processEvents();
     QCOMPARE(f.recorder->heard, QStringList());
-    Model::FMS_DATA.clear();
 }
 
 void TstRemotingRelay::version_data()

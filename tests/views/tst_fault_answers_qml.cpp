@@ -620,13 +620,7 @@ void TestFaultAnswersQml::prepare(Op op)
 
 void TestFaultAnswersQml::startMedia()
 {
-    localservice::MediaService::Options mo;
-    mo.ports = {0};
-    mo.hostStreams = false;
-    m_media = std::make_unique<localservice::MediaService>(&c().service->state(), mo);
-    QString error;
-    QVERIFY2(m_media->start(&error), qPrintable(error));
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+    m_media = faultvisits::roomMedia(c());
 }
 
 void TestFaultAnswersQml::rearm(Op op)

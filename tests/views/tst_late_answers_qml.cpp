@@ -5,14 +5,7 @@
 // is gone; every check that nothing happened waits for the late answer itself, or for a later
 // event on the same path.
 #include "chat/REMOTING.h"
-#include "comps/ALERT1_MSG.h"
 #include "comps/ALERT4_MSG.h"
-#include "comps/ALERT_FMS_MSG.h"
-#include "comps/ALERT_PAY2_CONFORM_MSG.h"
-#include "comps/ALERT_PAY2_MSG.h"
-#include "comps/ALERT_PAY3_CONFORM_MSG.h"
-#include "comps/ALERT_PAY3_MSG.h"
-#include "comps/ALERT_PAY_MSG.h"
 #include "faultvisits.h"
 #include "mediaservice.h"
 #include "model/FmsModel.h"
@@ -39,23 +32,6 @@ const QString kOtherFavourite = QStringLiteral("a1005"); // 琪琪
 const QString kOtherFavouriteName = QStringLiteral("琪琪");
 //! The connection id of the late host-state answer: a room that takes it shows the fault.
 const QString kLateId = QStringLiteral("LATE01");
-
-//! The dialogs a late answer could open over whatever is shown, with their messages.
-QStringList openNotices()
-{
-    QStringList out;
-    const QList<std::pair<const char *, AlertDialog *>> dialogs{{"notice", Comp::ALERT1()},
-                                                                {"room", Comp::ALERT_FMS()},
-                                                                {"pay", Comp::ALERT_PAY()},
-                                                                {"pay2", Comp::ALERT_PAY2()},
-                                                                {"pay3", Comp::ALERT_PAY3()},
-                                                                {"confirm2", Comp::ALERT_PAY2_CONFORM()},
-                                                                {"confirm3", Comp::ALERT_PAY3_CONFORM()}};
-    for (const auto &[kind, d] : dialogs)
-        if (d->isOpen())
-            out << QString::fromLatin1(kind) + u':' + d->message();
-    return out;
-}
 
 } // namespace
 
@@ -116,14 +92,10 @@ void TestLateAnswersQml::start(bool member)
     clientharness::Client::Options o = profiletest::options(true);
     m_client = std::make_unique<Client>(o);
     QVERIFY(m_client->started);
-    MediaService::Options mo;
-    mo.ports = {0};
-    mo.hostStreams = false;
-    m_media = std::make_unique<MediaService>(&c().service->state(), mo);
-    QString error;
-    QVERIFY2(m_media->start(&error), qPrintable(error));
+    m_media = faultvisits::roomMedia(c());
+    if (!m_media)
+        return;
     m_media->recordCalls(256);
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
     QVERIFY(profiletest::settled(c()));
     if (member) {
         faultvisits::memberOnTheList(c());
@@ -210,7 +182,7 @@ void TestLateAnswersQml::hostStateForARoomLeft()
     }
     waitForTheLateAnswer();
 
-    QVERIFY2(openNotices().isEmpty(), qPrintable(openNotices().join(u", ")));
+    QVERIFY2(faultvisits::openDialogs().isEmpty(), qPrintable(faultvisits::openDialogs().join(u", ")));
     const QString busy = QStringLiteral("主持人[一對一]忙線中");
     QVERIFY2(!c().find(busy), qPrintable(busy + u" shown: " + faultvisits::shown(c())));
     if (then.isEmpty()) {
@@ -258,7 +230,7 @@ void TestLateAnswersQml::lineForARoomLeft()
     waitForTheLateAnswer();
 
     // The relay's answer came for a room left: nothing went anywhere, and nothing asks to pay.
-    QVERIFY2(openNotices().isEmpty(), qPrintable(openNotices().join(u", ")));
+    QVERIFY2(faultvisits::openDialogs().isEmpty(), qPrintable(faultvisits::openDialogs().join(u", ")));
     QVERIFY2(room()->state().startsWith(u"DEFAULT"), qPrintable(room()->state()));
     QCOMPARE(Model::FMS->AID, then);
     const auto sentLines = [this] {
@@ -276,7 +248,7 @@ void TestLateAnswersQml::lineForARoomLeft()
         QTRY_VERIFY2_WITH_TIMEOUT(sentLines().contains(kChat + u':' + marker), qPrintable(sentLines().join(u", ")),
                                   kLateMs + 5000);
         QTRY_COMPARE(REMOTING::callsInFlight(), 0);
-        QVERIFY2(openNotices().isEmpty(), qPrintable(openNotices().join(u", ")));
+        QVERIFY2(faultvisits::openDialogs().isEmpty(), qPrintable(faultvisits::openDialogs().join(u", ")));
     }
     for (const QString &sent : sentLines())
         QVERIFY2(!sent.endsWith(u':' + line), qPrintable(sent));

@@ -5,11 +5,6 @@
 #include "chat/REMOTING.h"
 #include "comps/ALERT1_MSG.h"
 #include "comps/ALERT4_MSG.h"
-#include "comps/ALERT_FMS_MSG.h"
-#include "comps/ALERT_PAY2_CONFORM_MSG.h"
-#include "comps/ALERT_PAY2_MSG.h"
-#include "comps/ALERT_PAY3_CONFORM_MSG.h"
-#include "comps/ALERT_PAY3_MSG.h"
 #include "comps/ALERT_PAY_MSG.h"
 #include "faultvisits.h"
 #include "mediaservice.h"
@@ -26,22 +21,6 @@ namespace {
 
 const QString kRoom = QStringLiteral("a1002"); // 美美: room mode 1, 15 points a minute one-to-many, 50 one-to-one
 const QString kRoomName = QStringLiteral("美美");
-
-QStringList openDialogs()
-{
-    QStringList out;
-    const QList<std::pair<const char *, AlertDialog *>> dialogs{{"notice", Comp::ALERT1()},
-                                                                {"room", Comp::ALERT_FMS()},
-                                                                {"pay", Comp::ALERT_PAY()},
-                                                                {"pay2", Comp::ALERT_PAY2()},
-                                                                {"pay3", Comp::ALERT_PAY3()},
-                                                                {"confirm2", Comp::ALERT_PAY2_CONFORM()},
-                                                                {"confirm3", Comp::ALERT_PAY3_CONFORM()}};
-    for (const auto &[kind, d] : dialogs)
-        if (d->isOpen())
-            out << QString::fromLatin1(kind) + u':' + d->message();
-    return out;
-}
 
 } // namespace
 
@@ -94,13 +73,9 @@ void TestPayToEnterQml::payInAJoinedRoom()
     QFETCH(QString, refusal);
     m_client = std::make_unique<Client>(profiletest::options(true));
     QVERIFY(m_client->started);
-    MediaService::Options mo;
-    mo.ports = {0};
-    mo.hostStreams = false;
-    m_media = std::make_unique<MediaService>(&c().service->state(), mo);
-    QString error;
-    QVERIFY2(m_media->start(&error), qPrintable(error));
-    Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+    m_media = faultvisits::roomMedia(c());
+    if (!m_media)
+        return;
     QVERIFY(profiletest::settled(c()));
     // A member with points enough to speak, too few for either paid video.
     QString reason;
@@ -135,7 +110,7 @@ void TestPayToEnterQml::payInAJoinedRoom()
 
     // The prompt closes; nothing else opens, and the room keeps its state and its connection.
     QTRY_VERIFY2(!c().find(refusal), qPrintable(faultvisits::shown(c())));
-    QVERIFY2(openDialogs().isEmpty(), qPrintable(openDialogs().join(u", ")));
+    QVERIFY2(faultvisits::openDialogs().isEmpty(), qPrintable(faultvisits::openDialogs().join(u", ")));
     QCOMPARE(Model::PAY_AUTO, QStringLiteral("1"));
     QCOMPARE(room()->state(), joined);
     QCOMPARE(Model::FMS->LOAD_CHK, 1.0);
@@ -154,7 +129,7 @@ void TestPayToEnterQml::payInAJoinedRoom()
     QCOMPARE(m_media->clientCount(kRoom), 1);
     QCOMPARE(room()->state(), joined);
     QTRY_COMPARE(REMOTING::callsInFlight(), 0);
-    QVERIFY2(openDialogs().isEmpty(), qPrintable(openDialogs().join(u", ")));
+    QVERIFY2(faultvisits::openDialogs().isEmpty(), qPrintable(faultvisits::openDialogs().join(u", ")));
 }
 
 QTEST_MAIN(TestPayToEnterQml)
