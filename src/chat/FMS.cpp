@@ -315,7 +315,8 @@ void FMS::Handler_CON(const QString &key)
 {
     if (key == Model::ACT_115) {
         const SayPtr say = Model::getValue(key).value<SayPtr>();
-        if (!say)
+        // A line that names the room it was typed in goes to that room only.
+        if (!say || (!say->ROOM.isEmpty() && (!FMS_DATA || say->ROOM != FMS_DATA->AID)))
             return;
         DOSEND(say->COLOR, say->SAY, say->TONAME, say->AUTOTO, say->MOOD, say->MUSIC, say->WORD_MOOD, say->WORD_SIGN);
     } else if (key == Model::ACT_227) {

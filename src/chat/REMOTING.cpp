@@ -98,16 +98,6 @@ bool isObject(const QVariant &v)
     return false;
 }
 
-//! A reply's array field, when it is given, holds at least one element per row: a parallel array
-//! that is shorter, or no array at all, would put another row's values (or none) under a row. A
-//! required one must be there whenever there are rows.
-bool coversRows(const QVariant &v, qsizetype rows, bool required)
-{
-    if (!isPresent(v))
-        return !required || rows == 0;
-    return listOf(v).size() >= rows;
-}
-
 //! A reply's row-count array is either missing, or an array: a text there is no list of rows.
 bool isRowArray(const QVariant &v)
 {
@@ -161,7 +151,36 @@ void makeGuest(UserModel *user, bool clearTotal)
     user->LTYPE = QStringLiteral("U");
 }
 
+//! The room visit a call was placed in: the host the room record named, and the room connection
+//! of that visit (each visit makes its own). The room record is the one open room's, so an answer
+//! that comes once that visit has ended must not be written into it, nor acted on by the room or
+//! the room connection open by then.
+class RoomVisit
+{
+public:
+    explicit RoomVisit(const FmsModel *fms) : m_aid(fms->AID), m_connection(connection()), m_had(m_connection) {}
+
+    bool goesOn(const FmsModel *fms) const
+    {
+        if (fms->AID != m_aid)
+            return false;
+        QObject *now = connection();
+        return m_had ? (m_connection && m_connection.data() == now) : now == nullptr;
+    }
+    const QString &aid() const { return m_aid; }
+
+private:
+    static QObject *connection() { return Model::FMS_DATA.value(1).value<QObject *>(); }
+
+    QString m_aid;
+    QPointer<QObject> m_connection;
+    bool m_had;
+};
+
 //! The parallel host-row arrays of a reply, read once so a long list is walked in linear time.
+//! Each array is read by its index: one that is shorter than the host ids, missing or no array
+//! leaves the fields of the rows it has no element for as they start, and can never give a row
+//! another row's value.
 struct HostRows
 {
     explicit HostRows(const QVariantMap &m, bool withNumber)
@@ -176,25 +195,11 @@ struct HostRows
         if (withNumber)
             number = listOf(field(m, "FMS_NUMBER"));
         aidIsArray = isRowArray(field(m, "FMS_AID"));
-        for (const char *name :
-             {"FMS_NAME", "FMS_R4", "FMS_AR4", "FMS_AR8", "FMS_R3", "FMS_PAY5", "FMS_PAY6", "FMS_PAY7"})
-            given.append(field(m, name));
-        if (withNumber)
-            given.append(field(m, "FMS_NUMBER"));
     }
 
     qsizetype size() const { return aid.size(); }
-    //! Every given array holds an element for each row, and the host ids are an array.
-    bool whole() const
-    {
-        if (!aidIsArray)
-            return false;
-        // A host is shown by its name and its state; the other arrays may be left out.
-        for (qsizetype i = 0; i < given.size(); ++i)
-            if (!coversRows(given.at(i), size(), i < 2))
-                return false;
-        return true;
-    }
+    //! The host ids are an array: a text or a number there names no rows to read.
+    bool readable() const { return aidIsArray; }
     //! A row whose host id is no text cannot be keyed in any list: it is skipped.
     bool usable(qsizetype i) const { return !Convert::toText(aid.value(i)).isEmpty(); }
 
@@ -203,15 +208,17 @@ struct HostRows
         auto room = RoomPtr::create();
         room->AID = Convert::toText(aid.value(i));
         room->MID = room->AID;
-        room->NAME = decoded(name.value(i));
+        if (i < name.size())
+            room->NAME = decoded(name.at(i));
         room->TITLE = room->NAME;
-        // A null optional array is as good as none: the row keeps its defaults.
-        if (isPresent(ar4))
-            room->AR4 = Convert::toText(ar4List.value(i));
-        if (isPresent(ar8))
-            room->AR8 = Convert::toText(ar8List.value(i));
-        if (isPresent(r3))
-            room->R3 = Convert::toText(r3List.value(i));
+        // A null optional array is as good as none, and so is one that ends before this row: the
+        // row keeps its defaults.
+        if (isPresent(ar4) && i < ar4List.size())
+            room->AR4 = Convert::toText(ar4List.at(i));
+        if (isPresent(ar8) && i < ar8List.size())
+            room->AR8 = Convert::toText(ar8List.at(i));
+        if (isPresent(r3) && i < r3List.size())
+            room->R3 = Convert::toText(r3List.at(i));
         room->R4 = Convert::toText(r4.value(i));
         room->PAY5 = Convert::toUint32(pay5.value(i));
         room->PAY6 = Convert::toUint32(pay6.value(i));
@@ -231,7 +238,6 @@ struct HostRows
     QString sex;
     bool withNumber;
     bool aidIsArray = true;
-    QVariantList given;
 };
 
 bool strictDecimal(const QString &text, double *out)
@@ -248,6 +254,8 @@ bool strictDecimal(const QString &text, double *out)
 
 int REMOTING::s_inFlight = 0;
 QPointer<const REMOTING> REMOTING::s_reporting;
+int REMOTING::s_reportDepth = 0;
+QString REMOTING::s_reportingHost;
 quint64 REMOTING::s_profileAsked = 0;
 quint64 REMOTING::s_profileSettled = 0;
 QString REMOTING::s_profileAid;
@@ -265,12 +273,17 @@ REMOTING::REMOTING(QObject *parent) : QObject(parent)
     FMS = Model::FMS;
 }
 
-void REMOTING::report(const QPointer<const REMOTING> &owner, const std::function<void()> &end)
+void REMOTING::report(const QPointer<const REMOTING> &owner, const std::function<void()> &end, const QString &host)
 {
     const QPointer<const REMOTING> outer = s_reporting;
+    const QString outerHost = s_reportingHost;
     s_reporting = owner;
+    s_reportingHost = host;
+    ++s_reportDepth;
     end();
+    --s_reportDepth;
     s_reporting = outer;
+    s_reportingHost = outerHost;
 }
 
 bool REMOTING::guardsPass() const
@@ -289,12 +302,15 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
     const QUrl url(APP->PHP_URL + path, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https")) {
-        report(this, [&] {
-            if (ends.first)
-                ends.first();
-            if (ends.exception)
-                ends.exception();
-        });
+        report(
+            this,
+            [&] {
+                if (ends.first)
+                    ends.first();
+                if (ends.exception)
+                    ends.exception();
+            },
+            ends.host);
         return false;
     }
 
@@ -313,12 +329,15 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
             return;
         *done = true;
         --s_inFlight;
-        report(owner, [&] {
-            if (shared->first)
-                shared->first();
-            if (end)
-                end();
-        });
+        report(
+            owner,
+            [&] {
+                if (shared->first)
+                    shared->first();
+                if (end)
+                    end();
+            },
+            shared->host);
     };
     QObject::connect(call, &remoting::PendingCall::result, call, [shared, finish](const QVariant &value) {
         finish([&] {
@@ -616,7 +635,7 @@ void REMOTING::FMS_LIST_ALL_UPDATE()
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
-            if (!rows.whole()) {
+            if (!rows.readable()) {
                 fire(Model::NET_108);
                 return;
             }
@@ -648,8 +667,14 @@ void REMOTING::FMS_LIST(const QString &AID)
     const QString none = QStringLiteral("");
     const QVariantList args{USER->NICKNAME, USER->UIDPASSWORD, none, QStringLiteral("FMS_LIST"), none,
                             none,           USER->FID,         AID};
+    // Queries are not serialised: the user may leave the room, and enter another, before the
+    // answer comes. An answer for a visit that has ended writes nothing and says nothing; only a
+    // failure still reports, as it does whatever the screen.
+    const RoomVisit visit(fms);
     Ends ends;
-    ends.result = [fms, app](const QVariantMap &m) {
+    ends.result = [fms, app, visit](const QVariantMap &m) {
+        if (!visit.goesOn(fms))
+            return;
         if (!isPresent(field(m, "FMS_TITLE"))) {
             fire(Model::NET_113, QStringLiteral("0"));
             return;
@@ -675,9 +700,9 @@ void REMOTING::FMS_LIST(const QString &AID)
         else if (looseEquals(r4, u"2"))
             fire(Model::NET_113, QStringLiteral("2"));
         else if (looseEquals(r4, u"1"))
-            // The room connects with the connection id this answer gives: without one it would
-            // open a connection that the media server can only refuse.
-            fire(Convert::given(field(m, "CONNECT_ID")) ? Model::NET_112 : Model::NET_114);
+            // The room connects with the connection id it holds: this answer's, or the log-in's
+            // when this one gives none. With none at all, the connect could only stop unseen.
+            fire(fms->CONNECT_ID.isEmpty() ? Model::NET_114 : Model::NET_112);
         else
             fire(Model::NET_113, QStringLiteral("0"));
     };
@@ -700,7 +725,7 @@ void REMOTING::A_GIFT_SHOW()
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
             const HostRows rows(m, true);
-            if (!rows.whole()) {
+            if (!rows.readable()) {
                 fire(Model::NET_108);
                 return;
             }
@@ -774,17 +799,13 @@ void REMOTING::A_SHOW(const QString &AID)
         if (AID != s_profileAid)
             return;
         const QVariant giftAid = field(m, "GIFT_AID");
-        if (Convert::given(giftAid)) {
-            // Parallel gift arrays that do not line up would put one sender's name under another's gift.
-            const qsizetype gifts = listOf(giftAid).size();
-            bool whole = isRowArray(giftAid);
-            for (const char *name : {"GIFT_UID", "GIFT_TYPE_PAY", "GIFT_SDATE", "GIFT_NAME", "GIFT_MEMO"})
-                whole = whole && coversRows(field(m, name), gifts, true);
-            if (!whole) {
-                if (failureCounts())
-                    fire(Model::ACT_251);
-                return;
-            }
+        // The gift ids decide the gifts; the other gift arrays are read by index, so one that is
+        // short or missing leaves those gifts' fields empty and cannot give one gift another's
+        // sender. Gift ids that are no array name no gifts to read.
+        if (Convert::given(giftAid) && !isRowArray(giftAid)) {
+            if (failureCounts())
+                fire(Model::ACT_251);
+            return;
         }
         s_profileSettled = s_profileAsked;
         AModel *a = Model::A_DATA;
@@ -845,6 +866,7 @@ void REMOTING::A_MY_ADD(const QString &AID)
     if (!guardsPass())
         return;
     Ends ends = failWith(Model::ACT_260);
+    ends.host = AID;
     ends.result = [](const QVariantMap &) { fire(Model::ACT_259); };
     place(kAppGateway, kAid, withNulls({QStringLiteral("A_MY_ADD"), USER->U_ID, USER->UIDPASSWORD, AID}, 6),
           std::move(ends));
@@ -855,6 +877,7 @@ void REMOTING::A_MY_MOVE(const QString &AID)
     if (!guardsPass())
         return;
     Ends ends = failWith(Model::ACT_262);
+    ends.host = AID;
     ends.result = [](const QVariantMap &) { fire(Model::ACT_261); };
     place(kAppGateway, kAid, withNulls({QStringLiteral("A_MY_MOVE"), USER->U_ID, USER->UIDPASSWORD, AID}, 6),
           std::move(ends));
@@ -870,7 +893,7 @@ void REMOTING::hostRows(const QString &action, const QVariantList &args, const Q
     ends.result = [app, okKey, failKey, intoTrade](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_AID"))) {
             const HostRows rows(m, false);
-            if (!rows.whole()) {
+            if (!rows.readable()) {
                 fire(failKey);
                 return;
             }
@@ -970,8 +993,13 @@ void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 
 
     UserModel *user = USER;
     FmsModel *fms = FMS;
+    // The line goes to the room it was typed in: an answer that comes once that visit has ended
+    // (the room left, another entered) sends nothing anywhere and shows nothing.
+    const RoomVisit visit(fms);
     Ends ends;
-    ends.result = [user, fms](const QVariantMap &m) {
+    ends.result = [user, fms, visit](const QVariantMap &m) {
+        if (!visit.goesOn(fms))
+            return;
         const QVariant say = field(m, "SAY");
         const QVariant toName = field(m, "TONAME");
         const QString line = isPresent(say) ? Convert::toText(say) : QStringLiteral("");
@@ -984,9 +1012,9 @@ void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 
         record->TONAME = isPresent(toName) ? Convert::toText(toName) : QStringLiteral("");
         record->NAME = user->NAME;
         record->SEX = user->SEX;
-        record->AID = fms->AID;
-        record->MID = fms->AID;
-        record->ROOM = fms->AID;
+        record->AID = visit.aid();
+        record->MID = visit.aid();
+        record->ROOM = visit.aid();
         record->COLOR = QStringLiteral("000000");
         record->AUTOTO = QStringLiteral("1");
         fire(Model::ACT_115, QVariant::fromValue(record));

@@ -68,6 +68,12 @@ public:
     //! every client fires (ACT_272) tells its own calls' ends from another screen's. Null outside
     //! such a report, and when the client that placed the call is gone.
     static const REMOTING *reportingClient() { return s_reporting; }
+    //! True while the end of a call is being reported, also of one whose client is gone: a key
+    //! heard outside such a report was fired by a screen or a dialog, not by an answer.
+    static bool reporting() { return s_reportDepth > 0; }
+    //! The host a favourite add or remove whose end is being reported was placed for: what its
+    //! answer acts on, whichever host the screens hold by the time it comes. Empty otherwise.
+    static QString reportingHost() { return s_reportingHost; }
     //! How long each call placed from now on may wait for its whole answer before it ends as a
     //! failed call: the build's NOVA_GATEWAY_TIME_LIMIT_MS unless set here (tests shorten it).
     static void setCallTimeLimit(int milliseconds);
@@ -83,13 +89,17 @@ public:
         std::function<void()> refused;                   //!< security refusal
         std::function<void()> exception;                 //!< the call could not be placed
         std::function<void()> first;                     //!< runs before any of the above
+        QString host; //!< the host the call acts on, told to its listeners (reportingHost())
     };
 
 private:
     static int s_inFlight;
     static QPointer<const REMOTING> s_reporting;
+    static int s_reportDepth;
+    static QString s_reportingHost;
     //! Runs one end of a call of this client (or a refusal before placing it) as its report.
-    static void report(const QPointer<const REMOTING> &owner, const std::function<void()> &end);
+    static void report(const QPointer<const REMOTING> &owner, const std::function<void()> &end,
+                       const QString &host = QString());
     static int s_timeLimitMs;
     //! The profile asked for last, of every client, its host, and the last ask a reply for that
     //! host has answered: only such a reply is shown, and only the last ask's failure while none.

@@ -481,13 +481,18 @@ void FMS_CHAT_FRAM::Handler_FMS_NET(const QString &key)
         watchPicture(false);
     }
     if (key == Model::NET_112) {
-        m_hostStatePending = false;
-        if (FRAM_STAT && FMS_DATA->LOAD_CHK == 1) {
-            // "付費進入包廂" in a room already joined: the connection stays as it is, and the
-            // purchase the button asks for starts as it would once a new room is joined.
-            Model::PAY_AUTO = QStringLiteral("0");
-            SET_CURRENTSTATE(QStringLiteral("PAY2_CHECK"));
-            Comp::ALERT_PAY2_CONFORM_MSG_OPEN(this, T_PRICE2.GET() + num(FMS_DATA->PAY6) + T_POINT.GET());
+        // As an answer, the key is this visit's only when the room's own client asked: another
+        // client's query, or one of a visit already left, says nothing of this room. Heard
+        // outside an answer, it is the pay prompt's "付費進入包廂".
+        const bool answer = REMOTING::reporting();
+        if (answer && !ownCallReporting())
+            return;
+        if (answer)
+            m_hostStatePending = false;
+        const bool connecting = m_fms && (FMS_DATA->LOAD_CHK == 1 || FMS_DATA->LOAD_CHK == -999);
+        if (FRAM_STAT && !answer && connecting) {
+            // The prompt has set Model.PAY_AUTO and closed; with the connection there already
+            // the room stays as it is, rather than waiting in INIT for a connect that never comes.
         } else if (FRAM_STAT) {
             SET_CURRENTSTATE(QStringLiteral("INIT"), T_FREE.GET());
             if (Model::USER->NAME.isEmpty())
@@ -919,6 +924,10 @@ void FMS_CHAT_FRAM::Handler_MSG_SAY(const QString &key)
 
 void FMS_CHAT_FRAM::Handler_ALT(const QString &key)
 {
+    // The home view relays a host-state answer's "not free" here: it is shown only in the room
+    // open now, and only when that room's own client asked.
+    if (!FRAM_STAT || (REMOTING::reporting() && !ownCallReporting()))
+        return;
     if (key == Model::ALT_100) {
         VIDEO1_MSG_SHOW(T_ALT_100.GET());
         Comp::ALERT_FMS_MSG_OPEN(this, T_ALT_100.GET());

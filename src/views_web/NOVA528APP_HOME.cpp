@@ -898,15 +898,18 @@ void NOVA528APP_HOME::back()
 
 void NOVA528APP_HOME::Handler_ACT_ALERT(const QString &key)
 {
+    // The answer is for the host the request was placed for: by the time it comes the user may
+    // have opened another host, whom Model.PUT_DATA names now.
+    const QString host = REMOTING::reporting() ? REMOTING::reportingHost() : Model::PUT_DATA;
     if (key == Model::ACT_259) {
         Comp::ALERT1_MSG_OPEN(screen(m_state), C_009.GET());
-        if (const RoomPtr room = Model::GETRoomModel(Model::PUT_DATA))
+        if (const RoomPtr room = Model::GETRoomModel(host))
             Model::SET_FMS_MY_DATA(room);
     } else if (key == Model::ACT_260) {
         Comp::ALERT1_MSG_OPEN(screen(m_state), C_010.GET());
     } else if (key == Model::ACT_261) {
         Comp::ALERT1_MSG_OPEN(screen(m_state), C_011.GET());
-        Model::REMOVE_FMS_MY_DATA(Model::PUT_DATA);
+        Model::REMOVE_FMS_MY_DATA(host);
     } else if (key == Model::ACT_262) {
         Comp::ALERT1_MSG_OPEN(screen(m_state), C_012.GET());
     }

@@ -133,6 +133,15 @@ public:
         service->scriptNext(s);
     }
     void reply(const QVariantMap &m) { script(localservice::Scripted::Reply, m); }
+    //! The next call answered with value, delayMs after it came.
+    void late(const QVariant &value, int delayMs)
+    {
+        localservice::Scripted s;
+        s.kind = localservice::Scripted::Late;
+        s.value = value;
+        s.delayMs = delayMs;
+        service->scriptNext(s);
+    }
 
     //! Waits for n keys (or for every call to end when n is 0) and returns what was heard.
     QStringList heard(int n)
@@ -151,6 +160,33 @@ public:
     std::unique_ptr<localservice::LocalService> service;
     std::unique_ptr<Recorder> recorder;
     std::unique_ptr<REMOTING> client;
+};
+
+//! Room visits as the room makes them: the room record names the host, and each visit runs on a
+//! room connection object of its own, held in Model.FMS_DATA[1] while it lasts.
+class Visits
+{
+public:
+    explicit Visits(const QString &aid) { begin(aid); }
+    ~Visits() { Model::FMS_DATA.clear(); }
+    //! The visit ends; with a host, the next one begins.
+    void next(const QString &aid)
+    {
+        m_connection.reset();
+        Model::FMS_DATA[1] = QVariant();
+        Model::FMS->AID = QStringLiteral("");
+        if (!aid.isEmpty())
+            begin(aid);
+    }
+
+private:
+    void begin(const QString &aid)
+    {
+        m_connection = std::make_unique<QObject>();
+        Model::FMS_DATA = {QVariant(), QVariant::fromValue(m_connection.get())};
+        Model::FMS->AID = aid;
+    }
+    std::unique_ptr<QObject> m_connection;
 };
 
 } // namespace harness

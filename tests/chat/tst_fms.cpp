@@ -70,6 +70,8 @@ private Q_SLOTS:
     void uidLogonGates();
     void doSendGates_data();
     void doSendGates();
+    void lineNamingAnotherRoom_data();
+    void lineNamingAnotherRoom();
     void paidCheckOrders_data();
     void paidCheckOrders();
     void hostStreamStatus_data();
@@ -394,6 +396,32 @@ void TstFms::doSendGates()
     say->COLOR = QStringLiteral("000000");
     say->SAY = QStringLiteral("hello");
     say->AUTOTO = QStringLiteral("1");
+    m_log->keys.clear();
+    Model::setValue(Model::ACT_115, QVariant::fromValue(say));
+    m_log->keys.removeAll(QStringLiteral("ACT_115:say"));
+    QCOMPARE(m_log->keys.join(u' '), key);
+}
+
+void TstFms::lineNamingAnotherRoom_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("key"); // what the send gives, while the connection is still being made
+    QTest::newRow("its own room") << "a1001"
+                                  << "MSG_SAY_102";
+    QTest::newRow("no room named") << ""
+                                   << "MSG_SAY_102";
+    QTest::newRow("another room") << "a1002"
+                                  << "";
+}
+
+void TstFms::lineNamingAnotherRoom()
+{
+    QFETCH(QString, room);
+    QFETCH(QString, key);
+    apply(QStringLiteral("AID=a1001;LOAD_CHK=-999;ALERT_STAT=1"));
+    auto say = SayPtr::create();
+    say->SAY = QStringLiteral("hello");
+    say->ROOM = room;
     m_log->keys.clear();
     Model::setValue(Model::ACT_115, QVariant::fromValue(say));
     m_log->keys.removeAll(QStringLiteral("ACT_115:say"));

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void listLoadIsOneAtATime();
     void listRowRules();
     void listReplyWithoutTitleStillMovesBusyHosts();
+    void shortArraysLeaveTheRowsTheyEndBeforeEmpty_data();
+    void shortArraysLeaveTheRowsTheyEndBeforeEmpty();
     void malformedListReplies_data();
     void malformedListReplies();
     void photoAddressKeepsTheAidInItsPath();
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void hostState();
     void hostStateAnswerRules_data();
     void hostStateAnswerRules();
+    void hostStateAnswerAfterTheVisitEnded_data();
+    void hostStateAnswerAfterTheVisitEnded();
     void profile();
     void profileKeepsWhatAnAnswerLeavesOut();
     void favourites();
@@ -174,18 +178,20 @@ void TstRemotingHosts::malformedListReplies_data()
     };
     QTest::newRow("no FMS_AID") << with({{"FMS_R4", QVariantList{"1"}}}) << 0;
     QTest::newRow("FMS_AID not an array") << with({{"FMS_AID", "h1"}, {"FMS_R4", QVariantList{"1"}}}) << -1;
+    // Arrays are read by index: a short or missing one leaves fields empty, and the list loads.
     QTest::newRow("arrays shorter than FMS_AID") << with({{"FMS_AID", QVariantList{"h1", "h2", "h3"}},
                                                           {"FMS_R4", QVariantList{"1", "1", "1"}},
                                                           {"FMS_NAME", QVariantList{"a"}},
                                                           {"FMS_PAY5", QVariantList{}}})
-                                                 << -1;
+                                                 << 3;
     QTest::newRow("an optional array shorter than FMS_AID") << with({{"FMS_AID", QVariantList{"h1", "h2"}},
                                                                      {"FMS_R4", QVariantList{"1", "1"}},
                                                                      {"FMS_NAME", QVariantList{"a", "b"}},
                                                                      {"FMS_AR4", QVariantList{"5"}}})
-                                                            << -1;
-    QTest::newRow("no names") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_R4", QVariantList{"1"}}}) << -1;
-    QTest::newRow("no states") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_NAME", QVariantList{"a"}}}) << -1;
+                                                            << 2;
+    QTest::newRow("no names") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_R4", QVariantList{"1"}}}) << 1;
+    // With no state the host is offline, and a new offline host is not added.
+    QTest::newRow("no states") << with({{"FMS_AID", QVariantList{"h1"}}, {"FMS_NAME", QVariantList{"a"}}}) << 0;
     QTest::newRow("an empty FMS_AID") << with({{"FMS_AID", QVariantList{}}}) << 0;
     QTest::newRow("elements of the wrong kind")
         << with({{"FMS_AID", QVariantList{QVariantMap{{"x", 1}}, QVariantList{}, "h3"}},
@@ -211,6 +217,72 @@ void TstRemotingHosts::malformedListReplies()
     QCOMPARE(f.heard(1), QStringList{rows < 0 ? "NET_108" : "NET_107"});
     QCOMPARE(f.client->FMS_LIST_ALL_RUN, 0);
     QCOMPARE(Model::FMS_LIST_DATA().length(), qMax(rows, 0));
+}
+
+void TstRemotingHosts::shortArraysLeaveTheRowsTheyEndBeforeEmpty_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::newRow("online") << "online";
+    QTest::newRow("favourites") << "favourites";
+    QTest::newRow("paid hosts") << "paid";
+}
+
+void TstRemotingHosts::shortArraysLeaveTheRowsTheyEndBeforeEmpty()
+{
+    QFETCH(QString, list);
+    Fixture f;
+    QVERIFY(f.started);
+    // Every array but the host ids ends after the first row, the price arrays before it.
+    QVariantMap m{{"FMS_AID", QVariantList{"h1", "h2", "h3"}},
+                  {"FMS_NAME", QVariantList{"Ann"}},
+                  {"FMS_R4", QVariantList{"1", "1", "1"}},
+                  {"FMS_AR4", QVariantList{"2"}},
+                  {"FMS_AR8", QVariantList{"x"}},
+                  {"FMS_R3", QVariantList{"1"}},
+                  {"FMS_PAY5", QVariantList{4}},
+                  {"FMS_PAY6", QVariantList{}},
+                  {"FMS_PAY7", QVariantList{30, 40}},
+                  {"FMS_NUMBER", QVariantList{9}}};
+    const RoomList *rows = nullptr;
+    if (list == u"online") {
+        m.insert("FMS_TITLE", "x");
+        f.reply(m);
+        f.client->FMS_LIST_ALL_UPDATE();
+        QCOMPARE(f.heard(1), QStringList{"NET_107"});
+        rows = &Model::FMS_LIST_DATA();
+    } else if (list == u"favourites") {
+        f.reply(m);
+        f.client->A_MY_SHOW();
+        QCOMPARE(f.heard(1), QStringList{"ACT_263"});
+        rows = &Model::FMS_MY_DATA();
+    } else {
+        f.reply(m);
+        f.client->A_TRADE_SHOW();
+        QCOMPARE(f.heard(1), QStringList{"ACT_267"});
+        rows = &Model::FMS_TRADE_DATA();
+    }
+    QCOMPARE(aids(*rows), (QStringList{"h1", "h2", "h3"}));
+    const RoomPtr h1 = rows->find("h1");
+    QCOMPARE(h1->NAME, QStringLiteral("Ann"));
+    QCOMPARE(h1->AR4, QStringLiteral("2"));
+    QCOMPARE(h1->R3, QStringLiteral("1"));
+    QCOMPARE(h1->PAY5, 4u);
+    QCOMPARE(h1->PAY6, 0u);
+    QCOMPARE(h1->PAY7, 30u);
+    QCOMPARE(rows->find("h2")->PAY7, 40u);
+    // Past an array's end a row has what a missing array gives: nothing of the first row's.
+    for (const char *aid : {"h2", "h3"}) {
+        const RoomPtr h = rows->find(aid);
+        QCOMPARE(h->NAME, QStringLiteral(""));
+        QCOMPARE(h->AR4, QStringLiteral(""));
+        QCOMPARE(h->AR8, QStringLiteral(""));
+        QCOMPARE(h->R3, QStringLiteral("0"));
+        QCOMPARE(h->PAY5, 0u);
+        QCOMPARE(h->R4, QStringLiteral("1"));
+    }
+    QCOMPARE(rows->find("h3")->PAY7, 0u);
+    if (list == u"online")
+        QCOMPARE(rows->find("h3")->NUMBER, 0u);
 }
 
 void TstRemotingHosts::photoAddressKeepsTheAidInItsPath()
@@ -282,6 +354,7 @@ void TstRemotingHosts::hostStateAnswerRules_data()
     QTest::addColumn<QVariantMap>("answer");
     QTest::addColumn<QString>("heard");
     QTest::addColumn<QString>("fcsIp");
+    QTest::addColumn<QString>("held"); // the connection id the room record holds before
 
     const QVariantMap base{{"FMS_TITLE", "x"},
                            {"FMS_FCS", QVariantList{"10.0.0.5"}},
@@ -293,48 +366,64 @@ void TstRemotingHosts::hostStateAnswerRules_data()
         return m;
     };
     QTest::newRow("state 5 stores and says offline") << r4("5") << "NET_113=0"
-                                                     << "10.0.0.5";
+                                                     << "10.0.0.5"
+                                                     << "";
     QTest::newRow("the number 1 is available") << r4(1) << "NET_112"
-                                               << "10.0.0.5";
+                                               << "10.0.0.5"
+                                               << "";
     QTest::newRow("the number 3 is one-to-one") << r4(3.0) << "NET_113=3"
-                                                << "10.0.0.5";
+                                                << "10.0.0.5"
+                                                << "";
     QVariantMap noTitle = r4("1");
     noTitle.remove("FMS_TITLE");
     QTest::newRow("no title") << noTitle << "NET_113=0"
-                              << "keep";
+                              << "keep"
+                              << "";
     QVariantMap nullTitle = r4("1");
     nullTitle.insert("FMS_TITLE", QVariant::fromValue(nullptr));
     QTest::newRow("a null title") << nullTitle << "NET_113=0"
-                                  << "keep";
+                                  << "keep"
+                                  << "";
     // The media server address must be a plain host: anything else is a broken answer.
     QVariantMap hostile = r4("1");
     hostile.insert("FMS_FCS", QVariantList{"evil.example/../x?y"});
     QTest::newRow("an address that is no plain host") << hostile << "NET_114"
-                                                      << "keep";
+                                                      << "keep"
+                                                      << "";
     QVariantMap withPort = r4("1");
     withPort.insert("FMS_FCS", QVariantList{"rtmp://10.0.0.5:1935"});
     QTest::newRow("a URL in place of a host") << withPort << "NET_114"
-                                              << "keep";
+                                              << "keep"
+                                              << "";
     QVariantMap zoned = r4("1");
     zoned.insert("FMS_FCS", QVariantList{"fe80::1%x@elsewhere.example:80/"});
     QTest::newRow("an IPv6 zone that names another host") << zoned << "NET_114"
-                                                          << "keep";
+                                                          << "keep"
+                                                          << "";
     QVariantMap plainZone = r4("1");
     plainZone.insert("FMS_FCS", QVariantList{"fe80::1%eth0"});
     QTest::newRow("an IPv6 address with an interface zone") << plainZone << "NET_112"
-                                                            << "fe80::1%eth0";
+                                                            << "fe80::1%eth0"
+                                                            << "";
     QVariantMap ipv6 = r4("1");
     ipv6.insert("FMS_FCS", QVariantList{"::1"});
     QTest::newRow("an IPv6 address") << ipv6 << "NET_112"
-                                     << "::1";
+                                     << "::1"
+                                     << "";
     QVariantMap noConnectId = r4("1");
     noConnectId.remove("CONNECT_ID");
+    // The room connects with the id it holds, the log-in's; only with none at all does it fail.
     QTest::newRow("available with no connection id") << noConnectId << "NET_114"
-                                                     << "10.0.0.5";
+                                                     << "10.0.0.5"
+                                                     << "";
+    QTest::newRow("available with no connection id, the log-in's held") << noConnectId << "NET_112"
+                                                                        << "10.0.0.5"
+                                                                        << "LOGIN1";
     QVariantMap noFcs = r4("1");
     noFcs.insert("FMS_FCS", QVariantList{""});
     QTest::newRow("no media server keeps the one set") << noFcs << "NET_112"
-                                                       << "keep";
+                                                       << "keep"
+                                                       << "";
 }
 
 void TstRemotingHosts::hostStateAnswerRules()
@@ -342,17 +431,59 @@ void TstRemotingHosts::hostStateAnswerRules()
     QFETCH(QVariantMap, answer);
     QFETCH(QString, heard);
     QFETCH(QString, fcsIp);
+    QFETCH(QString, held);
     Fixture f;
     QVERIFY(f.started);
     Model::FMS->FCS_IP = "build.default";
+    Model::FMS->CONNECT_ID = held;
     f.reply(answer);
     f.client->FMS_LIST("a1001");
     QCOMPARE(f.heard(1), QStringList{heard});
     QCOMPARE(Model::FMS->FCS_IP, fcsIp == u"keep" ? QStringLiteral("build.default") : fcsIp);
     if (heard != u"NET_114" && fcsIp != u"keep") {
         QCOMPARE(Model::FMS->NAME, QStringLiteral("小雨"));
-        QCOMPARE(Model::FMS->CONNECT_ID, QStringLiteral("QWERTY"));
+        QCOMPARE(Model::FMS->CONNECT_ID, answer.contains("CONNECT_ID") ? QStringLiteral("QWERTY") : held);
     }
+}
+
+void TstRemotingHosts::hostStateAnswerAfterTheVisitEnded_data()
+{
+    QTest::addColumn<QString>("then"); // what the room record holds when the answer comes
+    QTest::addColumn<QString>("r4");
+    QTest::newRow("left, available") << ""
+                                     << "1";
+    QTest::newRow("left, busy") << ""
+                                << "3";
+    QTest::newRow("another host entered, available") << "a1002"
+                                                     << "1";
+    QTest::newRow("another host entered, busy") << "a1002"
+                                                << "3";
+    QTest::newRow("left and entered again, available") << "a1001"
+                                                       << "1";
+}
+
+void TstRemotingHosts::hostStateAnswerAfterTheVisitEnded()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, r4);
+    Fixture f;
+    QVERIFY(f.started);
+    harness::Visits visits("a1001");
+    Model::FMS->FCS_IP = "build.default";
+    f.late(QVariantMap{{"FMS_TITLE", "x"},
+                       {"FMS_FCS", QVariantList{"10.0.0.9"}},
+                       {"FMS_NAME", QVariantList{"Late"}},
+                       {"FMS_R4", QVariantList{r4}},
+                       {"CONNECT_ID", "LATE01"}},
+           300);
+    f.client->FMS_LIST("a1001");
+    visits.next(then);
+    QVERIFY(harness::drain());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.recorder->heard, QStringList());
+    QCOMPARE(Model::FMS->NAME, QStringLiteral(""));
+    QCOMPARE(Model::FMS->CONNECT_ID, QStringLiteral(""));
+    QCOMPARE(Model::FMS->FCS_IP, QStringLiteral("build.default"));
 }
 
 void TstRemotingHosts::profile()
@@ -421,21 +552,36 @@ void TstRemotingHosts::profileKeepsWhatAnAnswerLeavesOut()
     QCOMPARE(Model::A_GIFT_DATA().at(1)->NAME, QStringLiteral("")); // a null element is no text
     QCOMPARE(Model::A_GIFT_DATA().at(1)->UID, QStringLiteral(""));
 
-    // Gift arrays that do not line up, or one left out, are no profile to show: the failure, and
-    // what was shown stays.
-    int heard = 2;
-    for (const char *broken : {"GIFT_NAME", "GIFT_SDATE"}) {
-        QVariantMap m = gifts;
-        m.insert("A_NAME", "Other");
-        if (QByteArrayView(broken) == "GIFT_NAME")
-            m.insert(broken, QVariantList{"%u963F%u660E"});
-        else
-            m.remove(broken);
-        f.reply(m);
-        f.client->A_SHOW("a1001");
-        QCOMPARE(f.heard(++heard).constLast(), QStringLiteral("ACT_251"));
-    }
-    QCOMPARE(Model::A_DATA->NAME, QStringLiteral("Lin"));
+    // The gift ids decide the gifts; a gift array that is short or left out leaves those gifts'
+    // fields empty, and never gives a gift another's.
+    QVariantMap shortNames = gifts;
+    shortNames.insert("A_NAME", "Other");
+    shortNames.insert("GIFT_NAME", QVariantList{"%u963F%u660E"});
+    shortNames.remove("GIFT_SDATE");
+    shortNames.insert("GIFT_UID", QVariantList{"u1"});
+    f.reply(shortNames);
+    f.client->A_SHOW("a1001");
+    QCOMPARE(f.heard(3).constLast(), QStringLiteral("ACT_250"));
+    QCOMPARE(Model::A_DATA->NAME, QStringLiteral("Other"));
+    QCOMPARE(Model::A_GIFT_DATA().length(), 2);
+    const GiftPtr first = Model::A_GIFT_DATA().at(0);
+    const GiftPtr second = Model::A_GIFT_DATA().at(1);
+    QCOMPARE(first->NAME, QStringLiteral("阿明"));
+    QCOMPARE(first->UID, QStringLiteral("u1"));
+    QCOMPARE(first->SDATE, QStringLiteral(""));
+    QCOMPARE(second->NAME, QStringLiteral(""));
+    QCOMPARE(second->UID, QStringLiteral(""));
+    QCOMPARE(second->SDATE, QStringLiteral(""));
+    QCOMPARE(second->TYPE_PAY, QStringLiteral("a1001"));
+
+    // Gift ids that are no array name no gifts: the failure, and what was shown stays.
+    QVariantMap noList = gifts;
+    noList.insert("A_NAME", "Third");
+    noList.insert("GIFT_AID", 7);
+    f.reply(noList);
+    f.client->A_SHOW("a1001");
+    QCOMPARE(f.heard(4).constLast(), QStringLiteral("ACT_251"));
+    QCOMPARE(Model::A_DATA->NAME, QStringLiteral("Other"));
     QCOMPARE(Model::A_GIFT_DATA().length(), 2);
 }
 

@@ -17,6 +17,8 @@ private Q_SLOTS:
     void relayPaidModeCheck_data();
     void relayPaidModeCheck();
     void relayThatCannotConnectStillRunsThePaidModeCheck();
+    void relayAnswerAfterTheVisitEnded_data();
+    void relayAnswerAfterTheVisitEnded();
     void version_data();
     void version();
     void versionAgainstTheService();
@@ -104,6 +106,32 @@ void TstRemotingRelay::relayThatCannotConnectStillRunsThePaidModeCheck()
     Model::USER->VIEW = 1;
     f.client->FREECHAT_SENT("hi", "x", 1);
     QCOMPARE(f.heard(2), (QStringList{"NET_114", "MSG_SAY_100"}));
+}
+
+void TstRemotingRelay::relayAnswerAfterTheVisitEnded_data()
+{
+    QTest::addColumn<QString>("then"); // the host of the visit open when the answer comes
+    QTest::addColumn<QVariantMap>("answer");
+    const QVariantMap line{{"SAY", "hi"}, {"TONAME", "小雨"}};
+    QTest::newRow("left") << "" << line;
+    QTest::newRow("in another host's room") << "a1002" << line;
+    QTest::newRow("in the same host's room again") << "a1001" << line;
+    QTest::newRow("a refusal, in another host's room") << "a1002" << QVariantMap{{"SAY", ""}};
+}
+
+void TstRemotingRelay::relayAnswerAfterTheVisitEnded()
+{
+    QFETCH(QString, then);
+    QFETCH(QVariantMap, answer);
+    Fixture f;
+    QVERIFY(f.started);
+    harness::Visits visits("a1001");
+    f.late(answer, 300);
+    f.client->FREECHAT_SENT("hi", "小雨", 1);
+    visits.next(then);
+    QVERIFY(harness::drain());
+    QCoreApplication::processEvents();
+    QCOMPARE(f.recorder->heard, QStringList());
 }
 
 void TstRemotingRelay::version_data()

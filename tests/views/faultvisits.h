@@ -4,6 +4,7 @@
 #pragma once
 
 #include "comps/MobileLoading.h"
+#include "mediaservice.h"
 #include "model/AppModel.h"
 #include "model/Comp.h"
 #include "model/UserModel.h"
@@ -11,6 +12,7 @@
 #include "views_web/NOVA528APP_HOME.h"
 
 #include <QTest>
+#include <memory>
 
 namespace faultvisits {
 
@@ -104,6 +106,33 @@ inline QString failureText(Visit v)
         return QStringLiteral("檢舉不當使用失敗");
     }
     return {};
+}
+
+//! A media server for the client's rooms on a free port, without the hosts' streams, with the room
+//! connection pointed at it; null, the test failed, when it cannot start.
+inline std::unique_ptr<localservice::MediaService> roomMedia(Client &c)
+{
+    localservice::MediaService::Options mo;
+    mo.ports = {0};
+    mo.hostStreams = false;
+    auto media = std::make_unique<localservice::MediaService>(&c.service->state(), mo);
+    QString error;
+    if (!media->start(&error)) {
+        QTest::qFail(qPrintable(u"media server: " + error), __FILE__, __LINE__);
+        return nullptr;
+    }
+    Model::FMS->PORT_LIST = {QString::number(media->ports().at(0))};
+    return media;
+}
+
+//! "NAME:message" of every dialog open now, the loading overlay among them.
+inline QStringList openDialogs()
+{
+    QStringList out;
+    for (const auto &[name, dialog] : Comp::all())
+        if (dialog->isOpen())
+            out << name + u':' + dialog->message();
+    return out;
 }
 
 inline QString shown(const Client &c)

@@ -4,14 +4,16 @@
 // answer at all, a connection closed halfway through the body, and an answer that comes after the
 // call gave up. Each row reads the screen's failure notice by its accessible name, dismisses it,
 // and leaves the screen ready for the next row's tap, so the screen's own button works again; the
-// last row of each screen tries once more with the fault gone. One client serves every row of a
-// screen.
+// last row of each screen tries once more with the fault gone. Host rows and gifts whose arrays
+// are short or missing are no failure: they show, with the fields they lack empty. One client
+// serves every row of a screen.
 #include "chat/REMOTING.h"
 #include "comps/ALERT1_MSG.h"
 #include "comps/ALERT4_MSG.h"
 #include "comps/ALERT_FMS_MSG.h"
 #include "faultvisits.h"
 #include "mediaservice.h"
+#include "model/A_GIFTModel.h"
 #include "model/BuildSettings.h"
 #include "model/UserModel.h"
 #include "views/FMS_CHAT_FRAM.h"
@@ -190,14 +192,16 @@ QString accountAction(Op op)
 
 //! The name no seeded host or member has: a late answer that was taken would show it.
 const QString kLate = QStringLiteral("遲到者");
+//! The name of the first row of an answer whose arrays end early: that answer is shown.
+const QString kShort = QStringLiteral("短少者");
 
-QVariantMap hostRows(qsizetype ids, qsizetype others, bool title)
+QVariantMap hostRows(qsizetype ids, qsizetype others, bool title, const QString &rowName = kLate)
 {
     QVariantList aid, name, r4, pay, number;
     for (qsizetype i = 0; i < ids; ++i)
         aid << QString(u"z" + QString::number(900 + i));
     for (qsizetype i = 0; i < others; ++i) {
-        name << kLate;
+        name << rowName;
         r4 << QStringLiteral("1");
         pay << 1;
         number << 1;
@@ -274,7 +278,8 @@ QVariant keyedAnswer(Op op, Bad b)
     }
     switch (op) {
     case Op::List: {
-        // Host ids with no names or states; host ids that are one text.
+        // Host ids with no names or states (an offline host the list does not take); host ids
+        // that are one text.
         if (missing)
             return QVariantMap{{QStringLiteral("FMS_TITLE"), QStringLiteral("x")},
                                {QStringLiteral("FMS_AID"), QVariantList{QStringLiteral("z900")}}};
@@ -291,8 +296,9 @@ QVariant keyedAnswer(Op op, Bad b)
         return m;
     }
     case Op::Profile: {
-        // Gifts with no senders or dates; a gift list that is one number.
-        QVariantMap m = profiletest::profileReply(QStringLiteral("a1002"), kLate);
+        // Gifts with no senders or dates (shown, with those fields empty); a gift list that is
+        // one number.
+        QVariantMap m = profiletest::profileReply(QStringLiteral("a1002"), missing ? kShort : kLate);
         m.insert(QStringLiteral("GIFT_AID"), missing ? QVariant(QVariantList{QStringLiteral("a1002")}) : QVariant(7));
         return m;
     }
@@ -326,14 +332,14 @@ QVariant mismatchedAnswer(Op op)
 {
     switch (op) {
     case Op::List:
-        return hostRows(3, 1, true);
+        return hostRows(3, 1, true, kShort);
     case Op::Favourites:
     case Op::PaidHosts:
-        return hostRows(3, 1, false);
+        return hostRows(3, 1, false, kShort);
     case Op::Profile: {
-        QVariantMap m = profiletest::profileReply(QStringLiteral("a1002"), kLate);
+        QVariantMap m = profiletest::profileReply(QStringLiteral("a1002"), kShort);
         const QVariantList three{QStringLiteral("a1002"), QStringLiteral("a1002"), QStringLiteral("a1002")};
-        const QVariantList one{kLate};
+        const QVariantList one{kShort};
         m.insert(QStringLiteral("GIFT_AID"), three);
         m.insert(QStringLiteral("GIFT_UID"), three);
         m.insert(QStringLiteral("GIFT_TYPE_PAY"), one);
@@ -466,6 +472,14 @@ QStringList successTexts(Op op)
     return texts;
 }
 
+//! The answers that are no failure: host rows and gifts are read by index, so arrays that end early
+//! or are missing leave the fields they lack empty and cannot give a row another's values.
+bool loads(Op op, Bad b)
+{
+    return (b == Bad::NoKeys || b == Bad::Mismatched) &&
+           (op == Op::List || op == Op::Favourites || op == Op::PaidHosts || op == Op::Profile);
+}
+
 QList<Bad> badsFor(const OpInfo &info)
 {
     QList<Bad> bads{Bad::Text, Bad::Number, Bad::List};
@@ -495,6 +509,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void badAnswer_data();
     void badAnswer();
+    void availableWithoutAConnectionIdJoinsWithTheLogIns();
 
 private:
     //! Brings a fresh client to the point where one tap makes the screen's call.
@@ -504,6 +519,10 @@ private:
     void act(Op op);
     //! Where the user is once the notice is dismissed: nothing was taken as done.
     void afterFailure(Op op);
+    //! What an answer that is no failure shows, and the screen brought back for the next row.
+    void loaded(Op op, Bad bad);
+    //! A media server for the rooms, on the port the room connection will try.
+    void startMedia();
     void recovers(Op op);
     void dropClient();
     Client &c() { return *m_client; }
@@ -575,13 +594,9 @@ void TestFaultAnswersQml::prepare(Op op)
     case Op::RoomEntry:
     case Op::ChatLine: {
         // The room that the last row joins: a media server on loopback, without the hosts' streams.
-        localservice::MediaService::Options mo;
-        mo.ports = {0};
-        mo.hostStreams = false;
-        m_media = std::make_unique<localservice::MediaService>(&c().service->state(), mo);
-        QString error;
-        QVERIFY2(m_media->start(&error), qPrintable(error));
-        Model::FMS->PORT_LIST = {QString::number(m_media->ports().at(0))};
+        startMedia();
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(profiletest::settled(c()));
         Model::setValue(Model::CON_104);
         QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_FRAM"));
@@ -601,6 +616,11 @@ void TestFaultAnswersQml::prepare(Op op)
         break;
     }
     Client::settle(200);
+}
+
+void TestFaultAnswersQml::startMedia()
+{
+    m_media = faultvisits::roomMedia(c());
 }
 
 void TestFaultAnswersQml::rearm(Op op)
@@ -718,6 +738,66 @@ void TestFaultAnswersQml::afterFailure(Op op)
     }
 }
 
+void TestFaultAnswersQml::loaded(Op op, Bad bad)
+{
+    const bool shortArrays = bad == Bad::Mismatched;
+    // Three host ids: the first row whole, the two past the other arrays' end with none of its values.
+    const QStringList ids = shortArrays
+                                ? QStringList{QStringLiteral("z900"), QStringLiteral("z901"), QStringLiteral("z902")}
+                                : QStringList{QStringLiteral("z900")};
+    switch (op) {
+    case Op::List:
+        QTRY_VERIFY2(faultvisits::doneWaiting(c(), Visit::List), qPrintable(faultvisits::shown(c())));
+        if (shortArrays) {
+            // The row goes at the list's end, below what the window shows.
+            const RoomPtr first = Model::FMS_LIST_DATA().find(QStringLiteral("z900"));
+            QVERIFY(first);
+            QCOMPARE(first->NAME, kShort);
+            QCOMPARE(first->R4, QStringLiteral("1"));
+        }
+        // A row with no state is an offline host, which the online list takes only to replace.
+        QCOMPARE(bool(Model::FMS_LIST_DATA().find(QStringLiteral("z900"))), shortArrays);
+        QVERIFY(!Model::FMS_LIST_DATA().find(QStringLiteral("z901")));
+        FAULT_VERIFY(c().find(QStringLiteral("小雨")), c());
+        break;
+    case Op::Favourites:
+    case Op::PaidHosts: {
+        QTRY_VERIFY2(faultvisits::doneWaiting(c(), Visit::List), qPrintable(faultvisits::shown(c())));
+        const RoomList &rows = op == Op::Favourites ? Model::FMS_MY_DATA() : Model::FMS_TRADE_DATA();
+        for (const QString &id : ids)
+            QVERIFY2(rows.find(id), qPrintable(id));
+        QCOMPARE(rows.find(QStringLiteral("z900"))->NAME, shortArrays ? kShort : QStringLiteral(""));
+        const RoomPtr last = rows.find(ids.constLast());
+        QCOMPARE(last->NAME, QStringLiteral(""));
+        QVERIFY(last->R4.isEmpty());
+        QCOMPARE(last->PAY6, 0u);
+        if (shortArrays)
+            FAULT_VERIFY(c().waitFor(kShort, 5000, QAccessible::Button), c());
+        break;
+    }
+    case Op::Profile: {
+        FAULT_VERIFY(c().waitFor(kShort + u"個人資料"), c());
+        QTRY_VERIFY(faultvisits::overlayGone(c()));
+        QCOMPARE(c().home()->state(), QStringLiteral("A_SHOW"));
+        const GiftList &gifts = Model::A_GIFT_DATA();
+        QCOMPARE(gifts.length(), shortArrays ? 3 : 1);
+        QCOMPARE(gifts.at(0)->AID, QStringLiteral("a1002"));
+        QCOMPARE(gifts.at(0)->NAME, shortArrays ? kShort : QStringLiteral(""));
+        // The last gift has what its arrays hold for it, and nothing of the first gift's.
+        QCOMPARE(gifts.at(gifts.length() - 1)->NAME, QStringLiteral(""));
+        QCOMPARE(gifts.at(gifts.length() - 1)->SDATE, QStringLiteral(""));
+        // Back to the list, where the next row's tap goes.
+        FAULT_VERIFY(profiletest::tap(c(), QStringLiteral("返回")), c());
+        QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_FRAM"));
+        break;
+    }
+    default:
+        QFAIL("no answer of this screen is shown");
+    }
+    QVERIFY2(!Comp::ALERT1()->isOpen(), qPrintable(Comp::ALERT1()->message()));
+    QVERIFY2(!c().find(failureText(op, bad)), qPrintable(faultvisits::shown(c())));
+}
+
 void TestFaultAnswersQml::recovers(Op op)
 {
     switch (op) {
@@ -813,6 +893,14 @@ void TestFaultAnswersQml::badAnswer()
         return;
     // Later calls (the screen's own loads after the notice) get the usual limit.
     REMOTING::setCallTimeLimit(BuildSettings::gatewayTimeLimitMs);
+    if (loads(op, bad)) {
+        loaded(op, bad);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_COMPARE_WITH_TIMEOUT(REMOTING::callsInFlight(), 0, 5000);
+        QVERIFY2(m_catcher->warnings.isEmpty(), qPrintable(m_catcher->warnings.join(u'\n')));
+        return;
+    }
 
     const QString text = failureText(op, bad);
     FAULT_VERIFY(c().waitFor(text, kTimeLimitMs + 5000), c());
@@ -840,6 +928,45 @@ void TestFaultAnswersQml::badAnswer()
     afterFailure(op);
     if (QTest::currentTestFailed())
         return;
+    QTRY_COMPARE_WITH_TIMEOUT(REMOTING::callsInFlight(), 0, 5000);
+    QVERIFY2(m_catcher->warnings.isEmpty(), qPrintable(m_catcher->warnings.join(u'\n')));
+}
+
+void TestFaultAnswersQml::availableWithoutAConnectionIdJoinsWithTheLogIns()
+{
+    // A service that gives the connection id only at log-in: the member's first room is joined
+    // with that id.
+    dropClient();
+    m_catcher = std::make_unique<clientharness::WarningCatcher>();
+    m_client = std::make_unique<Client>(profiletest::options(true));
+    QVERIFY(m_client->started);
+    startMedia();
+    if (QTest::currentTestFailed())
+        return;
+    QStringList joins;
+    connect(m_media.get(), &localservice::MediaService::clientJoined, this,
+            [&joins](const QString &aid, const QString &id) { joins << aid + u':' + id; });
+    faultvisits::memberOnTheList(c());
+    const QString held = Model::FMS->CONNECT_ID;
+    QCOMPARE(held.size(), 6);
+    QTRY_COMPARE(REMOTING::callsInFlight(), 0);
+    Scripted s;
+    s.kind = Scripted::Reply;
+    s.value = QVariantMap{{QStringLiteral("FMS_TITLE"), QStringLiteral("FMS_LIST")},
+                          {QStringLiteral("FMS_FCS"), QVariantList{QStringLiteral("127.0.0.1")}},
+                          {QStringLiteral("FMS_NAME"), QVariantList{QStringLiteral("小雨")}},
+                          {QStringLiteral("FMS_R4"), QVariantList{QStringLiteral("1")}}};
+    c().service->scriptNext(s);
+    rearm(Op::RoomEntry);
+    act(Op::RoomEntry);
+    QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_CHAT"));
+    QTRY_VERIFY2_WITH_TIMEOUT(c().home()->FMS_CHAT_screen()->state().startsWith(u"DEFAULT"),
+                              qPrintable(faultvisits::shown(c())), 8000);
+    QCOMPARE(joins, QStringList{u"a1001:" + held});
+    QVERIFY(!Comp::ALERT_FMS()->isOpen());
+    FAULT_VERIFY(!c().find(QStringLiteral("伺服器連線失敗!請確認您的網路是否正常!")), c());
+    FAULT_VERIFY(profiletest::tap(c(), QStringLiteral("主持人列表")), c());
+    QTRY_COMPARE(c().home()->state(), QStringLiteral("FMS_FRAM"));
     QTRY_COMPARE_WITH_TIMEOUT(REMOTING::callsInFlight(), 0, 5000);
     QVERIFY2(m_catcher->warnings.isEmpty(), qPrintable(m_catcher->warnings.join(u'\n')));
 }

@@ -135,6 +135,7 @@ private Q_SLOTS:
     void previewMatrices();
     void switcherIsForMembers();
     void switcherMovesToAnotherHost();
+    void payToEnterInAJoinedRoom_data();
     void payToEnterInAJoinedRoom();
     void photoAnsweredDuringVideo_data();
     void photoAnsweredDuringVideo();
@@ -1011,27 +1012,48 @@ void TestFmsChat::switcherMovesToAnotherHost()
     QVERIFY(!callout->isOpen());
 }
 
+void TestFmsChat::payToEnterInAJoinedRoom_data()
+{
+    QTest::addColumn<QString>("prompt"); // the billing message that opened the pay prompt
+    QTest::newRow("too few points for one-to-many") << "MSG_PAY_101";
+    QTest::newRow("too few points for one-to-one") << "MSG_PAY_102";
+}
+
 void TestFmsChat::payToEnterInAJoinedRoom()
 {
+    QFETCH(QString, prompt);
     enterAndJoin();
     FMS_CHAT_FRAM *r = room();
-    Model::FMS->PAY6 = 30;
+    const QString joined = r->state();
+    QObject *connection = Model::FMS_DATA.at(1).value<QObject *>();
     int connects = 0;
     connect(m_media.get(), &MediaService::connectAsked, this, [&connects] { ++connects; });
-    Model::setValue(Model::MSG_PAY_101);
+    Model::setValue(prompt);
     QVERIFY(Comp::ALERT_PAY()->isOpen());
     static_cast<ALERT_PAY_MSG *>(Comp::ALERT_PAY())->PAY_BTN_CLICK();
-    // The room stays joined and asks for the price, rather than waiting in INIT for a connection
-    // that is already there.
-    QCOMPARE(r->state(), QStringLiteral("PAY2_CHECK"));
-    QCOMPARE(openDialogs(), QStringList{QStringLiteral("confirm2:和主持人[一對多]每分鐘30點")});
-    QCOMPARE(Model::PAY_AUTO, QStringLiteral("0"));
-    Client::settle(200);
+    // The button does what it says and no more: the prompt closes and the next join may offer the
+    // purchase. The room, whatever the prompt was about, stays as it was: no status, no other
+    // dialog, and the connection it has.
+    QCOMPARE(Model::PAY_AUTO, QStringLiteral("1"));
+    QVERIFY(openDialogs().isEmpty());
+    QCOMPARE(r->state(), joined);
+    QCOMPARE(Model::FMS->LOAD_CHK, 1.0);
+    QCOMPARE(Model::FMS_DATA.at(1).value<QObject *>(), connection);
+    // A second connect would have gone out before this line, which the room sends on the one it
+    // has: once the line is in, none came.
+    QList<localservice::MediaCall> sent;
+    connect(m_media.get(), &MediaService::clientCalled, this, [&sent](const localservice::MediaCall &c) {
+        if (c.method == u"SENT")
+            sent << c;
+    });
+    r->setSayText(QStringLiteral("still here"));
+    r->DOSEND();
+    QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 1, 5000);
+    QCOMPARE(sent.first().connectId, Model::FMS->CONNECT_ID);
     QCOMPARE(connects, 0);
     QCOMPARE(m_media->clientCount(kFree), 1);
-    // Declined, the room is back in its normal state.
-    Model::setValue(Model::CON_218);
-    QCOMPARE(r->state(), QStringLiteral("DEFAULT_3"));
+    QCOMPARE(r->state(), joined);
+    QVERIFY(openDialogs().isEmpty());
 }
 
 void TestFmsChat::photoAnsweredDuringVideo_data()

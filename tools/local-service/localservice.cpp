@@ -165,6 +165,7 @@ struct LocalService::Batch
     QList<remoting::Request> calls;
     QList<remoting::Reply> replies;
     QPointer<QTcpSocket> socket;
+    int delayMs = 0; //!< how long the answer is held back once the calls are done
 };
 
 void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket, const QString &path)
@@ -238,6 +239,18 @@ void LocalService::gateway(const QHttpServerRequest &request, QTcpSocket *socket
             return;
         }
         case Scripted::Late: {
+            // Without a value: the service's own answer, the calls done now and the answer held back.
+            if (!step.value.isValid()) {
+                done.dismiss();
+                auto batch = std::make_shared<Batch>();
+                batch->path = path;
+                batch->ip = clientIp(request);
+                batch->calls = calls;
+                batch->socket = socket;
+                batch->delayMs = step.delayMs;
+                answerNext(batch);
+                return;
+            }
             QList<remoting::Reply> replies;
             for (const remoting::Request &c : calls)
                 replies.append({c.responseUri, step.value, false});
@@ -301,8 +314,16 @@ void LocalService::answerNext(const std::shared_ptr<Batch> &batch)
         }
         answerIt();
     }
-    if (batch->socket && batch->socket->state() == QAbstractSocket::ConnectedState)
+    if (batch->delayMs > 0) {
+        const QPointer<QTcpSocket> late = batch->socket;
+        const QByteArray packet = remoting::encodeReply(batch->replies);
+        QTimer::singleShot(batch->delayMs, this, [late, packet] {
+            if (late && late->state() == QAbstractSocket::ConnectedState)
+                writeAnswer(late, packet);
+        });
+    } else if (batch->socket && batch->socket->state() == QAbstractSocket::ConnectedState) {
         writeAnswer(batch->socket, remoting::encodeReply(batch->replies));
+    }
     Q_EMIT gatewayRequest(batch->path);
 }
 

@@ -33,7 +33,7 @@ struct Scripted
         Empty,     //!< an onResult of null
         Reply,     //!< an onResult of value
         Cut,       //!< 200 announcing the whole reply of value, the connection closed halfway through it
-        Late,      //!< the reply of value, delayMs after the request
+        Late,      //!< the reply of value (none: the service's own), delayMs after the request
     };
     Kind kind = Fault;
     int status = 500;
