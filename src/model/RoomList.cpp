@@ -420,7 +420,7 @@ int RoomList::indexOf(const QString &aid) const
 RoomPtr RoomList::find(const QString &aid) const
 {
     const int i = indexOf(aid);
-    return i < 0 ? RoomPtr() : m_rows.at(i);
+    return i < 0 ? RoomPtr() : at(i);
 }
 
 int RoomList::upperBound(int from, int to, const Entry &e) const

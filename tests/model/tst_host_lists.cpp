@@ -836,6 +836,7 @@ void TstHostLists::busyMoveMatchesAPlainModel()
             QVERIFY(r);
             QCOMPARE(onlineList.at(i), r);
             QCOMPARE(onlineList.indexOf(r->AID), i);
+            QCOMPARE(onlineList.find(r->AID), r);
         }
         QCOMPARE(onlineList.length(), onlineList.rowCount());
     });
@@ -887,8 +888,10 @@ void TstHostLists::removalsMatchAPlainModel()
     int removals = 0;
     connect(&list, &QAbstractItemModel::rowsRemoved, this, [&list, &removals] {
         ++removals;
-        for (int i = 0; i < list.length(); ++i)
+        for (int i = 0; i < list.length(); ++i) {
             QCOMPARE(list.indexOf(list.at(i)->AID), i);
+            QCOMPARE(list.find(list.at(i)->AID), list.at(i));
+        }
     });
     int next = 0;
     for (int step = 0; step < 300; ++step) {
