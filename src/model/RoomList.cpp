@@ -420,7 +420,7 @@ int RoomList::indexOf(const QString &aid) const
 RoomPtr RoomList::find(const QString &aid) const
 {
     const int i = indexOf(aid);
-    return i < 0 ? RoomPtr() : m_rows.at(i);
+    return i < 0 ? RoomPtr() : at(i);
 }
 
 int RoomList::upperBound(int from, int to, const Entry &e) const
@@ -636,11 +636,9 @@ int RoomList::upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(co
                 if (group != 0)
                     prefetch(group == 1 ? r->NAME.constData() : r->R4.constData());
             }
+        // A null room's entry is whole too: the passes below read ahead of them by the hash alone.
         const RoomModel *r = rooms.at(k).data();
-        if (r)
-            in[size_t(k)] = entryOf(*r);
-        else
-            in[size_t(k)].record = nullptr;
+        in[size_t(k)] = r ? entryOf(*r) : Entry{};
     }
     // Second pass: the id each host has if it is listed, a guess from the AID table alone that
     // the last pass checks against the entry it reads anyway; -1 is sure.

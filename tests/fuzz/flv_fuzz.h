@@ -21,6 +21,11 @@ inline QString checkVideo(const media::VideoDecoder::Result &r)
             return QStringLiteral("an invalid picture handed out");
         if (f.width() <= 0 || f.height() <= 0 || f.width() > 4096 || f.height() > 4096)
             return QStringLiteral("a picture of %1x%2 handed out").arg(f.width()).arg(f.height());
+        // What the video sink does with each picture it is given.
+        QVideoFrame mapped = f;
+        if (!mapped.map(QVideoFrame::ReadOnly))
+            return QStringLiteral("a picture of %1x%2 that does not map").arg(f.width()).arg(f.height());
+        mapped.unmap();
     }
     return {};
 }

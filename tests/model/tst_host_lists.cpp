@@ -505,6 +505,17 @@ void TstHostLists::reloadAsOneBatch_data()
     QTest::newRow("sorted: one host several times, listed and new") << "NAME" << true << "A:a B:b"
                                                                     << "B:z C:c B:a C:y:0 B:b"
                                                                     << "A:a B:b C:y" << 1;
+    {
+        // Long enough that the reload reads ahead of itself, past the host missing in the middle
+        // and onto hosts it replaces.
+        QStringList reply, after{"A:a", "H05:n", "H30:n"};
+        for (int i = 0; i < 40; ++i) {
+            reply << QStringLiteral("H%1:n").arg(i, 2, 10, QLatin1Char('0'));
+            if (i != 5 && i != 30)
+                after << reply.last();
+        }
+        QTest::newRow("a long reply") << "" << true << "A:a H05:x H30:x" << reply.join(u' ') << after.join(u' ') << 0;
+    }
     QTest::newRow("sorted: empty reply after a full one") << "R4" << false << "A:a:1 B:b:2 C:c:3"
                                                           << ""
                                                           << "C:c B:b A:a" << 0;
@@ -836,6 +847,7 @@ void TstHostLists::busyMoveMatchesAPlainModel()
             QVERIFY(r);
             QCOMPARE(onlineList.at(i), r);
             QCOMPARE(onlineList.indexOf(r->AID), i);
+            QCOMPARE(onlineList.find(r->AID), r);
         }
         QCOMPARE(onlineList.length(), onlineList.rowCount());
     });
@@ -887,8 +899,10 @@ void TstHostLists::removalsMatchAPlainModel()
     int removals = 0;
     connect(&list, &QAbstractItemModel::rowsRemoved, this, [&list, &removals] {
         ++removals;
-        for (int i = 0; i < list.length(); ++i)
+        for (int i = 0; i < list.length(); ++i) {
             QCOMPARE(list.indexOf(list.at(i)->AID), i);
+            QCOMPARE(list.find(list.at(i)->AID), list.at(i));
+        }
     });
     int next = 0;
     for (int step = 0; step < 300; ++step) {

@@ -124,13 +124,18 @@ void Writer::amf3String(const QString &s)
 void Writer::amf3Object(const QString &className, const QVariantMap &members, const QStringList &sealed, bool dynamic)
 {
     m_buf.append(char(A3Object));
-    QString key = className;
-    key.reserve(key.size() + 16 * sealed.size() + 2);
-    for (const QString &name : sealed) {
-        key += QChar(0);
+    // Each name after its length: names may hold any character, so no separator could tell a
+    // class "A" with a member "B" from a class "A<separator>B" with none.
+    QString key;
+    key.reserve(className.size() + 16 * sealed.size() + 2 * (sealed.size() + 1) + 1);
+    const auto part = [&key](const QString &name) {
+        key += QChar(char16_t(quint32(name.size()) >> 16));
+        key += QChar(char16_t(name.size() & 0xffff));
         key += name;
-    }
-    key += QChar(1);
+    };
+    part(className);
+    for (const QString &name : sealed)
+        part(name);
     key += dynamic ? QChar(u'd') : QChar(u's');
     const auto it = m_traits.constFind(key);
     if (it != m_traits.constEnd()) {

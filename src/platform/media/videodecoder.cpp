@@ -5,6 +5,7 @@
 #include "platform/media/flv.h"
 
 #include <QVideoFrameFormat>
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -15,10 +16,58 @@ namespace {
 // Bigger pictures than any camera of the service sends would only be an attack on memory.
 constexpr int MaxSide = 4096;
 
-void copyPlane(uchar *dst, int dstStride, const uint8_t *src, int srcStride, int bytes, int rows)
+// One plane of a picture: its rows of bytes, as they lie in memory.
+struct Plane
 {
-    for (int r = 0; r < rows; ++r)
-        std::memcpy(dst + qsizetype(r) * dstStride, src + qsizetype(r) * srcStride, size_t(bytes));
+    const uint8_t *data;
+    int stride;
+    int bytes;
+    int rows;
+};
+
+// The planes of a picture in the layout a Qt frame of that format takes.
+int planesOf(QVideoFrameFormat::PixelFormat format, const uint8_t *const data[], const int stride[], int w, int h,
+             Plane out[3])
+{
+    if (format == QVideoFrameFormat::Format_BGRA8888) {
+        out[0] = {data[0], stride[0], 4 * w, h};
+        return 1;
+    }
+    const int chromaRows = format == QVideoFrameFormat::Format_YUV420P ? (h + 1) / 2 : h;
+    out[0] = {data[0], stride[0], w, h};
+    out[1] = {data[1], stride[1], (w + 1) / 2, chromaRows};
+    out[2] = {data[2], stride[2], (w + 1) / 2, chromaRows};
+    return 3;
+}
+
+// Whether the mapped frame, as Qt lays it out, has room for each plane. Qt's layout gives the colour
+// planes of a 4:2:0 frame half its rows rounded down: the colour row of an odd last row has no room
+// there and is left out. Nothing else may be short.
+bool holds(const QVideoFrame &frame, const Plane planes[], int count)
+{
+    if (frame.planeCount() != count)
+        return false;
+    const bool halfRows = frame.pixelFormat() == QVideoFrameFormat::Format_YUV420P;
+    for (int p = 0; p < count; ++p) {
+        const int bpl = frame.bytesPerLine(p);
+        const int read = p > 0 && halfRows ? planes[0].rows / 2 : planes[p].rows;
+        if (bpl < planes[p].bytes || qint64(bpl) * read > frame.mappedBytes(p))
+            return false;
+    }
+    return true;
+}
+
+// Copies each plane into the mapped frame, within the room Qt gave it.
+void copyPlanes(QVideoFrame &frame, const Plane planes[], int count)
+{
+    for (int p = 0; p < count; ++p) {
+        const int bpl = frame.bytesPerLine(p);
+        const int rows = std::min(planes[p].rows, frame.mappedBytes(p) / bpl);
+        uchar *dst = frame.bits(p);
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(dst + qsizetype(r) * bpl, planes[p].data + qsizetype(r) * planes[p].stride,
+                        size_t(planes[p].bytes));
+    }
 }
 
 } // namespace
@@ -32,6 +81,13 @@ struct VideoDecoder::Private
     ff::Frame frame{av_frame_alloc()};
     ff::Sws sws;
     int swsW = 0, swsH = 0, swsFmt = -1;
+    // A converted picture, in a buffer of FFmpeg's own: its converters write past the end of a
+    // row of a small picture, which a Qt frame has no room for.
+    ff::Frame converted{av_frame_alloc()};
+    // Whether Qt's own layout of a 4:2:2 frame of that size holds the picture (Qt 6.4 gives its
+    // colour planes a quarter of the width from three rows on); asked once per size.
+    QSize size422;
+    bool holds422 = false;
 
     bool open(AVCodecID id, const QByteArray &extradata, QString *error)
     {
@@ -61,47 +117,94 @@ struct VideoDecoder::Private
         return true;
     }
 
-    QVideoFrame toVideoFrame(const AVFrame *f)
+    bool qtHolds422(int w, int h)
+    {
+        if (size422 != QSize(w, h)) {
+            size422 = QSize(w, h);
+            QVideoFrame probe(QVideoFrameFormat(size422, QVideoFrameFormat::Format_YUV422P));
+            const uint8_t *data[3] = {};
+            const int stride[3] = {};
+            Plane planes[3];
+            const int n = planesOf(QVideoFrameFormat::Format_YUV422P, data, stride, w, h, planes);
+            holds422 = probe.map(QVideoFrame::WriteOnly);
+            if (holds422) {
+                holds422 = holds(probe, planes, n);
+                probe.unmap();
+            }
+        }
+        return holds422;
+    }
+
+    //! The picture converted to target in converted, or null.
+    const AVFrame *convert(const AVFrame *f, AVPixelFormat target)
+    {
+        const int w = f->width, h = f->height;
+        if (!sws || swsW != w || swsH != h || swsFmt != f->format) {
+            sws.reset(sws_getContext(w, h, AVPixelFormat(f->format), w, h, target, SWS_FAST_BILINEAR, nullptr, nullptr,
+                                     nullptr));
+            swsW = w;
+            swsH = h;
+            swsFmt = f->format;
+        }
+        AVFrame *c = converted.get();
+        if (c->width != w || c->height != h || c->format != target || !c->data[0]) {
+            av_frame_unref(c);
+            c->width = w;
+            c->height = h;
+            c->format = target;
+            if (av_frame_get_buffer(c, 0) < 0)
+                return nullptr;
+        }
+        if (!sws || sws_scale(sws.get(), f->data, f->linesize, 0, h, c->data, c->linesize) <= 0)
+            return nullptr;
+        return c;
+    }
+
+    QVideoFrame toVideoFrame(const AVFrame *f, QString *why)
     {
         const int w = f->width, h = f->height;
         const auto fmt = AVPixelFormat(f->format);
-        // Planar 4:2:0 and 4:2:2 go as they are; anything else is converted, with alpha kept.
+        // Planar 4:2:0 goes as it is, and 4:2:2 where Qt lays it out right; anything else is
+        // converted to 4:2:0 (in the range it came in), or with its alpha to BGRA.
+        const bool full = fmt == AV_PIX_FMT_YUVJ420P || fmt == AV_PIX_FMT_YUVJ422P || fmt == AV_PIX_FMT_YUVJ444P;
         const bool yuv420 = fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P;
-        const bool yuv422 = fmt == AV_PIX_FMT_YUV422P || fmt == AV_PIX_FMT_YUVJ422P;
+        const bool yuv422 = (fmt == AV_PIX_FMT_YUV422P || fmt == AV_PIX_FMT_YUVJ422P) && qtHolds422(w, h);
         const bool alpha = fmt == AV_PIX_FMT_YUVA420P;
         const auto qtFormat = yuv422  ? QVideoFrameFormat::Format_YUV422P
                               : alpha ? QVideoFrameFormat::Format_BGRA8888
                                       : QVideoFrameFormat::Format_YUV420P;
-        QVideoFrameFormat format(QSize(w, h), qtFormat);
-        if (!alpha)
-            format.setColorRange(fmt == AV_PIX_FMT_YUVJ420P || fmt == AV_PIX_FMT_YUVJ422P ||
-                                         f->color_range == AVCOL_RANGE_JPEG
-                                     ? QVideoFrameFormat::ColorRange_Full
-                                     : QVideoFrameFormat::ColorRange_Video);
-        QVideoFrame out(format);
-        if (!out.map(QVideoFrame::WriteOnly))
+        // Qt gives a 4:2:0 picture of one row no colour rows at all, and divides by their count
+        // when the frame is mapped.
+        if (qtFormat == QVideoFrameFormat::Format_YUV420P && h < 2) {
+            *why = QStringLiteral("picture of one row cannot be shown");
             return {};
-        if (yuv420 || yuv422) {
-            const int chromaRows = yuv420 ? (h + 1) / 2 : h;
-            copyPlane(out.bits(0), out.bytesPerLine(0), f->data[0], f->linesize[0], w, h);
-            copyPlane(out.bits(1), out.bytesPerLine(1), f->data[1], f->linesize[1], (w + 1) / 2, chromaRows);
-            copyPlane(out.bits(2), out.bytesPerLine(2), f->data[2], f->linesize[2], (w + 1) / 2, chromaRows);
-        } else {
-            const AVPixelFormat target = alpha ? AV_PIX_FMT_BGRA : AV_PIX_FMT_YUV420P;
-            if (!sws || swsW != w || swsH != h || swsFmt != fmt) {
-                sws.reset(sws_getContext(w, h, fmt, w, h, target, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
-                swsW = w;
-                swsH = h;
-                swsFmt = fmt;
-            }
-            if (!sws) {
-                out.unmap();
+        }
+        const AVFrame *src = f;
+        if (!yuv420 && !yuv422) {
+            src = convert(f, alpha ? AV_PIX_FMT_BGRA : full ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P);
+            if (!src) {
+                *why = QStringLiteral("picture does not convert");
                 return {};
             }
-            uint8_t *dst[4] = {out.bits(0), out.bits(1), out.bits(2), nullptr};
-            int dstStride[4] = {out.bytesPerLine(0), out.bytesPerLine(1), out.bytesPerLine(2), 0};
-            sws_scale(sws.get(), f->data, f->linesize, 0, h, dst, dstStride);
         }
+        Plane planes[3];
+        const int count = planesOf(qtFormat, src->data, src->linesize, w, h, planes);
+
+        QVideoFrameFormat format(QSize(w, h), qtFormat);
+        if (!alpha)
+            format.setColorRange(full || f->color_range == AVCOL_RANGE_JPEG ? QVideoFrameFormat::ColorRange_Full
+                                                                            : QVideoFrameFormat::ColorRange_Video);
+        QVideoFrame out(format);
+        if (!out.map(QVideoFrame::WriteOnly)) {
+            *why = QStringLiteral("picture has no frame");
+            return {};
+        }
+        if (!holds(out, planes, count)) {
+            out.unmap();
+            *why = QStringLiteral("picture does not fit its frame");
+            return {};
+        }
+        copyPlanes(out, planes, count);
         out.unmap();
         return out;
     }
@@ -244,10 +347,14 @@ VideoDecoder::Result VideoDecoder::decode(quint32 timestamp, const QByteArray &b
             result.dropped = true;
             result.reason = corrupt ? QStringLiteral("corrupt picture") : QStringLiteral("impossible picture size");
         } else {
-            QVideoFrame vf = d->toVideoFrame(f);
+            QString why;
+            QVideoFrame vf = d->toVideoFrame(f, &why);
             if (vf.isValid()) {
                 vf.setStartTime(qint64(f->pts == AV_NOPTS_VALUE ? timestamp : f->pts) * 1000);
                 result.frames.append(vf);
+            } else {
+                result.dropped = true;
+                result.reason = why;
             }
         }
         av_frame_unref(f);

@@ -86,6 +86,10 @@ void Receiver::setLowWater(int bytes)
 bool Receiver::readOnce(bool *wouldBlock, bool notify)
 {
     *wouldBlock = false;
+    // The first end is the one that happened: a read after it (readRest() once the thread has met
+    // the end) would only see the connection already gone, a failed read as a plain close.
+    if (m_end != End::None)
+        return false;
     // Servers that write each reply message on its own without TCP_NODELAY (nginx-rtmp) wait for
     // our ACK between them; a delayed ACK costs 40 ms a round. Until media flows, acknowledge at
     // once. The option does not stick, so it is set again before each read.
@@ -126,6 +130,7 @@ bool Receiver::readOnce(bool *wouldBlock, bool notify)
         }
         output = m_chunks->hasOutput();
     }
+    m_end = end;
     if (!m_mediaSeen)
         m_mediaSeen = std::any_of(got.begin(), got.end(), isMedia);
     if (got.empty() && !output && end == End::None)

@@ -60,7 +60,8 @@ public:
     //! false when the thread could not be started.
     bool start();
     void stop();
-    //! After stop(): reads what the socket still holds, here and without waiting, into the batch.
+    //! After stop(): reads what the socket still holds, here and without waiting, into the batch;
+    //! nothing once the connection has ended.
     void readRest();
     //! What has arrived since the last take(), in order.
     Batch take();
@@ -82,6 +83,7 @@ private:
 
     //! The reader's own state.
     bool m_mediaSeen = false;
+    End m_end = End::None;
     int m_lowWater = 1;
 
     std::mutex m_inboxMutex;

@@ -329,6 +329,10 @@ void TestAmf::roundTripAmf3_data()
                                         << u"typed T(){a:int:2,b:int:1}"_qs;
     QTest::newRow("typed, sealed name twice")
         << typed(u"T"_qs, {{u"a"_qs, 1}}, {u"a"_qs, u"a"_qs, u""_qs}) << u"typed T(a){a:int:1}"_qs;
+    // Traits that differ only where a name holds a character a joined key could use between names.
+    QTest::newRow("traits apart however their names run together")
+        << typed(u"A"_qs, {{u"B"_qs, typed(u"A\u0000B"_qs, {}, {})}}, {u"B"_qs})
+        << u"typed A(B){B:typed A\u0000B(){}}"_qs;
     QTest::newRow("invalid date") << QVariant(QDateTime()) << u"date:invalid"_qs;
     QTest::newRow("local date") << QVariant(QDateTime::fromMSecsSinceEpoch(5000, Qt::LocalTime)) << u"date:5000Z"_qs;
     QTest::newRow("url as text") << QVariant(QUrl(u"http://x/"_qs)) << u"str:\"http://x/\""_qs;

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QVideoSink>
+#include <cstdlib>
 
 using namespace media;
 using mediatest::count;
@@ -66,6 +67,139 @@ class TestDecode : public QObject
             }
         }
         return false;
+    }
+
+    //! One colour in Y, U and V (limited range), as every picture of the size table shows it.
+    static constexpr int SolidY = 81, SolidU = 90, SolidV = 240;
+
+    //! The video tag bodies that bring one picture of a solid colour: the sequence header first
+    //! for H.264. Sorenson H.263 and VP6 pictures of any size are made by rewriting the size in
+    //! the picture header of a one-macroblock picture (or, for VP6, its crop byte), as a broken
+    //! or hostile server may send them.
+    QList<QByteArray> solidPicture(const QString &kind, const QSize &size)
+    {
+        if (kind.startsWith(u"vp6"))
+            return {vp6Picture(kind == u"vp6a", size)};
+        const QSize made = kind == u"flv1" ? QSize(16, 16) : size;
+        const QString tag = QStringLiteral("solid-%1-%2x%3").arg(kind).arg(made.width()).arg(made.height());
+        const QString raw = m_dir.filePath(tag + ".yuv");
+        {
+            const qsizetype n = qsizetype(made.width()) * made.height();
+            QFile f(raw);
+            if (!f.open(QIODevice::WriteOnly))
+                return {};
+            f.write(QByteArray(n, char(SolidY)) + QByteArray(n, char(SolidU)) + QByteArray(n, char(SolidV)));
+        }
+        const bool full = kind == u"h264 yuvj420p";
+        QStringList args{"-f",        "rawvideo",
+                         "-pix_fmt",  full ? "yuvj444p" : "yuv444p",
+                         "-s",        QStringLiteral("%1x%2").arg(made.width()).arg(made.height()),
+                         "-r",        "10",
+                         "-i",        raw,
+                         "-frames:v", "1",
+                         "-an"};
+        if (kind == u"flv1")
+            args << QStringList{"-c:v", "flv"};
+        else
+            args << QStringList{"-c:v",  "libx264",     "-preset",  "ultrafast",
+                                "-tune", "zerolatency", "-pix_fmt", kind.mid(5)};
+        const QString path = make(tag, args);
+        QList<QByteArray> bodies;
+        for (const auto &t : mediatest::readTags(path))
+            if (t.type == flv::Video)
+                bodies << t.body;
+        if (kind == u"flv1" && !bodies.isEmpty())
+            setFlv1Size(&bodies.first(), size);
+        return bodies;
+    }
+
+    //! Writes a picture size into a Sorenson H.263 picture header that carries one in a byte each.
+    static void setFlv1Size(QByteArray *body, const QSize &size)
+    {
+        // After the frame byte: 17 bits of start code, 5 of version, 8 of picture number, 3 of size
+        // format (0: a byte of width and a byte of height follow).
+        auto put = [&](int bit, int bits, int value) {
+            for (int i = 0; i < bits; ++i) {
+                const int at = 8 + bit + i, mask = 0x80 >> (at % 8);
+                const bool on = (value >> (bits - 1 - i)) & 1;
+                (*body)[at / 8] = char(on ? quint8((*body)[at / 8]) | mask : quint8((*body)[at / 8]) & ~mask);
+            }
+        };
+        put(33, 8, size.width());
+        put(41, 8, size.height());
+    }
+
+    //! A VP6 key frame of one macroblock (with its alpha picture for VP6 with alpha), cropped to
+    //! size by the byte before it. ffmpeg has no VP6 encoder: the picture's content is arbitrary.
+    static QByteArray vp6Picture(bool alpha, const QSize &size)
+    {
+        QByteArray frame = QByteArray::fromHex("0030000801010101");
+        for (int i = 7; i < 200; i += 3)
+            frame.append(char(i));
+        const char crop = char(((16 - size.width()) << 4) | (16 - size.height()));
+        QByteArray body;
+        body.append(char(alpha ? 0x15 : 0x14)).append(crop);
+        if (alpha)
+            body.append(char(0)).append(char(frame.size() >> 8)).append(char(frame.size())).append(frame);
+        return body.append(frame);
+    }
+
+    //! Checks that the frame as Qt lays it out holds the picture: every row of every plane that
+    //! Qt reads lies in the plane, and in a picture of known colour, carries that colour.
+    static QString checkPlanes(const QVideoFrame &frame, bool knownColour, bool grey)
+    {
+        QVideoFrame f = frame;
+        if (!f.map(QVideoFrame::ReadOnly))
+            return QStringLiteral("does not map");
+        const int w = f.width(), h = f.height();
+        QString problem;
+        const auto plane = [&](int p, int bytes, int rows, int value) {
+            if (!problem.isEmpty())
+                return;
+            const int bpl = f.bytesPerLine(p);
+            if (bpl < bytes || qint64(bpl) * rows > f.mappedBytes(p)) {
+                problem = QStringLiteral("plane %1 of %2 bytes by %3 rows has %4 bytes a row and %5 in all")
+                              .arg(p)
+                              .arg(bytes)
+                              .arg(rows)
+                              .arg(bpl)
+                              .arg(f.mappedBytes(p));
+                return;
+            }
+            if (!knownColour)
+                return;
+            for (int r = 0; r < rows; ++r)
+                for (int x = 0; x < bytes; ++x) {
+                    const int got = f.bits(p)[qsizetype(r) * bpl + x];
+                    if (std::abs(got - value) > 10) {
+                        problem = QStringLiteral("plane %1 has %2 at %3,%4 where %5 was sent")
+                                      .arg(p)
+                                      .arg(got)
+                                      .arg(x)
+                                      .arg(r)
+                                      .arg(value);
+                        return;
+                    }
+                }
+        };
+        switch (f.pixelFormat()) {
+        case QVideoFrameFormat::Format_YUV420P:
+        case QVideoFrameFormat::Format_YUV422P: {
+            // Qt's layout of a 4:2:0 frame has half its rows, rounded down, in each colour plane.
+            const int rows = f.pixelFormat() == QVideoFrameFormat::Format_YUV420P ? h / 2 : h;
+            plane(0, w, h, SolidY);
+            plane(1, (w + 1) / 2, rows, grey ? 128 : SolidU);
+            plane(2, (w + 1) / 2, rows, grey ? 128 : SolidV);
+            break;
+        }
+        case QVideoFrameFormat::Format_BGRA8888:
+            plane(0, 4 * w, h, 0);
+            break;
+        default:
+            problem = QStringLiteral("pixel format %1").arg(int(f.pixelFormat()));
+        }
+        f.unmap();
+        return problem;
     }
 
 private Q_SLOTS:
@@ -304,6 +438,91 @@ private Q_SLOTS:
         QVERIFY(settle(player, 5, 0));
         QCOMPARE(player.framesDecoded(), 0);
         QVERIFY(player.framesDropped() >= 5);
+    }
+
+    void smallAndOddPicturesAreShownOrDropped_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("shown");
+        // Qt lays a 4:2:0 picture's colour planes out at half its rows: of one row it makes none,
+        // and cannot map the frame. Sorenson H.263 and VP6 hand on 4:2:0 as it is, H.264 4:2:0
+        // (in either range) too; 4:4:4, grey and ten bits are converted to 4:2:0; 4:2:2 goes as it
+        // is where Qt's layout holds it (one or two rows), else as 4:2:0; VP6 with alpha as BGRA.
+        const QList<std::pair<QString, QList<QSize>>> kinds{
+            {"flv1", {{1, 1}, {2, 1}, {16, 1}, {1, 2}, {2, 2}, {3, 3}, {1, 16}, {5, 7}, {15, 15}}},
+            {"vp6", {{1, 1}, {16, 1}, {1, 2}, {2, 2}, {3, 3}, {1, 16}, {5, 7}}},
+            {"vp6a", {{1, 1}, {2, 1}, {16, 1}, {1, 2}, {2, 2}, {3, 3}, {5, 7}, {16, 16}}},
+            {"h264 yuv444p", {{1, 1}, {3, 1}, {1, 2}, {2, 2}, {3, 3}, {1, 16}, {5, 7}, {17, 13}}},
+            {"h264 gray", {{1, 1}, {16, 1}, {1, 2}, {3, 3}, {5, 7}}},
+            {"h264 yuv422p", {{2, 1}, {16, 1}, {2, 2}, {4, 3}, {6, 5}, {16, 16}, {18, 13}}},
+            {"h264 yuv420p10le", {{2, 2}, {4, 6}, {18, 14}}},
+            {"h264 yuvj420p", {{2, 2}, {4, 6}, {18, 14}}},
+        };
+        for (const auto &[kind, sizes] : kinds)
+            for (const QSize &s : sizes) {
+                const bool oneRow420 = s.height() == 1 && kind != u"vp6a" && kind != u"h264 yuv422p";
+                QTest::addRow("%s %dx%d", qPrintable(kind), s.width(), s.height()) << kind << s << !oneRow420;
+            }
+    }
+    void smallAndOddPicturesAreShownOrDropped()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, size);
+        QFETCH(bool, shown);
+        const QList<QByteArray> bodies = solidPicture(kind, size);
+        QVERIFY(!bodies.isEmpty());
+        VideoDecoder decoder;
+        QList<QVideoFrame> frames;
+        QStringList reasons;
+        for (const QByteArray &body : bodies) {
+            const auto r = decoder.decode(0, body);
+            frames << r.frames;
+            if (r.dropped)
+                reasons << r.reason;
+        }
+        if (!shown) {
+            QVERIFY2(frames.isEmpty(), "a picture Qt cannot map was handed on");
+            QCOMPARE(reasons.size(), 1);
+            QVERIFY(!reasons.first().isEmpty());
+            return;
+        }
+        QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join(u", ")));
+        QCOMPARE(frames.size(), 1);
+        const QVideoFrame &f = frames.first();
+        QCOMPARE(f.size(), size);
+        const QString problem = checkPlanes(f, !kind.startsWith(u"vp6"), kind == u"h264 gray");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
+    void aPictureOfOneRowIsDroppedAndTheStreamGoesOn()
+    {
+        // A key frame that says 16x1, then two pictures of the stream's 17x13 (the last one broken),
+        // then the pictures of a clean 17x13 stream.
+        const QString corpus = QStringLiteral(NOVA_SOURCE_DIR "/tests/fixtures/flv-corpus/");
+        const auto bad = mediatest::readTags(corpus + "video-flv1-one-row");
+        auto clean = mediatest::readTags(corpus + "video-flv1-odd-size");
+        QCOMPARE(count(bad, flv::Video), 3);
+        QVERIFY(count(clean, flv::Video) >= 2);
+        for (auto &t : clean)
+            t.timestamp += 1000;
+        Player player;
+        player.setSoundOutputEnabled(false);
+        QVideoSink sink;
+        player.setVideoSink(&sink);
+        QSignalSpy dropped(&player, &Player::tagDropped);
+        QSignalSpy frames(&player, &Player::frameDecoded);
+        play(player, bad + clean);
+        const int pictures = count(bad, flv::Video) + count(clean, flv::Video);
+        QVERIFY(settle(player, pictures, 0));
+        QCOMPARE(player.framesDecoded() + player.framesDropped(), pictures);
+        QVERIFY(!dropped.isEmpty());
+        QCOMPARE(dropped.first().at(1).toString(), QStringLiteral("picture of one row cannot be shown"));
+        QCOMPARE(player.framesDropped(), int(dropped.size()));
+        QVERIFY(frames.size() >= count(clean, flv::Video));
+        QCOMPARE(frames.last().at(1).toUInt(), clean.last().timestamp);
+        QCOMPARE(player.videoSize(), QSize(17, 13));
+        QCOMPARE(sink.videoFrame().size(), QSize(17, 13));
     }
 
     void hostileBodiesNeverCrash()
