@@ -7,6 +7,7 @@
 #include "model/UserModel.h"
 #include "platform/web/browser.h"
 
+#include <QQmlEngine>
 #include <QVariantMap>
 #include <cmath>
 
@@ -84,6 +85,8 @@ QHash<int, QByteArray> ProfileRows::roleNames() const
 A_SHOW_FORM::A_SHOW_FORM(QObject *parent)
     : View(QStringLiteral("A_SHOW"), &L_TITLE, parent), m_rows(std::make_unique<ProfileRows>(this))
 {
+    // The form owns its rows; the list that shows them never takes them over.
+    QQmlEngine::setObjectOwnership(m_rows.get(), QQmlEngine::CppOwnership);
     // Made on the first entry, after the home view sent the request for this showing: that
     // showing's key is not heard here, so its work is done now.
     record(Model::CON_240);
