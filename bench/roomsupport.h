@@ -184,6 +184,8 @@ public:
 
     //! Objects made inside run() or post() that must go before the service.
     QObject *context() const { return m_context; }
+    //! The gateway, to script from inside run() or post().
+    localservice::LocalService *gateway() const { return m_service.get(); }
     localservice::MediaService *media() const { return m_media.get(); }
 
     void stop()

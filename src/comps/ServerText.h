@@ -15,8 +15,6 @@ constexpr qsizetype kField = 100;
 constexpr qsizetype kMemo = 4000;
 //! A notice, a status line or a caption made with server text in it.
 constexpr qsizetype kMessage = 2000;
-//! The received gifts a profile lists.
-constexpr qsizetype kGifts = 200;
 
 //! The text, or its first units and "…" when it is longer than max UTF-16 units; a character
 //! made of two units is never split.

@@ -7,6 +7,7 @@
 #include "model/UserModel.h"
 #include "platform/web/browser.h"
 
+#include <QQmlEngine>
 #include <QVariantMap>
 #include <cmath>
 
@@ -21,8 +22,71 @@ QString sized(int px, const QString &colour, const QString &inner)
 
 } // namespace
 
-A_SHOW_FORM::A_SHOW_FORM(QObject *parent) : View(QStringLiteral("A_SHOW"), &L_TITLE, parent)
+int ProfileRows::rowCount(const QModelIndex &parent) const
 {
+    if (parent.isValid())
+        return 0;
+    return int(m_form->blocks().size() + m_form->giftLines().size() + m_form->photos().size());
+}
+
+QVariant ProfileRows::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
+        return {};
+    qsizetype row = index.row();
+    const QVariantList &blocks = m_form->blocks();
+    if (row < blocks.size()) {
+        const QVariantMap b = blocks.at(row).toMap();
+        switch (role) {
+        case KindRole:
+            return QStringLiteral("block");
+        case NameRole:
+            return b.value(QStringLiteral("id"));
+        case MarkupRole:
+            return b.value(QStringLiteral("markup"));
+        case TextRole:
+            return b.value(QStringLiteral("text"));
+        default:
+            return QStringLiteral("");
+        }
+    }
+    row -= blocks.size();
+    const QStringList &gifts = m_form->giftLines();
+    if (row < gifts.size()) {
+        switch (role) {
+        case KindRole:
+            return QStringLiteral("gift");
+        case NameRole:
+            return QStringLiteral("A_SHOW_GIFT");
+        case TextRole:
+            return gifts.at(row);
+        default:
+            return QStringLiteral("");
+        }
+    }
+    row -= gifts.size();
+    switch (role) {
+    case KindRole:
+        return QStringLiteral("photo");
+    case NameRole:
+        return QString(u"A_PH" + QString::number(row + 1));
+    case SourceRole:
+        return m_form->photos().value(row);
+    default:
+        return QStringLiteral("");
+    }
+}
+
+QHash<int, QByteArray> ProfileRows::roleNames() const
+{
+    return {{KindRole, "kind"}, {NameRole, "name"}, {MarkupRole, "markup"}, {TextRole, "text"}, {SourceRole, "source"}};
+}
+
+A_SHOW_FORM::A_SHOW_FORM(QObject *parent)
+    : View(QStringLiteral("A_SHOW"), &L_TITLE, parent), m_rows(std::make_unique<ProfileRows>(this))
+{
+    // The form owns its rows; the list that shows them never takes them over.
+    QQmlEngine::setObjectOwnership(m_rows.get(), QQmlEngine::CppOwnership);
     // Made on the first entry, after the home view sent the request for this showing: that
     // showing's key is not heard here, so its work is done now.
     record(Model::CON_240);
@@ -68,6 +132,12 @@ QString A_SHOW_FORM::giftName(const QString &points)
 
 QString A_SHOW_FORM::markup(const QString &id) const
 {
+    if (id == u"A_SHOW_GIFT") {
+        QString gifts;
+        for (const QString &line : m_giftLines)
+            gifts += markupText(line) + u"<br><br>";
+        return sized(12, kBlack, gifts);
+    }
     for (const QVariant &b : m_blocks) {
         const QVariantMap m = b.toMap();
         if (m.value(QStringLiteral("id")).toString() == id)
@@ -78,6 +148,8 @@ QString A_SHOW_FORM::markup(const QString &id) const
 
 QString A_SHOW_FORM::plainText(const QString &id) const
 {
+    if (id == u"A_SHOW_GIFT")
+        return m_giftLines.join(QStringLiteral("\n\n"));
     for (const QVariant &b : m_blocks) {
         const QVariantMap m = b.toMap();
         if (m.value(QStringLiteral("id")).toString() == id)
@@ -123,6 +195,7 @@ void A_SHOW_FORM::render()
         *f = ServerText::cut(*f, ServerText::kField);
     a.MEMO = ServerText::cut(a.MEMO, ServerText::kMemo);
     const auto t = &View::markupText;
+    m_rows->beginReset();
     m_blocks.clear();
 
     addBlock(QStringLiteral("A_SHOW_DATA_TITLE"), sized(15, kBlack, t(a.NAME) + AS_006.GET()), a.NAME + AS_006.GET());
@@ -151,22 +224,18 @@ void A_SHOW_FORM::render()
     addBlock(QStringLiteral("A_SHOW_MEMO"), sized(15, kBlack, t(a.MEMO)), a.MEMO);
 
     addBlock(QStringLiteral("A_SHOW_GIFT_TITLE"), sized(15, kBlack, AS_015.GET()), AS_015.GET());
-    QString gifts;
-    QString giftText;
+    // Every gift of the reply, in its order, each field cut: the list has no bound, so the screen
+    // lays out only the lines in view.
+    m_giftLines.clear();
     const GiftList &list = Model::A_GIFT_DATA();
-    // The first gifts of the reply, in its order: a list of thousands is no list to read.
-    const int shown = int(std::min<qsizetype>(list.length(), ServerText::kGifts));
-    for (int i = 0; i < shown; ++i) {
+    m_giftLines.reserve(list.length());
+    for (int i = 0; i < list.length(); ++i) {
         const GiftPtr g = list.at(i);
         if (!g)
             continue;
-        const QString name = giftName(g->TYPE_PAY);
-        const QString sender = ServerText::cut(g->NAME, ServerText::kField);
-        const QString date = ServerText::cut(g->SDATE, ServerText::kField);
-        gifts += AS_008.GET() + t(sender) + AS_009.GET() + name + u'(' + t(date) + u")<br><br>";
-        giftText += AS_008.GET() + sender + AS_009.GET() + name + u'(' + date + u")\n\n";
+        m_giftLines.append(AS_008.GET() + ServerText::cut(g->NAME, ServerText::kField) + AS_009.GET() +
+                           giftName(g->TYPE_PAY) + u'(' + ServerText::cut(g->SDATE, ServerText::kField) + u')');
     }
-    addBlock(QStringLiteral("A_SHOW_GIFT"), sized(12, kBlack, gifts), giftText.trimmed());
 
     // The photo list is the server's word: only a web address with a host is loaded, never a file
     // or resource of the device.
@@ -176,7 +245,7 @@ void A_SHOW_FORM::render()
     }
     // The host acted on is the one the reply named, whole.
     m_shownAid = Model::A_DATA->AID;
-    Q_EMIT contentChanged();
+    m_rows->endReset();
 }
 
 void A_SHOW_FORM::setReturn()

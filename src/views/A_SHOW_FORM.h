@@ -3,21 +3,50 @@
 
 #include "views/View.h"
 
+#include <QAbstractListModel>
 #include <QHash>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
+
+class A_SHOW_FORM;
+
+//! What the profile's scroller shows, one row each, in order: the text blocks, one row per
+//! received gift, then the six photo slots. A list of gifts of any length is laid out only as far
+//! as it is in view, never as one block.
+class ProfileRows : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        KindRole = Qt::UserRole + 1, //!< "block", "gift" or "photo"
+        NameRole,                    //!< the part's name: the block's id, "A_SHOW_GIFT", "A_PH1".. "A_PH6"
+        MarkupRole,                  //!< a block's rich text, every record value escaped in it
+        TextRole,                    //!< the same words plain, for the screen reader; a gift's line
+        SourceRole                   //!< a photo's address, empty for a hidden one
+    };
+
+    explicit ProfileRows(const A_SHOW_FORM *form) : QAbstractListModel(nullptr), m_form(form) {}
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    //! Around a change of what the form holds: the rows start again from it.
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+private:
+    const A_SHOW_FORM *m_form;
+};
 
 class A_SHOW_FORM : public View
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(A_SHOW_FORMController)
     QML_UNCREATABLE("made by the home view")
-    //! The text blocks of the scroller in their order: {id, markup, text} maps, where markup is
-    //! rich text of ours with every record value escaped and text the same words plain, for the
-    //! screen reader.
-    Q_PROPERTY(QVariantList blocks READ blocks NOTIFY contentChanged)
-    //! Photo slots 0 to 5: an address to load, or empty for a hidden picture.
-    Q_PROPERTY(QStringList photos READ photos NOTIFY contentChanged)
+    //! The scroller's rows (ProfileRows).
+    Q_PROPERTY(QAbstractItemModel *rows READ rows CONSTANT)
     Q_PROPERTY(QString favouriteLabel READ favouriteLabel CONSTANT)
     Q_PROPERTY(QString giftLabel READ giftLabel CONSTANT)
     Q_PROPERTY(QString roomLabel READ roomLabel CONSTANT)
@@ -25,11 +54,17 @@ class A_SHOW_FORM : public View
 public:
     explicit A_SHOW_FORM(QObject *parent = nullptr);
 
-    QVariantList blocks() const { return m_blocks; }
+    QAbstractItemModel *rows() const { return m_rows.get(); }
+    //! Photo slots 0 to 5: an address to load, or empty for a hidden picture.
     QStringList photos() const { return m_photos; }
-    //! The markup and the plain words of one block by its id ("A_SHOW_DATA", ...).
+    //! The markup and the plain words of one block by its id ("A_SHOW_DATA", ...); the gift block
+    //! "A_SHOW_GIFT" is every gift's line, each followed by an empty one.
     QString markup(const QString &id) const;
     QString plainText(const QString &id) const;
+    //! The text blocks above the gifts: {id, markup, text} maps, in order.
+    const QVariantList &blocks() const { return m_blocks; }
+    //! One line per received gift, in the reply's order, its fields cut.
+    const QStringList &giftLines() const { return m_giftLines; }
     //! The host the three buttons act on: the one whose profile is on display.
     QString shownAid() const { return m_shownAid; }
 
@@ -83,7 +118,6 @@ public:
         LANGModel(QStringLiteral("請先登入會員才能使用[送禮]"), QStringLiteral("请先登入会员才能使用[送礼]"));
 
 Q_SIGNALS:
-    void contentChanged();
     //! The scroller goes back to the top (a new profile is shown).
     void scrollToTop();
 
@@ -95,6 +129,8 @@ private:
     QHash<QString, QString> m_regions;
     QHash<QString, QString> m_bloodTypes;
     QVariantList m_blocks;
+    QStringList m_giftLines;
     QStringList m_photos;
+    std::unique_ptr<ProfileRows> m_rows;
     QString m_shownAid;
 };

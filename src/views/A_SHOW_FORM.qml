@@ -11,60 +11,76 @@ ScreenFrame {
 
     Connections {
         target: screen.controller
-        function onScrollToTop() { show.contentY = 0 }
+        function onScrollToTop() { show.positionViewAtBeginning() }
     }
 
-    Flickable {
+    // The scroller's rows are made as they come into view: a host may have tens of thousands of
+    // gifts, one row each, and no layout holds them all.
+    ListView {
         id: show
         objectName: "SHOW"
         width: parent.width
         height: parent.height - buttons.height
-        contentWidth: width
-        contentHeight: column.height + 16
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        // The keyboard scrolls the page: arrows by a line, Page Up/Down by a page.
+        // The keyboard walks the rows: arrows by a row, Page Up/Down by a page.
         activeFocusOnTab: true
         // A screen reader names the scroll bar by the screen it moves.
         ScrollBar.vertical: ScrollBar { Accessible.name: screen.controller.title }
+        model: screen.controller.rows
 
-        Column {
-            id: column
-            x: 10
-            y: 8
-            width: show.width - 20
-            spacing: 8
+        FontMetrics {
+            id: giftFont
+            font.pixelSize: 12
+        }
 
-            Repeater {
-                model: screen.controller.blocks
-                Text {
-                    required property var modelData
-                    objectName: modelData.id
-                    width: column.width
-                    visible: modelData.text !== ""
-                    text: modelData.markup
-                    // Our markup around values that are escaped before they are placed in it.
-                    textFormat: Text.RichText
-                    wrapMode: Text.Wrap
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData.text
-                }
+        delegate: Item {
+            id: row
+            required property int index
+            required property string kind
+            required property string name
+            required property string markup
+            required property string text
+            required property string source
+            width: show.width
+            height: kind === "photo" ? (photo.item && photo.item.visible ? photo.item.height + 8 : 0)
+                                     : (line.visible ? line.height : 0)
+
+            Text {
+                id: line
+                objectName: row.kind === "photo" ? "" : row.name
+                visible: row.kind !== "photo" && row.text !== ""
+                x: 10
+                width: row.width - 20
+                topPadding: row.index === 0 ? 8 : 0
+                // A block is followed by a gap; a gift's line by an empty line, as in one block.
+                bottomPadding: row.kind === "gift" ? giftFont.height : 8
+                text: row.kind === "block" ? row.markup : row.text
+                // Our markup around values that are escaped before they are placed in it; a gift's
+                // line is plain text in the block's size and colour.
+                textFormat: row.kind === "block" ? Text.RichText : Text.PlainText
+                font.pixelSize: 12
+                color: "#000000"
+                wrapMode: Text.Wrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: row.text
             }
 
-            Repeater {
-                model: screen.controller.photos
-                PhotoImage {
-                    required property string modelData
-                    required property int index
-                    objectName: "A_PH" + (index + 1)
-                    visible: modelData !== ""
-                    x: (column.width - width) / 2
-                    width: Math.min(column.width, 480)
+            Loader {
+                id: photo
+                active: row.kind === "photo"
+                x: 10
+                width: row.width - 20
+                sourceComponent: PhotoImage {
+                    objectName: row.name
+                    visible: row.source !== ""
+                    x: (photo.width - width) / 2
+                    width: Math.min(photo.width, 480)
                     height: visible ? Math.round(width * 3 / 4) : 0
-                    source: modelData
+                    source: row.source
                     placeholder: "qrc:/Nova/comps/assets/default_icon.svg"
                     Accessible.role: Accessible.Graphic
-                    Accessible.name: "相片" + (index + 1)
+                    Accessible.name: "相片" + row.name.substring(4)
                 }
             }
         }

@@ -114,7 +114,7 @@ ScreenFrame {
                 visible: screen.isCheck
                 anchors.centerIn: parent
                 spacing: 6
-                BusyIndicator { width: 28; height: 28; running: parent.visible }
+                BusyIndicatorPiece { width: 28; height: 28; running: parent.visible }
             }
             Column {
                 // The points group.
@@ -174,7 +174,7 @@ ScreenFrame {
                 Row {
                     visible: screen.st === "INIT"
                     height: 36
-                    BusyIndicator {
+                    BusyIndicatorPiece {
                         width: 32; height: 32; anchors.verticalCenter: parent.verticalCenter; running: parent.visible
                         Accessible.role: Accessible.Indicator
                         Accessible.name: screen.controller.initMsg
@@ -220,7 +220,7 @@ ScreenFrame {
                 Row {
                     visible: screen.st === "DEFAULT_BUSY"
                     height: 36
-                    BusyIndicator { width: 32; height: 32; anchors.verticalCenter: parent.verticalCenter; running: parent.visible }
+                    BusyIndicatorPiece { width: 32; height: 32; anchors.verticalCenter: parent.verticalCenter; running: parent.visible }
                     RoomButton {
                         objectName: "DEFAULT_BUSY_MSG"
                         width: buttonRow.width - screen.controller.buttonWidth - 32
@@ -231,7 +231,7 @@ ScreenFrame {
                 Row {
                     visible: screen.isCheck
                     height: 36
-                    BusyIndicator { width: 32; height: 32; anchors.verticalCenter: parent.verticalCenter; running: parent.visible }
+                    BusyIndicatorPiece { width: 32; height: 32; anchors.verticalCenter: parent.verticalCenter; running: parent.visible }
                     RoomButton {
                         objectName: "CANCEL_PAY_CHECK"
                         width: buttonRow.width - screen.controller.buttonWidth - 32

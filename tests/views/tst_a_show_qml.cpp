@@ -40,9 +40,17 @@ void TestAShowQml::guestOpensAProfileFromTheOnlineList()
         QTRY_COMPARE_WITH_TIMEOUT(photo->property("status").toInt(), 2, 5000);
         QVERIFY(photo->isVisible());
     }
-    QVERIFY(!item(c, QStringLiteral("A_PH4"))->isVisible());
     QVERIFY(c.find(QStringLiteral("相片1"), QAccessible::Graphic));
     shoot(c, QStringLiteral("A_SHOW_FORM"), QStringLiteral("profile"));
+    // The slots after the three photos are empty: nothing shows for them at the end of the page.
+    QVERIFY(scrollToEnd(c));
+    QQuickItem *fourth = item(c, QStringLiteral("A_PH4"));
+    QVERIFY(fourth);
+    QVERIFY(!fourth->isVisible());
+    QVERIFY(c.find(QStringLiteral("相片3"), QAccessible::Graphic));
+    // Home takes the page back to its top.
+    QTest::keyClick(c.window(), Qt::Key_Home);
+    QVERIFY(c.waitFor(QStringLiteral("Amy個人資料")));
 
     // A guest's gift asks for a log-in first and stays on the profile.
     QVERIFY(tap(c, QStringLiteral("贈送禮物")));

@@ -133,6 +133,43 @@ inline QQuickItem *item(clientharness::Client &c, const QString &name)
     return c.window() ? findItem(c.window()->contentItem(), name) : nullptr;
 }
 
+//! The profile's scroller taken to its end as a keyboard user takes it: Tab to it, then End until
+//! it stays there. Its rows are made as they come into view, so an End may land short of a length
+//! the scroller had only estimated; the next one goes on from there.
+inline bool scrollToEnd(clientharness::Client &c)
+{
+    QQuickItem *show = item(c, QStringLiteral("SHOW"));
+    if (!show || !c.window())
+        return false;
+    // The list hands the keyboard to its current row.
+    const auto onIt = [&] {
+        QQuickItem *f = c.window()->activeFocusItem();
+        return f && (f == show || show->isAncestorOf(f));
+    };
+    for (int i = 0; i < 10 && !onIt(); ++i)
+        QTest::keyClick(c.window(), Qt::Key_Tab);
+    if (!onIt())
+        return false;
+    for (int i = 0; i < 10; ++i) {
+        QTest::keyClick(c.window(), Qt::Key_End);
+        // The rows the move brought into view are made and drawn.
+        c.window()->grabWindow();
+        if (show->property("atYEnd").toBool() && !show->property("moving").toBool())
+            return true;
+    }
+    return false;
+}
+
+//! Whether the accessible object lies wholly inside the item on the screen, where a user sees it.
+inline bool shownInside(QAccessibleInterface *what, QQuickItem *inside)
+{
+    if (!what || !inside || !inside->window())
+        return false;
+    const QRectF local = inside->mapRectToScene(QRectF(0, 0, inside->width(), inside->height()));
+    const QRect global(inside->window()->mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
+    return global.contains(what->rect());
+}
+
 //! The window saved in both sizes as <screen>_<state>_<w>x<h>.png.
 inline void shoot(clientharness::Client &c, const QString &screen, const QString &state)
 {

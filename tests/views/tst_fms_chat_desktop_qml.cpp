@@ -94,6 +94,9 @@ void TestFmsChatDesktopQml::enterAndJoin()
     Model::PUT_DATA = kFreeChat;
     Model::setValue(Model::CON_105);
     QVERIFY2(c.waitFor(QStringLiteral("一對多"), 8000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
+    // The button row is laid out for the room's state as the window draws it: a tap after this
+    // goes where the user sees the buttons.
+    c.window()->grabWindow();
 }
 
 void TestFmsChatDesktopQml::line(int n)

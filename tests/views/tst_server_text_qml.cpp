@@ -1,6 +1,7 @@
 // Text a server sends without bound, shown through the real QML: a chat line of a megabyte from the
 // media server, a self-introduction of a megabyte and twenty thousand gifts from the gateway. The
-// window keeps answering while they are shown, and what is laid out is cut to a readable length.
+// window keeps answering while they are shown, what is laid out is cut to a readable length, and
+// every gift can be scrolled to and read, the last one too.
 #include "chat/REMOTING.h"
 #include "comps/ServerText.h"
 #include "comps/WEBVIEW_RICHTEXT.h"
@@ -220,9 +221,22 @@ void TestServerTextQml::hugeProfile()
     if (memo) {
         QCOMPARE(form->plainText(QStringLiteral("A_SHOW_MEMO")), ServerText::cut(words, ServerText::kMemo));
     } else {
+        // Every gift is there, in the reply's order, the last one too: read where it shows once the
+        // page is scrolled to its end.
         const QString list = form->plainText(QStringLiteral("A_SHOW_GIFT"));
-        QCOMPARE(list.count(u"網名:"), int(ServerText::kGifts));
+        QCOMPARE(list.count(u"網名:"), gifts);
         QVERIFY(list.startsWith(u"網名:送禮者0 送 鮮花(2026-02-01)"));
+        const QString last = u"網名:送禮者" + QString::number(gifts - 1) + u" 送 鮮花(2026-02-01)";
+        QVERIFY(!c.find(last, QAccessible::StaticText));
+        answering.start();
+        QVERIFY(profiletest::scrollToEnd(c));
+        QVERIFY2(c.waitFor(last, 5000, QAccessible::StaticText), qPrintable(c.shownNames().join(u", ")));
+        QVERIFY(profiletest::shownInside(c.find(last, QAccessible::StaticText),
+                                         profiletest::item(c, QStringLiteral("SHOW"))));
+        const qint64 scrolled = answering.longestMs();
+        qInfo("the longest stretch without an answer while scrolling: %lld ms", scrolled);
+        QVERIFY2(scrolled < kHangMs,
+                 qPrintable(u"the window held its thread for " + QString::number(scrolled) + u" ms"));
     }
     Client::settle(200);
     c.screenshot(memo ? QStringLiteral("A_SHOW_FORM_memo_of_a_megabyte") : QStringLiteral("A_SHOW_FORM_20000_gifts"));
