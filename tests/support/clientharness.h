@@ -359,6 +359,10 @@ public:
     //! A tap at the middle of the named control, as a finger would give it.
     bool click(const QString &name, QAccessible::Role role = QAccessible::NoRole)
     {
+        // A row laid out again for a new state moves its buttons only when the next frame is
+        // prepared: tapping where the control stood before that taps its neighbour.
+        if (window() && window()->isExposed())
+            nextFrame();
         QAccessibleInterface *i = find(name, role);
         if (!i || !window())
             return false;
