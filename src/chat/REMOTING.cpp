@@ -1,28 +1,36 @@
-// The client of the service's remoting gateway.
+// The client of the service's remoting gateway. How its answers are read, and where that differs
+// from the service's own clients, is in Answer.h.
 #include "chat/REMOTING.h"
 
-#include "chat/Unescape.h"
+#include "chat/Answer.h"
 #include "model/AModel.h"
 #include "model/AppModel.h"
 #include "model/BuildSettings.h"
 #include "model/Convert.h"
 #include "model/FmsModel.h"
-#include "model/MY_CLASS.h"
 #include "model/Model.h"
-#include "model/PhotoAddress.h"
 #include "model/RoomModel.h"
 #include "model/SayModel.h"
 #include "model/UserModel.h"
 #include "platform/amf/amf.h"
 #include "platform/remoting/gateway.h"
 
-#include <QHostAddress>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QUrl>
 #include <memory>
 
 namespace {
+
+using Answer::decoded;
+using Answer::field;
+using Answer::isEmptyText;
+using Answer::isPresent;
+using Answer::isText;
+using Answer::listOf;
+using Answer::looseEquals;
+using Answer::takeDecoded;
+using Answer::takeText;
 
 const QString kAppGateway = QStringLiteral("/Q7APP/gateway.php");
 const QString kRelayGateway = QStringLiteral("/Q7UP/gateway.php");
@@ -40,107 +48,6 @@ void fire(const QString &key, const QVariant &payload = QVariant())
     Model::setValue(key, payload);
 }
 
-QVariant field(const QVariantMap &m, const char *name)
-{
-    return m.value(QString::fromLatin1(name));
-}
-
-bool isText(const QVariant &v, QStringView text)
-{
-    return v.metaType().id() == QMetaType::QString && v.toString() == text;
-}
-bool isEmptyText(const QVariant &v)
-{
-    return v.metaType().id() == QMetaType::QString && v.toString().isEmpty();
-}
-bool isPresent(const QVariant &v)
-{
-    return v.isValid() && v.metaType().id() != QMetaType::Nullptr;
-}
-
-QString decoded(const QVariant &v)
-{
-    return Unescape::decode(Convert::toText(v));
-}
-
-//! Stores a reply field into a text field only when the reply gives it.
-void takeText(const QVariantMap &m, const char *name, QString *into)
-{
-    const QVariant v = field(m, name);
-    if (Convert::given(v))
-        *into = Convert::toText(v);
-}
-void takeDecoded(const QVariantMap &m, const char *name, QString *into)
-{
-    const QVariant v = field(m, name);
-    if (Convert::given(v))
-        *into = decoded(v);
-}
-
-//! A reply's array (strict or keyed "0".."n-1"); anything else reads as no elements.
-QVariantList listOf(const QVariant &v)
-{
-    return amf::asList(v);
-}
-
-//! A keyed answer: an object, or an array with named members (as a gateway written in PHP sends
-//! an associative array). A text, a number or a list of values is no answer to read fields from.
-bool isObject(const QVariant &v)
-{
-    const int type = v.typeId();
-    if (type == QMetaType::QVariantMap || type == QMetaType::QVariantHash || type == qMetaTypeId<amf::TypedObject>() ||
-        type == qMetaTypeId<amf::EcmaArray>())
-        return true;
-    if (type == qMetaTypeId<amf::Amf3Array>()) {
-        const amf::Amf3Array a = v.value<amf::Amf3Array>();
-        return !a.assoc.isEmpty() || a.dense.isEmpty();
-    }
-    return false;
-}
-
-//! A reply's row-count array is either missing, or an array: a text there is no list of rows.
-bool isRowArray(const QVariant &v)
-{
-    if (!Convert::given(v) || !listOf(v).isEmpty())
-        return true;
-    const int type = v.typeId();
-    // An empty array, of whichever kind, is a list of no rows.
-    return type == QMetaType::QVariantList || type == QMetaType::QStringList || type == qMetaTypeId<amf::Amf3Array>() ||
-           type == qMetaTypeId<amf::EcmaArray>() || (type == QMetaType::QVariantMap && v.toMap().isEmpty());
-}
-
-//! Loose equality of a reply value with a short code text: text matches exactly, anything else by
-//! its number, the way the service's own clients compare.
-bool looseEquals(const QVariant &v, QStringView code)
-{
-    if (v.metaType().id() == QMetaType::QString)
-        return v.toString() == code;
-    if (!isPresent(v))
-        return false;
-    return Convert::toNumber(v) == Convert::toNumber(code.toString());
-}
-
-//! A host name or address the media connection may be pointed at: no scheme, path, port, user
-//! part or spaces, so a reply cannot smuggle a different kind of address into the room's URL.
-bool isPlainHost(const QString &host)
-{
-    if (host.isEmpty() || host.size() > 253)
-        return false;
-    // QHostAddress takes any text after an IPv6 zone's "%", so the zone must be a plain
-    // interface name or the reply could name another host in it.
-    const qsizetype zone = host.indexOf(u'%');
-    if (zone >= 0) {
-        static const QRegularExpression iface(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-        if (!iface.match(host.mid(zone + 1)).hasMatch())
-            return false;
-    }
-    if (!QHostAddress(host).isNull())
-        return true;
-    static const QRegularExpression name(QStringLiteral(
-        "^[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
-    return name.match(host).hasMatch();
-}
-
 void makeGuest(UserModel *user, bool clearTotal)
 {
     user->U_ID = QStringLiteral("");
@@ -151,106 +58,9 @@ void makeGuest(UserModel *user, bool clearTotal)
     user->LTYPE = QStringLiteral("U");
 }
 
-//! The room visit a call was placed in: the host the room record named, and the room connection
-//! of that visit (each visit makes its own). The room record is the one open room's, so an answer
-//! that comes once that visit has ended must not be written into it, nor acted on by the room or
-//! the room connection open by then.
-class RoomVisit
-{
-public:
-    explicit RoomVisit(const FmsModel *fms) : m_aid(fms->AID), m_connection(connection()), m_had(m_connection) {}
-
-    bool goesOn(const FmsModel *fms) const
-    {
-        if (fms->AID != m_aid)
-            return false;
-        QObject *now = connection();
-        return m_had ? (m_connection && m_connection.data() == now) : now == nullptr;
-    }
-    const QString &aid() const { return m_aid; }
-
-private:
-    static QObject *connection() { return Model::FMS_DATA.value(1).value<QObject *>(); }
-
-    QString m_aid;
-    QPointer<QObject> m_connection;
-    bool m_had;
-};
-
-//! The parallel host-row arrays of a reply, read once so a long list is walked in linear time.
-//! Each array is read by its index: one that is shorter than the host ids, missing or no array
-//! leaves the fields of the rows it has no element for as they start, and can never give a row
-//! another row's value.
-struct HostRows
-{
-    explicit HostRows(const QVariantMap &m, bool withNumber)
-        : aid(listOf(field(m, "FMS_AID"))), name(listOf(field(m, "FMS_NAME"))), ar4(field(m, "FMS_AR4")),
-          ar8(field(m, "FMS_AR8")), r3(field(m, "FMS_R3")), r4(listOf(field(m, "FMS_R4"))),
-          pay5(listOf(field(m, "FMS_PAY5"))), pay6(listOf(field(m, "FMS_PAY6"))), pay7(listOf(field(m, "FMS_PAY7"))),
-          sex(decoded(field(m, "FMS_SEX"))), withNumber(withNumber)
-    {
-        ar4List = listOf(ar4);
-        ar8List = listOf(ar8);
-        r3List = listOf(r3);
-        if (withNumber)
-            number = listOf(field(m, "FMS_NUMBER"));
-        aidIsArray = isRowArray(field(m, "FMS_AID"));
-    }
-
-    qsizetype size() const { return aid.size(); }
-    //! The host ids are an array: a text or a number there names no rows to read.
-    bool readable() const { return aidIsArray; }
-    //! A row whose host id is no text cannot be keyed in any list: it is skipped.
-    bool usable(qsizetype i) const { return !Convert::toText(aid.value(i)).isEmpty(); }
-
-    RoomPtr row(qsizetype i, const QString &photoHost) const
-    {
-        auto room = RoomPtr::create();
-        room->AID = Convert::toText(aid.value(i));
-        room->MID = room->AID;
-        if (i < name.size())
-            room->NAME = decoded(name.at(i));
-        room->TITLE = room->NAME;
-        // A null optional array is as good as none, and so is one that ends before this row: the
-        // row keeps its defaults.
-        if (isPresent(ar4) && i < ar4List.size())
-            room->AR4 = Convert::toText(ar4List.at(i));
-        if (isPresent(ar8) && i < ar8List.size())
-            room->AR8 = Convert::toText(ar8List.at(i));
-        if (isPresent(r3) && i < r3List.size())
-            room->R3 = Convert::toText(r3List.at(i));
-        room->R4 = Convert::toText(r4.value(i));
-        room->PAY5 = Convert::toUint32(pay5.value(i));
-        room->PAY6 = Convert::toUint32(pay6.value(i));
-        room->PAY7 = Convert::toUint32(pay7.value(i));
-        if (withNumber)
-            room->NUMBER = Convert::toUint32(number.value(i));
-        room->SEX = sex;
-        room->LTYPE = QStringLiteral("AA");
-        room->PHOTO = PhotoAddress::of(photoHost, room->AID, PhotoAddress::Size::ListRow);
-        room->LDATE = qint32(MY_CLASS::RETURN_SEC());
-        return room;
-    }
-
-    QVariantList aid, name;
-    QVariant ar4, ar8, r3;
-    QVariantList ar4List, ar8List, r3List, r4, pay5, pay6, pay7, number;
-    QString sex;
-    bool withNumber;
-    bool aidIsArray = true;
-};
-
-bool strictDecimal(const QString &text, double *out)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(?:\\.[0-9]+)?$"));
-    if (!decimal.match(text).hasMatch())
-        return false;
-    bool ok = false;
-    *out = text.toDouble(&ok);
-    return ok;
-}
-
 } // namespace
+
+// --- the call frame, and the report of every call's end -------------------------------------
 
 int REMOTING::s_inFlight = 0;
 QPointer<const REMOTING> REMOTING::s_reporting;
@@ -348,9 +158,7 @@ bool REMOTING::place(const QString &path, const QString &service, const QVariant
                     fire(Model::ACT_272);
                 return;
             }
-            // A text, a number or a bare list where the fields should be is a broken answer: the
-            // call failed, rather than an answer with every field missing.
-            if (!isObject(value)) {
+            if (!Answer::isObject(value)) {
                 if (shared->failed)
                     shared->failed();
                 return;
@@ -386,8 +194,7 @@ void REMOTING::accountCall(const QString &action, const QVariantList &args, cons
 {
     if (!guardsPass())
         return;
-    // An answer for another operation, or for none, tells the form nothing: it ends as a call that
-    // failed, so the waiting form says so instead of keeping its overlay up with nothing said.
+    // An answer for another operation, or for none, ends as a call that failed.
     ends.result = [action, onResult, failed = ends.failed](const QVariantMap &m) {
         if (isText(field(m, "ACTION"), action))
             onResult(m);
@@ -403,9 +210,7 @@ namespace {
 int passwordChangesPlaced = 0;
 
 //! The failure ends of the form operations: "SYS" on a fault, null on a failed or refused call
-//! and on an empty answer, nothing when the call cannot be placed. An empty answer is no answer to
-//! the form: reported as nothing made (ACT_272, which no form hears) it left the form's overlay
-//! up with nothing said.
+//! and on an empty answer, nothing when the call cannot be placed.
 REMOTING::Ends formEnds(const QString &failKey)
 {
     REMOTING::Ends e;
@@ -435,8 +240,8 @@ void REMOTING::UID_LOGON(const QString &NICKNAME, const QString &PASSWORD)
     ends.fault = [](const QVariant &) { fire(Model::ACT_102); };
     ends.failed = [] { fire(Model::NET_102); };
     ends.refused = [] { fire(Model::NET_102); };
-    // An empty answer says nothing about the account, as a call that failed on the way; the home
-    // view ends the log-in's wait on it and tells the user.
+    // An empty answer ends as a call that failed on the way: the home view ends the log-in's wait
+    // on it and tells the user.
     ends.empty = [] { fire(Model::NET_102); };
     ends.exception = [] { fire(Model::ACT_102); };
     const QVariantList args{NICKNAME,    PASSWORD,  FMS->CONNECT_ID, QStringLiteral("UID_LOGON"),
@@ -455,8 +260,7 @@ void REMOTING::UID_LOGON(const QString &NICKNAME, const QString &PASSWORD)
             fms->PAY5 = Convert::toNumber(field(m, "PAY1"));
             fms->PAY6 = Convert::toNumber(field(m, "PAY2"));
             fms->PAY7 = Convert::toNumber(field(m, "PAY3"));
-            // The success marker without a member id is no log-in: the user would be a member
-            // with no id, whom nothing can serve.
+            // The success marker without a member id is no log-in.
             const bool ok = isText(field(m, "CHK"), u"UID_LOGON") && !Convert::toText(field(m, "U_ID")).isEmpty();
             if (ok) {
                 user->U_ID = Convert::toText(field(m, "U_ID"));
@@ -479,15 +283,15 @@ void REMOTING::UID_LOGON(const QString &NICKNAME, const QString &PASSWORD)
 void REMOTING::UID_LOAD(const QString &NICKNAME, const QString &PASSWORD)
 {
     UserModel *user = USER;
-    // A fault and an unplaced call fire nothing. A reload that never reached the service says
-    // nothing about the account, so it is not reported as a refused log-in.
+    // A fault and an unplaced call fire nothing; one that never reached the service is no refused
+    // log-in.
     Ends ends;
     ends.failed = [] { fire(Model::NET_102); };
     ends.refused = [] { fire(Model::NET_102); };
     const QString none = QStringLiteral("");
     const QVariantList args{QStringLiteral("UID_LOAD"), NICKNAME, PASSWORD, none, none, none, none, none, USER->FID};
-    // A reload answered after the member logged out, or another logged in, is not theirs; one
-    // placed before a password change may have gone with the old password and been refused for it.
+    // Dropped when answered after the member logged out or another logged in, or when placed
+    // before a password change.
     const QString placedFor = USER->U_ID;
     const int changesBefore = passwordChangesPlaced;
     accountCall(
@@ -634,7 +438,7 @@ void REMOTING::FMS_LIST_ALL_UPDATE()
     };
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
-            const HostRows rows(m, true);
+            const Answer::HostRows rows(m, true);
             if (!rows.readable()) {
                 fire(Model::NET_108);
                 return;
@@ -670,7 +474,7 @@ void REMOTING::FMS_LIST(const QString &AID)
     // Queries are not serialised: the user may leave the room, and enter another, before the
     // answer comes. An answer for a visit that has ended writes nothing and says nothing; only a
     // failure still reports, as it does whatever the screen.
-    const RoomVisit visit(fms);
+    const Answer::RoomVisit visit(fms);
     Ends ends;
     ends.result = [fms, app, visit](const QVariantMap &m) {
         if (!visit.goesOn(fms))
@@ -682,8 +486,7 @@ void REMOTING::FMS_LIST(const QString &AID)
         const QVariant fcs = listOf(field(m, "FMS_FCS")).value(0);
         if (Convert::given(fcs)) {
             const QString host = Convert::toText(fcs);
-            if (!isPlainHost(host)) {
-                // A media server address that is no plain host is a broken answer, not a room to join.
+            if (!Answer::isPlainHost(host)) {
                 fire(Model::NET_114);
                 return;
             }
@@ -701,7 +504,7 @@ void REMOTING::FMS_LIST(const QString &AID)
             fire(Model::NET_113, QStringLiteral("2"));
         else if (looseEquals(r4, u"1"))
             // The room connects with the connection id it holds: this answer's, or the log-in's
-            // when this one gives none. With none at all, the connect could only stop unseen.
+            // when this one gives none.
             fire(fms->CONNECT_ID.isEmpty() ? Model::NET_114 : Model::NET_112);
         else
             fire(Model::NET_113, QStringLiteral("0"));
@@ -724,7 +527,7 @@ void REMOTING::A_GIFT_SHOW()
     Ends ends;
     ends.result = [app](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_TITLE"))) {
-            const HostRows rows(m, true);
+            const Answer::HostRows rows(m, true);
             if (!rows.readable()) {
                 fire(Model::NET_108);
                 return;
@@ -780,8 +583,6 @@ void REMOTING::A_SHOW(const QString &AID)
     // A profile asked for again (the return after a network loss, another host) supersedes the
     // one still out. Of the calls out, a reply for the host asked for last is shown whichever call
     // brings it; a failure counts only while no such reply has come, and only for the last call.
-    // Else a late end would take the user back from the profile on display, or put another
-    // host's data under it.
     const quint64 asked = ++s_profileAsked;
     s_profileAid = AID;
     const auto failureCounts = [asked] { return asked == s_profileAsked && s_profileSettled != asked; };
@@ -799,10 +600,8 @@ void REMOTING::A_SHOW(const QString &AID)
         if (AID != s_profileAid)
             return;
         const QVariant giftAid = field(m, "GIFT_AID");
-        // The gift ids decide the gifts; the other gift arrays are read by index, so one that is
-        // short or missing leaves those gifts' fields empty and cannot give one gift another's
-        // sender. Gift ids that are no array name no gifts to read.
-        if (Convert::given(giftAid) && !isRowArray(giftAid)) {
+        // The gift ids decide the gifts; the other gift arrays are read by index.
+        if (Convert::given(giftAid) && !Answer::isRowArray(giftAid)) {
             if (failureCounts())
                 fire(Model::ACT_251);
             return;
@@ -892,7 +691,7 @@ void REMOTING::hostRows(const QString &action, const QVariantList &args, const Q
     Ends ends = failWith(failKey);
     ends.result = [app, okKey, failKey, intoTrade](const QVariantMap &m) {
         if (Convert::given(field(m, "FMS_AID"))) {
-            const HostRows rows(m, false);
+            const Answer::HostRows rows(m, false);
             if (!rows.readable()) {
                 fire(failKey);
                 return;
@@ -993,9 +792,8 @@ void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 
 
     UserModel *user = USER;
     FmsModel *fms = FMS;
-    // The line goes to the room it was typed in: an answer that comes once that visit has ended
-    // (the room left, another entered) sends nothing anywhere and shows nothing.
-    const RoomVisit visit(fms);
+    // The line goes to the room it was typed in, and nowhere once that visit has ended.
+    const Answer::RoomVisit visit(fms);
     Ends ends;
     ends.result = [user, fms, visit](const QVariantMap &m) {
         if (!visit.goesOn(fms))
@@ -1027,6 +825,20 @@ void REMOTING::FREECHAT_SENT(const QString &SAY, const QString &TONAME, quint32 
                             USER->NAME, TONAME,    SAY,       FMS->AID};
     place(kRelayGateway, kFcs, args, std::move(ends));
 }
+
+namespace {
+
+bool strictDecimal(const QString &text, double *out)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(?:\\.[0-9]+)?$"));
+    if (!decimal.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    *out = text.toDouble(&ok);
+    return ok;
+}
+
+} // namespace
 
 bool REMOTING::isNewerVersion(const QVariant &apkVer, const QString &mine)
 {

@@ -1,5 +1,6 @@
 // The client of the service's remoting gateway: one operation per remote call, every outcome
-// reported on the bus after the answer has been written into the shared records.
+// reported on the bus after the answer has been written into the shared records. How answers are
+// read and checked, and where that differs from the service's own clients, is in Answer.h.
 #pragma once
 
 #include <QObject>
@@ -62,6 +63,12 @@ public:
     //! other text goes unit by unit; a number (or any other value) against mine read as a number.
     static bool isNewerVersion(const QVariant &apkVer, const QString &mine);
 
+    // --- The reporting client: whose call's end the bus is hearing --------------------------------
+    // A bus key says what happened, not who asked: every client fires ACT_272, and a favourite's
+    // end does not name its host. While the end of a call is being reported, the listeners of
+    // such a key ask here whose call it was and what it was placed for; outside a report these
+    // say nothing. Tests and tools wait on callsInFlight() until every call has ended.
+
     //! Calls of every client still waiting for their end.
     static int callsInFlight() { return s_inFlight; }
     //! The client whose call is reporting its end on the bus right now: a listener of a key that
@@ -74,6 +81,7 @@ public:
     //! The host a favourite add or remove whose end is being reported was placed for: what its
     //! answer acts on, whichever host the screens hold by the time it comes. Empty otherwise.
     static QString reportingHost() { return s_reportingHost; }
+
     //! How long each call placed from now on may wait for its whole answer before it ends as a
     //! failed call: the build's NOVA_GATEWAY_TIME_LIMIT_MS unless set here (tests shorten it).
     static void setCallTimeLimit(int milliseconds);
@@ -93,6 +101,7 @@ public:
     };
 
 private:
+    // The reporting client's state, kept by place() and report().
     static int s_inFlight;
     static QPointer<const REMOTING> s_reporting;
     static int s_reportDepth;
@@ -100,6 +109,7 @@ private:
     //! Runs one end of a call of this client (or a refusal before placing it) as its report.
     static void report(const QPointer<const REMOTING> &owner, const std::function<void()> &end,
                        const QString &host = QString());
+
     static int s_timeLimitMs;
     //! The profile asked for last, of every client, its host, and the last ask a reply for that
     //! host has answered: only such a reply is shown, and only the last ask's failure while none.
