@@ -14,9 +14,9 @@
 #include "model/UserModelDAO.h"
 #include "platform/life/applife.h"
 #include "platform/life/keepawake.h"
-#include "platform/media/player.h"
 #include "platform/net/reachability.h"
 #include "platform/web/browser.h"
+#include "ui/StartPace.h"
 #include "views/APP_DISCONNECT.h"
 #include "views/APP_HTML.h"
 #include "views/A_BBS_FORM.h"
@@ -44,7 +44,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRandomGenerator>
-#include <QThreadPool>
 #include <QUrl>
 #include <QWindow>
 #include <memory>
@@ -92,6 +91,9 @@ const QStringList &startScreens()
 NOVA528APP_HOME::NOVA528APP_HOME(QObject *parent) : QObject(parent)
 {
     s_home = this;
+    m_pace = new StartPace(this);
+    connect(m_pace, &StartPace::roomAheadChanged, this, &NOVA528APP_HOME::roomAheadChanged);
+    connect(m_pace, &StartPace::videoWarmUpChanged, this, &NOVA528APP_HOME::videoWarmUpChanged);
     m_exitTimer.setSingleShot(true);
     m_exitTimer.setInterval(120000);
     m_retryTimer.setInterval(5000);
@@ -257,7 +259,7 @@ void NOVA528APP_HOME::init1(const QUrl &probeUrl)
         connect(m_monitor, &net::Reachability::reported, this, &NOVA528APP_HOME::NET_STATUS);
         // Its first answer comes later anyway; the platform's network plugin it loads need not
         // delay the first frame.
-        afterFirstFrame(m_monitor, [monitor = m_monitor] { monitor->start(); });
+        m_pace->afterFirstFrame(m_monitor, [monitor = m_monitor] { monitor->start(); });
     }
 }
 
@@ -270,70 +272,27 @@ void NOVA528APP_HOME::watchWindow(QWindow *window)
     auto *quick = qobject_cast<QQuickWindow *>(window);
     if (quick && (!m_desktopKeys || m_desktopKeys->parent() != quick))
         m_desktopKeys = new DesktopKeys(this, quick);
-    if (!quick || m_windowWatched || m_firstFrameShown)
-        return;
-    m_windowWatched = true;
-    connect(quick, &QQuickWindow::frameSwapped, this, &NOVA528APP_HOME::runAfterFirstFrame,
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    m_firstFrameLimit.setSingleShot(true);
-    m_firstFrameLimit.setInterval(1000);
-    connect(&m_firstFrameLimit, &QTimer::timeout, this, &NOVA528APP_HOME::runAfterFirstFrame);
-    m_firstFrameLimit.start();
+    m_pace->watchWindow(window);
+}
+
+bool NOVA528APP_HOME::firstFrameShown() const
+{
+    return m_pace->firstFrameShown();
+}
+
+bool NOVA528APP_HOME::roomAhead() const
+{
+    return m_pace->roomAhead();
+}
+
+bool NOVA528APP_HOME::videoWarmUp() const
+{
+    return m_pace->videoWarmUp();
 }
 
 void NOVA528APP_HOME::warmUpVideo(QVideoSink *sink)
 {
-    auto *window = qobject_cast<QQuickWindow *>(m_window.data());
-    if (!sink || !window || !m_videoWarmUp)
-        return;
-    // Sides that are no power of two, as a stream's pictures have them: the software renderer
-    // builds its texture sampling for each kind apart.
-    sink->setVideoFrame(media::blackFrame(QSize(6, 6)));
-    // The frame after next has drawn it: the next may have been synchronised before it came.
-    auto swaps = std::make_shared<int>(0);
-    auto done = std::make_shared<QMetaObject::Connection>();
-    *done = connect(
-        window, &QQuickWindow::frameSwapped, this,
-        [this, swaps, done, w = QPointer<QQuickWindow>(window)] {
-            if (!m_videoWarmUp)
-                return;
-            if (++*swaps < 2) {
-                if (w)
-                    w->update();
-                return;
-            }
-            disconnect(*done);
-            m_videoWarmUp = false;
-            Q_EMIT videoWarmUpChanged();
-        },
-        Qt::QueuedConnection);
-    window->update();
-}
-
-void NOVA528APP_HOME::afterFirstFrame(QObject *context, std::function<void()> work)
-{
-    if (m_firstFrameShown) {
-        QTimer::singleShot(0, context, std::move(work));
-        return;
-    }
-    m_afterFirstFrame.append({context, std::move(work)});
-    // Decided when it fires: the window may be handed over after the work was queued.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_windowWatched)
-            runAfterFirstFrame();
-    });
-}
-
-void NOVA528APP_HOME::runAfterFirstFrame()
-{
-    if (m_firstFrameShown)
-        return;
-    m_firstFrameShown = true;
-    m_firstFrameLimit.stop();
-    const auto work = std::exchange(m_afterFirstFrame, {});
-    for (const auto &[context, run] : work)
-        if (context)
-            run();
+    m_pace->warmUpVideo(sink);
 }
 
 // --- states ----------------------------------------------------------------------------------------
@@ -374,56 +333,17 @@ void NOVA528APP_HOME::prepareRoomAfterList(FMS_FRAM *list)
 {
     // The first room visit would open the codec libraries and build the room's screen after the
     // tap; the host list is where that tap comes from, and the user reads it first. Its rows come
-    // first, though: the work waits for the list's load to end and for the frames that draw what it
-    // brought, and then for the window to be idle, so it does not hold the rows back.
-    auto start = std::make_shared<std::function<void()>>();
+    // first, though: the work waits for the list's load to end.
+    m_pace->prepareRoom(list != nullptr);
+    if (!list)
+        return;
     auto loaded = std::make_shared<QMetaObject::Connection>();
-    *start = [this, loaded] {
-        disconnect(*loaded);
-        m_roomAheadLimit.stop();
-        if (m_roomAhead)
+    *loaded = connect(list, &FMS_FRAM::updatingChanged, m_pace, [list, loaded, pace = m_pace] {
+        if (list->updating())
             return;
-        m_roomAhead = true;
-        QThreadPool::globalInstance()->start(&media::loadCodecs);
-        Q_EMIT roomAheadChanged();
-        if (qobject_cast<QQuickWindow *>(m_window.data())) {
-            m_videoWarmUp = true;
-            Q_EMIT videoWarmUpChanged();
-        }
-    };
-    const auto whenIdle = [this, start] { QTimer::singleShot(0, this, [start] { (*start)(); }); };
-    if (list)
-        *loaded = connect(list, &FMS_FRAM::updatingChanged, this, [this, list, loaded, whenIdle] {
-            if (list->updating())
-                return;
-            disconnect(*loaded);
-            auto *window = qobject_cast<QQuickWindow *>(m_window.data());
-            if (!window || !window->isExposed()) {
-                whenIdle();
-                return;
-            }
-            // The first frame after the load brings the rows; the one after it finds them laid
-            // out and still, where a tap on a row lands.
-            connect(
-                window, &QQuickWindow::frameSwapped, this,
-                [this, whenIdle, w = QPointer<QQuickWindow>(window)] {
-                    if (!w) {
-                        whenIdle();
-                        return;
-                    }
-                    connect(w, &QQuickWindow::frameSwapped, this, whenIdle,
-                            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-                    w->update();
-                },
-                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-            window->update();
-        });
-    // A load that never ends, or a window that draws nothing, still gets the room made, later.
-    m_roomAheadLimit.setSingleShot(true);
-    m_roomAheadLimit.setInterval(list ? 3000 : 0);
-    m_roomAheadLimit.callOnTimeout(
-        this, [start] { (*start)(); }, Qt::SingleShotConnection);
-    m_roomAheadLimit.start();
+        disconnect(*loaded);
+        pace->listLoaded();
+    });
 }
 
 void NOVA528APP_HOME::switchTo(const QString &state)
@@ -505,7 +425,7 @@ void NOVA528APP_HOME::startWith(const QSharedPointer<StoredAccount> &row)
         Model::APP->SERVER_CAMERA = camera;
         // The devices answer later anyway; asking once the first screen is drawn keeps the
         // media framework's start off the way to the first frame.
-        afterFirstFrame(camera, [camera] { camera->AV_CONNECT(); });
+        m_pace->afterFirstFrame(camera, [camera] { camera->AV_CONNECT(); });
     }
 }
 

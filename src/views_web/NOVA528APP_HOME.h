@@ -16,13 +16,13 @@
 #include <QUrl>
 #include <QVideoSink>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 
 class QQmlEngine;
 class QJSEngine;
 class QWindow;
 class REMOTING;
 class DesktopKeys;
+class StartPace;
 struct StoredAccount;
 
 class FMS_MENU;
@@ -122,16 +122,12 @@ public:
     //! A window given before the creation-complete step is watched from that step on. Work the
     //! first frame does not need waits until that frame is on the screen.
     void watchWindow(QWindow *window);
-    //! Runs work once the first frame is on the screen: the device lists and the network probe
-    //! would otherwise hold the first picture of the menu back. With no window, on the next turn of
-    //! the event loop; with one that draws nothing (started hidden) after a second at the latest.
-    void afterFirstFrame(QObject *context, std::function<void()> work);
-    bool firstFrameShown() const { return m_firstFrameShown; }
+    bool firstFrameShown() const;
 
     QString state() const { return m_state; }
-    bool roomAhead() const { return m_roomAhead; }
-    bool videoWarmUp() const { return m_videoWarmUp; }
-    //! The warm-up picture's sink: given one picture, and once a frame has drawn it the warm-up ends.
+    bool roomAhead() const;
+    bool videoWarmUp() const;
+    //! The warm-up picture hands its sink over here (StartPace::warmUpVideo).
     Q_INVOKABLE void warmUpVideo(QVideoSink *sink);
     //! The screen of a view state, or null while it is not made yet.
     View *screen(const QString &state) const { return m_screens.value(state); }
@@ -243,7 +239,6 @@ private:
     void SET_ALERT_EVENT();
     void SET_EVENT_PAY();
     View *makeScreen(const QString &state);
-    void runAfterFirstFrame();
     //! The start once the account store has answered: with the remembered account, or as a guest.
     void startWith(const QSharedPointer<StoredAccount> &row);
     void prepareRoomAfterList(FMS_FRAM *list);
@@ -273,13 +268,7 @@ private:
     //! no button, and a device whose network never "changes" would leave the user stuck.
     QTimer m_retryTimer;
     int m_payDelay = 1000;
-    bool m_roomAhead = false;
+    StartPace *m_pace = nullptr;
     bool m_roomAheadArmed = false;
-    QTimer m_roomAheadLimit;
-    bool m_videoWarmUp = false;
-    bool m_windowWatched = false;
     QPointer<DesktopKeys> m_desktopKeys;
-    bool m_firstFrameShown = false;
-    QTimer m_firstFrameLimit;
-    QList<QPair<QPointer<QObject>, std::function<void()>>> m_afterFirstFrame;
 };
