@@ -326,7 +326,10 @@ void FMS_CHAT_FRAM::Handler_CON(const QString &key)
         Model::PUT = QStringLiteral("FMS_CHAT_FRAM");
         CONNECT();
     } else if (key == Model::CON_218 || key == Model::CON_219) {
-        SET_CURRENTSTATE(QStringLiteral("DEFAULT"));
+        // A price declined ends only the wait it opened: a confirmation reached from a mode that
+        // bills already (the own camera's pay prompt, say) leaves that mode and its stop button.
+        if (state() == u"PAY2_CHECK" || state() == u"PAY3_CHECK")
+            SET_CURRENTSTATE(QStringLiteral("DEFAULT"));
     }
 }
 
