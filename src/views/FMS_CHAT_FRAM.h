@@ -29,6 +29,12 @@ class KeepAwake;
 //!
 //! Everything the QML shows is a property here; every tap is one invokable. The host's decoded
 //! frames land on videoSink(), which the QML's VideoOutput shows (setOutputSink()).
+//!
+//! One class, defined in a file per concern: FMS_CHAT_FRAM.cpp (entering, leaving, the
+//! connection's status), _PAY (the billing messages, the pay buttons and their dialogs), _CHAT
+//! (lines, chat status, the log), _LAYOUT (the keyboard bands, the layout, the view states),
+//! _DEVICES (the own camera and microphone), _PICTURE (the host's surface, photo and the wait for
+//! a picture), _ADDRESS (the host id in the media address).
 class FMS_CHAT_FRAM : public View
 {
     Q_OBJECT
@@ -101,11 +107,11 @@ public:
     int middleBandHeight() const { return m_middleBandH; }
     bool actionBarVisible() const { return m_actionBarVisible; }
     bool keyboardUp() const { return KEYBOARD_B; }
-    //! Whether the platform shows an on-screen keyboard now, the one the keyboard bands make room
-    //! for; a physical keyboard covers nothing and leaves the layout as it is.
-    bool softKeyboardShown() const { return m_softKeyboard; }
-    //! The platform's input method reported its on-screen keyboard shown or hidden (its visibility
-    //! or its keyboard rectangle). Tests of the phone's layout stand in for a phone's keyboard here.
+    // The soft keyboard is View::softKeyboardShown(), which every screen reads: the bands make
+    // room for an on-screen keyboard; a physical one covers nothing and leaves the layout as it is.
+    //! Plays the platform's input method reporting its on-screen keyboard shown or hidden, for
+    //! every screen (View::setSoftKeyboardForTest), and lays the bands out for it. Tests of the
+    //! phone's layout stand in for a phone's keyboard here.
     void setSoftKeyboardShown(bool shown);
     int refits() const { return m_refits; }
     QString sayText() const { return m_say; }
@@ -248,6 +254,8 @@ private:
     void setFlag(bool &flag, bool value);
     void applyBands();
     void followInputMethod();
+    //! The input method's keyboard came, went or moved: the bands follow a keyboard come or gone.
+    void followSoftKeyboard();
     void setInitMsg(const QString &text);
     void setPhotoSource(const QString &source);
     QString rejectionText(const QVariant &payload) const;
@@ -305,7 +313,8 @@ private:
     int m_videoBandH = 240;
     int m_middleBandH = 0;
     bool m_actionBarVisible = true;
-    bool m_softKeyboard = false;
+    //! The soft keyboard the bands were last laid out for (softKeyboardShown() then).
+    bool m_bandsSoftKeyboard = false;
     int m_refits = 0;
     QString m_say = QStringLiteral("");
     bool m_previewA = false;

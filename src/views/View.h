@@ -67,7 +67,8 @@ public:
     virtual bool submitKey() { return false; }
 
     //! Whether the input method has a soft keyboard on the screen: a phone's with an input
-    //! focused, never a desktop's physical keyboard.
+    //! focused, never a desktop's physical keyboard. The one answer every screen reads, the
+    //! room's keyboard bands included.
     static bool softKeyboardShown();
     //! Tests play a phone with its soft keyboard up (1) or a desktop (0); -1 asks the input method.
     static void setSoftKeyboardForTest(int shown) { s_softKeyboardForTest = shown; }

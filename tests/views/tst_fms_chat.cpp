@@ -117,6 +117,8 @@ private Q_SLOTS:
     void payTable();
     void repeatGuard();
     void paidButtons();
+    void priceDeclined_data();
+    void priceDeclined();
     void autoPurchaseOpensOnce();
     void sendGates_data();
     void sendGates();
@@ -560,6 +562,44 @@ void TestFmsChat::paidButtons()
     Comp::ALERT_PAY2_CONFORM()->click(QStringLiteral("OK_BTN"));
     QTRY_VERIFY(Comp::ALERT2()->isOpen());
     QCOMPARE(Comp::ALERT2()->message(), QStringLiteral("請先登入才能使用[一對多]"));
+}
+
+void TestFmsChat::priceDeclined_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to"); // after the room mode went from 3 to 2
+    for (const char *k : {"CON_218", "CON_219"}) {
+        auto row = [k](const char *from, const char *to) {
+            QTest::addRow("%s in %s", k, from)
+                << QString::fromLatin1(k) << QString::fromLatin1(from) << QString::fromLatin1(to);
+        };
+        // The wait for the price ends in the normal state of the room's mode now.
+        row("PAY2_CHECK", "DEFAULT_2");
+        row("PAY3_CHECK", "DEFAULT_2");
+        // Reached from any other state, the confirmation leaves the state as it stands: a billed
+        // mode keeps its stop button.
+        row("PAY2", "PAY2");
+        row("PAY3", "PAY3");
+        row("DEFAULT", "DEFAULT_3");
+        row("DEFAULT_BUSY", "DEFAULT_BUSY");
+        row("INIT", "INIT");
+    }
+}
+
+void TestFmsChat::priceDeclined()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    FMS_CHAT_FRAM *r = room();
+    Model::FMS->PAY5 = 3;
+    r->SET_CURRENTSTATE(from, QStringLiteral("x"));
+    Model::FMS->PAY5 = 2;
+    Model::setValue(key);
+    QCOMPARE(r->state(), to);
+    if (to == u"INIT")
+        QCOMPARE(r->initMsg(), QStringLiteral("x"));
 }
 
 void TestFmsChat::autoPurchaseOpensOnce()

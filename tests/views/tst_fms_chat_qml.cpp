@@ -202,7 +202,7 @@ void TestFmsChatQml::everyStateOnScreen()
     for (const auto &[mode, state] :
          {std::pair{2.0, "DEFAULT_2"}, std::pair{4.0, "DEFAULT_4"}, std::pair{1.0, "DEFAULT"}}) {
         Model::FMS->PAY5 = mode;
-        Model::setValue(Model::CON_218);
+        room()->SET_CURRENTSTATE(QStringLiteral("DEFAULT"));
         QCOMPARE(room()->state(), QString::fromLatin1(state));
         shot(QString::fromLatin1(state));
     }
@@ -210,7 +210,7 @@ void TestFmsChatQml::everyStateOnScreen()
     QCOMPARE(room()->state(), QStringLiteral("DEFAULT_BUSY"));
     QVERIFY(c.find(QStringLiteral("一對一忙線中.."), QAccessible::Button));
     shot(QStringLiteral("DEFAULT_BUSY"));
-    Model::setValue(Model::CON_218);
+    room()->SET_CURRENTSTATE(QStringLiteral("DEFAULT"));
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
     shot(QStringLiteral("PAY2_CHECK_confirm"));
     Comp::ALERT_PAY2_CONFORM()->close();
