@@ -251,7 +251,6 @@ private:
     void lineNotSent();
     void setKeepAwake(bool on);
     void dropFocus();
-    void setFlag(bool &flag, bool value);
     void applyBands();
     void followInputMethod();
     //! The input method's keyboard came, went or moved: the bands follow a keyboard come or gone.

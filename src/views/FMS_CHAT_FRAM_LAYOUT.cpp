@@ -30,14 +30,6 @@ constexpr int kSmallScreen = 508;
 
 } // namespace
 
-void FMS_CHAT_FRAM::setFlag(bool &flag, bool value)
-{
-    if (flag == value)
-        return;
-    flag = value;
-    Q_EMIT layoutChanged();
-}
-
 void FMS_CHAT_FRAM::applyBands()
 {
     // The bands give way to a keyboard drawn over the lower screen. With a physical keyboard the
