@@ -1,9 +1,9 @@
-// The host list: lookups by AID, the kept sort order and the one-pass sort of the whole list.
+// The host list: its rows as views see them, the kept sort order and the one-pass sort of the whole list.
 #include "model/RoomList.h"
 
-#include <QHashFunctions>
+#include "model/ReadAhead.h"
+
 #include <algorithm>
-#include <climits>
 #include <memory>
 #include <numeric>
 #include <type_traits>
@@ -20,30 +20,6 @@ template <class T> int numCmp(T a, T b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The first eight UTF-16 units of a text, packed so that comparing the packs orders texts as
-// QString::compare does whenever the packs differ, and its length, which decides between equal
-// packs when either text is no longer than the pack. Most comparisons and AID matches then never
-// leave the flat tables for the strings on the heap: AIDs are a few digits, host states and room
-// modes a unit or two, and they tie by the thousand.
-void pack(const QString &t, quint64 *units, qint32 *size)
-{
-    const qsizetype n = std::min<qsizetype>(t.size(), 8);
-    const QChar *c = t.constData();
-    quint64 hi = 0, lo = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const quint64 unit = c[i].unicode();
-        if (i < 4)
-            hi |= unit << (16 * (3 - i));
-        else
-            lo |= unit << (16 * (7 - i));
-    }
-    units[0] = hi;
-    units[1] = lo;
-    // Only whether a length is above the pack's and how two short ones compare matter, so a
-    // clamped length orders as the real one.
-    *size = qint32(std::min<qsizetype>(t.size(), INT_MAX));
-}
-
 // Orders two packed texts; whole() compares the texts themselves, read only when the packs are
 // equal and both texts are longer than them.
 template <class Whole> int packedCmp(const quint64 *a, qint32 as, const quint64 *b, qint32 bs, const Whole &whole)
@@ -57,38 +33,15 @@ template <class Whole> int packedCmp(const quint64 *a, qint32 as, const quint64 
     return whole();
 }
 
-quint64 mix(quint64 x)
-{
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
-
-// A reload goes through its hosts in passes, each asking the memory for the data a few hosts
-// ahead: records and tables of 100k hosts are far larger than the caches, and one host's data
-// at a time would wait for each miss in turn.
-constexpr qsizetype kAhead = 8;
-
-void prefetch(const void *p)
-{
-    __builtin_prefetch(p, 0, 3);
-}
-
-void prefetchForWrite(const void *p)
-{
-    __builtin_prefetch(p, 1, 3);
-}
-
 // A record and the use count that QSharedPointer::create() keeps just before it, which a
 // replacement changes. A hint only: a wrong guess costs nothing.
 void prefetchRecord(const RoomModel *r)
 {
-    prefetchForWrite(reinterpret_cast<const char *>(r) - 16);
-    prefetch(r);
+    readAhead::write(reinterpret_cast<const char *>(r) - 16);
+    readAhead::read(r);
 }
+
+constexpr qsizetype kAhead = readAhead::kHosts;
 
 QString canonicalKind(const QString &field)
 {
@@ -180,15 +133,7 @@ struct RoomList::Order
 
 RoomList::Entry RoomList::entryOf(const RoomModel &r) const
 {
-    Entry e;
-    pack(r.AID, e.aid, &e.aidSize);
-    // Seeded like Qt's own hashes, so that no server can choose AIDs that all fall in one place.
-    const quint64 seed = QHashSeed::globalSeed();
-    if (e.aidSize > 8)
-        e.hash = mix(qHash(QStringView(r.AID), size_t(seed)) ^ seed);
-    else
-        e.hash = mix(mix(e.aid[0] ^ seed) ^ e.aid[1] ^ (quint64(quint32(e.aidSize)) << 48));
-    e.record = &r;
+    Entry e = RoomEntries::make(r);
     fillKey(e);
     return e;
 }
@@ -197,11 +142,11 @@ void RoomList::fillKey(Entry &e) const
 {
     switch (Order::group(m_kind)) {
     case 1:
-        pack(e.record->NAME, e.key, &e.keySize);
+        RoomEntries::pack(e.record->NAME, e.key, &e.keySize);
         e.pay5 = 0;
         break;
     case 2:
-        pack(e.record->R4, e.key, &e.keySize);
+        RoomEntries::pack(e.record->R4, e.key, &e.keySize);
         e.pay5 = e.record->PAY5;
         break;
     default:
@@ -218,7 +163,7 @@ void RoomList::setKind(Kind kind)
     m_kind = kind;
     if (refill && Order::group(kind) != 0)
         for (const qint32 id : m_ids)
-            fillKey(m_entries[size_t(id)]);
+            fillKey(m_entries.listFieldsOf(id));
 }
 
 bool RoomList::less(const Entry &a, const Entry &b) const
@@ -239,96 +184,17 @@ bool RoomList::less(const Entry &a, const Entry &b) const
     return false;
 }
 
-int RoomList::findId(const Entry &e) const
-{
-    if (m_table.empty())
-        return -1;
-    const size_t mask = m_table.size() - 1;
-    const quint32 tag = quint32(e.hash);
-    for (size_t s = size_t(e.hash) & mask;; s = (s + 1) & mask) {
-        const Slot &slot = m_table[s];
-        if (slot.id < 0)
-            return -1;
-        if (slot.tag != tag)
-            continue;
-        const Entry &o = m_entries[size_t(slot.id)];
-        if (o.aid[0] == e.aid[0] && o.aid[1] == e.aid[1] && o.aidSize == e.aidSize &&
-            (e.aidSize <= 8 || o.record->AID == e.record->AID))
-            return slot.id;
-    }
-}
-
-void RoomList::growTable(qsizetype entries)
-{
-    size_t want = 16;
-    while (want < size_t(entries) * 2)
-        want *= 2;
-    if (want <= m_table.size())
-        return;
-    std::vector<Slot> old = std::move(m_table);
-    m_table.assign(want, Slot{0, -1});
-    const size_t mask = want - 1;
-    for (const Slot &slot : old) {
-        if (slot.id < 0)
-            continue;
-        size_t s = size_t(slot.tag) & mask;
-        while (m_table[s].id >= 0)
-            s = (s + 1) & mask;
-        m_table[s] = slot;
-    }
-}
-
-void RoomList::insertId(quint64 hash, qint32 id)
-{
-    growTable(m_used + 1);
-    const size_t mask = m_table.size() - 1;
-    size_t s = size_t(hash) & mask;
-    while (m_table[s].id >= 0)
-        s = (s + 1) & mask;
-    m_table[s] = Slot{quint32(hash), id};
-    ++m_used;
-}
-
-void RoomList::eraseId(qint32 id)
-{
-    const size_t mask = m_table.size() - 1;
-    size_t hole = size_t(m_entries[size_t(id)].hash) & mask;
-    while (m_table[hole].id != id)
-        hole = (hole + 1) & mask;
-    // Shift back the entries after the hole that may sit there, so that no probe stops short of them.
-    for (size_t j = (hole + 1) & mask; m_table[j].id >= 0; j = (j + 1) & mask) {
-        const size_t home = size_t(m_table[j].tag) & mask;
-        if (((j - home) & mask) >= ((j - hole) & mask)) {
-            m_table[hole] = m_table[j];
-            hole = j;
-        }
-    }
-    m_table[hole] = Slot{0, -1};
-    --m_used;
-}
-
 qint32 RoomList::newId(const Entry &e)
 {
-    qint32 id;
-    if (!m_freeIds.empty()) {
-        id = m_freeIds.back();
-        m_freeIds.pop_back();
-        m_entries[size_t(id)] = e;
+    const qint32 id = m_entries.add(e);
+    // An id given back has its place here already; any other is the next.
+    if (size_t(id) < m_pos.size()) {
         m_pos[size_t(id)] = -1;
     } else {
-        id = qint32(m_entries.size());
-        m_entries.push_back(e);
+        Q_ASSERT(size_t(id) == m_pos.size());
         m_pos.push_back(-1);
     }
-    insertId(e.hash, id);
     return id;
-}
-
-void RoomList::freeId(qint32 id)
-{
-    eraseId(id);
-    m_entries[size_t(id)].record = nullptr;
-    m_freeIds.push_back(id);
 }
 
 RoomList::RoomList(qint32 *position, QObject *parent) : QAbstractListModel(parent), m_position(position) {}
@@ -410,7 +276,7 @@ int RoomList::indexOf(const QString &aid) const
 {
     RoomModel probe;
     probe.AID = aid;
-    const int id = findId(entryOf(probe));
+    const int id = m_entries.find(entryOf(probe));
     if (id < 0)
         return -1;
     ensureIndex();
@@ -482,12 +348,12 @@ void RoomList::insertAt(int i, const RoomPtr &room, const Entry &e)
 
 int RoomList::replaceAt(int i, const RoomPtr &room, const Entry &e)
 {
-    // room has the AID of the row at i, so its place in the AID table stays as it is.
-    Entry &entry = m_entries[size_t(m_ids[size_t(i)])];
+    // room has the AID of the row at i, so its place in the AID index stays as it is.
+    const qint32 id = m_ids[size_t(i)];
     // A refresh mostly brings the same sort values again: then the old place still fits, and the
     // neighbours need not be looked at.
-    const bool same = m_kind != Kind::None && sameKey(entry, e);
-    entry = e;
+    const bool same = m_kind != Kind::None && sameKey(m_entries.at(id), e);
+    m_entries.replace(id, e);
     if (m_kind == Kind::None || same || fitsAt(i, e)) {
         m_rows[i] = room;
         const QModelIndex idx = index(i);
@@ -518,7 +384,7 @@ int RoomList::upsert(const RoomPtr &room, bool appendNew)
     if (!room)
         return -1;
     const Entry e = entryOf(*room);
-    const int id = findId(e);
+    const int id = m_entries.find(e);
     if (id >= 0) {
         ensureIndex();
         return replaceAt(m_pos[size_t(id)], room, e);
@@ -535,7 +401,7 @@ void RoomList::removeAt(int i)
     if (i < 0 || i >= m_rows.size())
         return;
     beginRemoveRows({}, i, i);
-    freeId(m_ids[size_t(i)]);
+    m_entries.remove(m_ids[size_t(i)]);
     m_rows.removeAt(i);
     m_ids.erase(m_ids.begin() + i);
     touchIndexFrom(i);
@@ -581,7 +447,7 @@ int RoomList::removeRowsAt(const std::vector<int> &positions)
         m_gapSize = run - kept;
         beginRemoveRows({}, kept, kept + (end - run) - 1);
         for (int k = run; k < end; ++k) {
-            freeId(ids[k]);
+            m_entries.remove(ids[k]);
             rows[k] = RoomPtr();
         }
         m_gapSize = end - kept;
@@ -607,9 +473,6 @@ void RoomList::clear()
     m_ids.clear();
     m_entries.clear();
     m_pos.clear();
-    m_freeIds.clear();
-    std::fill(m_table.begin(), m_table.end(), Slot{0, -1});
-    m_used = 0;
     m_validBelow = 0;
     endResetModel();
     Q_EMIT countChanged();
@@ -628,50 +491,36 @@ int RoomList::upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(co
             if (const RoomModel *r = rooms.at(k + 2 * kAhead).data()) {
                 prefetchRecord(r);
                 if (group != 0)
-                    prefetch(group == 1 ? &r->NAME : &r->R4);
+                    readAhead::read(group == 1 ? &r->NAME : &r->R4);
             }
         if (k + kAhead < n)
             if (const RoomModel *r = rooms.at(k + kAhead).data()) {
-                prefetch(r->AID.constData());
+                readAhead::read(r->AID.constData());
                 if (group != 0)
-                    prefetch(group == 1 ? r->NAME.constData() : r->R4.constData());
+                    readAhead::read(group == 1 ? r->NAME.constData() : r->R4.constData());
             }
         // A null room's entry is whole too: the passes below read ahead of them by the hash alone.
         const RoomModel *r = rooms.at(k).data();
         in[size_t(k)] = r ? entryOf(*r) : Entry{};
     }
-    // Second pass: the id each host has if it is listed, a guess from the AID table alone that
+    // Second pass: the id each host has if it is listed, a guess from the AID index alone that
     // the last pass checks against the entry it reads anyway; -1 is sure.
     const auto guess = std::make_unique_for_overwrite<qint32[]>(size_t(n));
-    const size_t mask = m_table.empty() ? 0 : m_table.size() - 1;
     for (qsizetype k = 0; k < n; ++k) {
-        const Entry &e = in[size_t(k)];
-        guess[size_t(k)] = -1;
-        if (!e.record || m_table.empty())
-            continue;
         if (k + 2 * kAhead < n)
-            prefetch(&m_table[size_t(in[size_t(k + 2 * kAhead)].hash) & mask]);
-        const quint32 tag = quint32(e.hash);
-        for (size_t s = size_t(e.hash) & mask; m_table[s].id >= 0; s = (s + 1) & mask)
-            if (m_table[s].tag == tag) {
-                guess[size_t(k)] = m_table[s].id;
-                break;
-            }
+            m_entries.prefetchSlot(in[size_t(k + 2 * kAhead)].hash);
+        guess[size_t(k)] = m_entries.guess(in[size_t(k)]);
     }
     // Last pass, in the order given: replacements in place and new hosts at the end.
     int stored = 0;
     bool keysChanged = false;
     QList<RoomPtr> added;
     std::vector<qint32> addedIds;
-    const auto sameAid = [](const Entry &a, const Entry &b) {
-        return a.aid[0] == b.aid[0] && a.aid[1] == b.aid[1] && a.aidSize == b.aidSize &&
-               (a.aidSize <= 8 || a.record->AID == b.record->AID);
-    };
     for (qsizetype k = 0; k < n; ++k) {
         if (k + 2 * kAhead < n && guess[size_t(k + 2 * kAhead)] >= 0) {
             const qint32 id = guess[size_t(k + 2 * kAhead)];
-            prefetchForWrite(&m_entries[size_t(id)]);
-            prefetch(m_rows.constData() + m_pos[size_t(id)]);
+            readAhead::write(&m_entries.at(id));
+            readAhead::read(m_rows.constData() + m_pos[size_t(id)]);
         }
         if (k + kAhead < n && guess[size_t(k + kAhead)] >= 0) {
             const int i = m_pos[size_t(guess[size_t(k + kAhead)])];
@@ -684,17 +533,16 @@ int RoomList::upsertAll(const QList<RoomPtr> &rooms, const std::function<bool(co
             continue;
         const RoomPtr &room = rooms.at(k);
         int id = guess[size_t(k)];
-        if (id >= 0 && !sameAid(m_entries[size_t(id)], e))
-            id = findId(e);
+        if (id >= 0 && !RoomEntries::sameAid(m_entries.at(id), e))
+            id = m_entries.find(e);
         else if (id < 0 && !added.isEmpty())
-            id = findId(e); // a host not listed before may have come earlier in this reply
+            id = m_entries.find(e); // a host not listed before may have come earlier in this reply
         if (id >= 0) {
-            Entry &entry = m_entries[size_t(id)];
             const int i = m_pos[size_t(id)];
             // One changed key is enough for the sort at the end; the rest need not be compared.
-            if (!keysChanged && i < size && m_kind != Kind::None && !sameKey(entry, e))
+            if (!keysChanged && i < size && m_kind != Kind::None && !sameKey(m_entries.at(id), e))
                 keysChanged = true;
-            entry = e;
+            m_entries.replace(id, e);
             if (i >= size) {
                 added[i - size] = room;
             } else {
@@ -781,34 +629,22 @@ void RoomList::resort()
         from = sortedOrder<Kind::Pay5>();
         break;
     }
-    // The host now at row k gets id k: the entries are then in row order, and the AID table only
-    // needs its ids renamed.
-    std::vector<qint32> renamed(m_entries.size(), -1);
+    // The host now at row k gets id k: the entries are then in row order.
+    std::vector<qint32> order(static_cast<size_t>(n));
     std::vector<int> rowTo(persistent.isEmpty() ? 0 : size_t(n));
-    std::vector<Entry> entries;
-    entries.reserve(size_t(n));
     QList<RoomPtr> rows;
     rows.reserve(n);
     for (int to = 0; to < n; ++to) {
-        if (to + kAhead < n) {
-            const int ahead = from[size_t(to + kAhead)];
-            prefetch(&entryAt(ahead));
-            prefetch(m_rows.constData() + ahead);
-        }
+        if (to + kAhead < n)
+            readAhead::read(m_rows.constData() + from[size_t(to + kAhead)]);
         const int f = from[size_t(to)];
-        const qint32 id = m_ids[size_t(f)];
-        renamed[size_t(id)] = to;
-        entries.push_back(m_entries[size_t(id)]);
+        order[size_t(to)] = m_ids[size_t(f)];
         if (!rowTo.empty())
             rowTo[size_t(f)] = to;
         rows.append(std::move(m_rows[f]));
     }
-    for (Slot &slot : m_table)
-        if (slot.id >= 0)
-            slot.id = renamed[size_t(slot.id)];
+    m_entries.renumber(order);
     m_rows = std::move(rows);
-    m_entries = std::move(entries);
-    m_freeIds.clear();
     m_ids.resize(size_t(n));
     std::iota(m_ids.begin(), m_ids.end(), 0);
     m_pos = m_ids;

@@ -1,6 +1,7 @@
 // A host list: unique by AID, kept in the order of a chosen sort, as a list model QML binds to.
 #pragma once
 
+#include "model/RoomEntries.h"
 #include "model/RoomModel.h"
 
 #include <QAbstractListModel>
@@ -107,28 +108,8 @@ private:
         R4,
         Pay5,
     };
-    //! A listed host in the flat tables, one cache line: its AID and the text the kept sort
-    //! compares first, each as its first eight UTF-16 units packed and its length (see
-    //! RoomList.cpp), PAY5, the AID's hash and the record, read only for texts longer than a pack.
-    //! Lookups, sorts and reloads read these instead of each record and its strings on the heap.
-    struct Entry
-    {
-        quint64 aid[2];
-        quint64 key[2]; //!< NAME for the "NAME" kind, R4 for "R4" and "PAY5", else unused
-        qint32 aidSize;
-        qint32 keySize;
-        quint32 pay5;
-        quint64 hash;
-        const RoomModel *record;
-    };
-    //! One slot of the AID table: the low half of the AID's hash, which gives the slot a probe for
-    //! it starts at (the table has fewer than 2^32 slots) and is compared before the entry is, and
-    //! the entry's id, or -1 when free. A removal and a growth then read the table alone.
-    struct Slot
-    {
-        quint32 tag;
-        qint32 id;
-    };
+    //! A host's entry; its key is NAME for the "NAME" kind, R4 for "R4" and "PAY5", else zero.
+    using Entry = RoomEntries::Entry;
     // The orders of the kinds on the packed fields (in RoomList.cpp).
     struct Order;
 
@@ -136,17 +117,13 @@ private:
     void fillKey(Entry &e) const;
     bool less(const Entry &a, const Entry &b) const;
     bool sameKey(const Entry &a, const Entry &b) const { return !less(a, b) && !less(b, a); }
-    const Entry &entryAt(int row) const { return m_entries[size_t(m_ids[size_t(row)])]; }
+    const Entry &entryAt(int row) const { return m_entries.at(m_ids[size_t(row)]); }
     //! Where the row at position i is stored: past the gap of a removal under way, if it lies beyond.
     int stored(int i) const { return i < m_gapAt ? i : i + m_gapSize; }
     void setKind(Kind kind);
 
-    int findId(const Entry &e) const;
-    void insertId(quint64 hash, qint32 id);
-    void eraseId(qint32 id);
-    void growTable(qsizetype entries);
+    //! A new entry's id, its row not set yet.
     qint32 newId(const Entry &e);
-    void freeId(qint32 id);
 
     int upperBound(int from, int to, const Entry &e) const;
     int sortedInsertPos(const Entry &e) const;
@@ -168,21 +145,17 @@ private:
     // whatever rows move; a sort renumbers them in row order, so that the passes after it read the
     // entries front to back.
     std::vector<qint32> m_ids;
-    // By id. Rows from m_validBelow on may have a stale position after an insert or removal in the
-    // middle; they are put right on the next lookup, so a backwards walk that removes many rows
-    // costs one pass instead of one per removal.
-    std::vector<Entry> m_entries;
+    RoomEntries m_entries;
+    // Each entry's row, by id. Rows from m_validBelow on may have a stale position after an insert
+    // or removal in the middle; they are put right on the next lookup, so a backwards walk that
+    // removes many rows costs one pass instead of one per removal.
     mutable std::vector<qint32> m_pos;
-    std::vector<qint32> m_freeIds;
     mutable int m_validBelow = 0;
     // While removeRowsAt() tells its views of one run after another, the rows and ids from m_gapAt
     // on are stored m_gapSize places further on: the rows kept so far have moved down, those after
     // the run just removed not yet. Both are 0 at any other time.
     int m_gapAt = 0;
     int m_gapSize = 0;
-    // AID -> id, open addressing with linear probing, at most half full.
-    std::vector<Slot> m_table;
-    qsizetype m_used = 0;
     QString m_sortField;
     bool m_ascending = true;
     Kind m_kind = Kind::None;
