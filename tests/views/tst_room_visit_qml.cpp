@@ -18,6 +18,7 @@
 #include "platform/net/reachability.h"
 #include "platform/rtmp/rtmpserver.h"
 #include "support/clientharness.h"
+#include "support/nextminute.h"
 #include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
@@ -296,6 +297,7 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     // One-to-many by the button and the confirmation: billed as it starts and a minute later.
     QSignalSpy billed(m_media.get(), &MediaService::billed);
     QSignalSpy ended(m_media.get(), &MediaService::paidEnded);
+    const support::NextMinute nextMinute(m_media.get(), kShortMinuteMs);
     m_media->recordCalls(50);
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
     QCOMPARE(room()->state(), QStringLiteral("PAY2_CHECK"));
@@ -337,7 +339,9 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     QCOMPARE(state.memberByNickname(QStringLiteral("demo"))->points, points - 2 * kPaidPrice2);
     QVERIFY(state.paidHosts(demo.id).contains(kPaid));
     QCOMPARE(state.host(kPaid)->r4, QStringLiteral("1"));
-    QTest::qWait(kShortMinuteMs + 300);
+    QTRY_VERIFY2_WITH_TIMEOUT(nextMinute.cameDue(),
+                              qPrintable(QString::number(billed.size() - 2) + u" minutes more charged"),
+                              3 * kShortMinuteMs);
     QCOMPARE(billed.size(), 2);
     QCOMPARE(state.memberByNickname(QStringLiteral("demo"))->points, points - 2 * kPaidPrice2);
     QCOMPARE(Model::USER->UP2_AC, points - 2 * kPaidPrice2);
