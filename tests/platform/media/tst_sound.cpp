@@ -2,14 +2,13 @@
 #include "mediatest.h"
 #include "platform/media/player.h"
 #include "platform/media/soundoutput.h"
+#include "support/eventorder.h"
 
 #include <QAudioDevice>
 #include <QGuiApplication>
 #include <QMediaDevices>
 #include <QSignalSpy>
-#include <QTimer>
 #include <cmath>
-#include <memory>
 
 using namespace media;
 
@@ -26,16 +25,6 @@ QByteArray tone(double seconds, int rate, int channels)
         for (int c = 0; c < channels; ++c)
             s[i * channels + c] = qint16(8000 * std::sin(i * 2 * M_PI * 440 / rate));
     return pcm;
-}
-
-//! Runs the event loop until every timer of this thread that falls due within ms has fired: a
-//! precise timer armed now for ms comes after them, for timers are served in the order they fall
-//! due.
-bool timersDueWithinRan(int ms)
-{
-    auto came = std::make_shared<bool>(false);
-    QTimer::singleShot(ms, Qt::PreciseTimer, [came] { *came = true; });
-    return QTest::qWaitFor([&] { return *came; }, ms + 10000);
 }
 
 //! The state pactl reports for our null sink: "RUNNING" while a stream plays into it.
@@ -84,7 +73,7 @@ private Q_SLOTS:
         out.write(tone(0.2, rate, channels), rate, channels);
         QCOMPARE(out.framesPlayed(), 0);
         // The output feeds the device every 10 ms: after several of its turns still nothing.
-        QVERIFY(timersDueWithinRan(50));
+        QVERIFY(support::timersDueWithinRan(50));
         QCOMPARE(out.framesPlayed(), 0);
         out.write(tone(0.5, rate, channels), rate, channels);
         QTRY_VERIFY(out.framesPlayed() > 0);

@@ -5,13 +5,13 @@
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
 #include "platform/rtmp/rtmpserver.h"
+#include "support/eventorder.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
 using namespace rtmp;
 
@@ -55,16 +55,6 @@ struct Watch
         return QTest::qWaitFor([&] { return codes().contains(code); }, ms);
     }
 };
-
-//! Runs the event loop until everything posted to this thread before now has been delivered: a
-//! report a connection queued earlier comes before this returns.
-bool postedBeforeNowDelivered()
-{
-    auto done = std::make_shared<bool>(false);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [done] { *done = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([&] { return *done; }, 5000);
-}
 
 //! A call answered, if only with a failure: the server has handled everything sent before it.
 bool roundTrip(NetConnection &nc)
@@ -283,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(w.waitFor(QStringLiteral("NetConnection.Connect.Closed")));
         QVERIFY(serverSide.wait(5000) || serverSide.size() == 1);
         // The socket is gone with the close: a second report could only be queued already.
-        QVERIFY(postedBeforeNowDelivered());
+        QVERIFY(support::postedBeforeNowDelivered());
         QCOMPARE(w.codes().size(), 2);
     }
 
@@ -343,7 +333,7 @@ private Q_SLOTS:
         pastLimit.start(nc.connectTimeout() * 11 / 10);
         QVERIFY(w.waitFor(QStringLiteral("NetConnection.Connect.Failed"), 5000));
         QVERIFY(QTest::qWaitFor([&] { return !pastLimit.isActive(); }, 5000));
-        QVERIFY(postedBeforeNowDelivered());
+        QVERIFY(support::postedBeforeNowDelivered());
         QCOMPARE(w.codes(), QStringList{QStringLiteral("NetConnection.Connect.Failed")});
     }
 
