@@ -272,12 +272,14 @@ public:
         return qobject_cast<QQuickWindow *>(app->engine()->rootObjects().first());
     }
 
-    void resize(QSize size)
+    //! Resizes the window and waits until it has drawn itself at the new size.
+    bool resize(QSize size)
     {
-        if (QQuickWindow *w = window()) {
-            w->resize(size);
-            settle();
-        }
+        QQuickWindow *w = window();
+        if (!w)
+            return false;
+        w->resize(size);
+        return QTest::qWaitFor([&] { return w->size() == size; }, 5000) && nextFrame();
     }
 
     //! Lets bindings, loaders and pending replies run for a moment.
