@@ -140,7 +140,6 @@ inline void shoot(clientharness::Client &c, const QString &screen, const QString
                      QString::number(size.height()));
     }
     c.resize(QSize(320, 480));
-    c.settle(150);
 }
 
 } // namespace profiletest
