@@ -5,6 +5,7 @@
 #include "platform/life/applife.h"
 #include "platform/life/keepawake.h"
 #include "support/clientharness.h"
+#include "support/eventorder.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -138,8 +139,9 @@ void TestAppLife::stayingAwayTwoMinutesEndsTheApplication()
     // Two minutes are not waited for here: the timer is the one armed, only sooner.
     c.home()->myTimer()->start(10);
     QTRY_COMPARE(exits, 1);
+    // Its timer stopped, a second exit could only be queued already.
     QVERIFY(!c.home()->myTimer()->isActive());
-    QTest::qWait(50);
+    QVERIFY(support::postedBeforeNowDelivered());
     QCOMPARE(exits, 1);
 }
 
@@ -151,7 +153,7 @@ void TestAppLife::focusLostAloneIsNotTheBackground()
     harness::Recorder rec;
     // The desktop reports the application inactive whenever another window takes the focus.
     reportApplicationState(Qt::ApplicationInactive);
-    QTest::qWait(50);
+    QVERIFY(support::postedBeforeNowDelivered());
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
     QVERIFY(!rec.heard.contains(Model::FMS_CHAT_REMOVING_EVENT));
     QVERIFY(!c.home()->myTimer()->isActive());

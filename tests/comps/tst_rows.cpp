@@ -3,6 +3,7 @@
 #include "comps/HMENU.h"
 #include "comps/HTextInputSkinChat.h"
 #include "model/Model.h"
+#include "support/eventorder.h"
 #include "support/photoserver.h"
 #include "ui/CachedImage.h"
 
@@ -376,7 +377,8 @@ void TstRows::photoDelayAndRetry()
     QCOMPARE(gone.status(), CachedImage::Loading);
     QVERIFY(gone.showPlaceholder());
     gone.setParentItem(nullptr);
-    QTest::qWait(100);
+    // Past the delay, whose timer would carry the load.
+    QVERIFY(support::timersDueWithinRan(gone.delay() * 11 / 10));
     QCOMPARE(cache.loadsStarted(), before);
 
     // A row that stays loads after the delay; the missing photo fails and shows the placeholder.

@@ -4,6 +4,7 @@
 #include "comps/WEBVIEW_RICHTEXT.h"
 #include "model/Model.h"
 #include "model/UserModel.h"
+#include "support/eventorder.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -241,15 +242,24 @@ void TestWebviewRichtext::burstScrollsOnce()
     WEBVIEW_RICHTEXT log;
     QSignalSpy scrolls(&log, &WEBVIEW_RICHTEXT::scrollToEnd);
     QElapsedTimer t;
+    qint64 scrolledAt = -1;
+    connect(&log, &WEBVIEW_RICHTEXT::scrollToEnd, this, [&] {
+        if (scrolledAt < 0)
+            scrolledAt = t.elapsed();
+    });
     t.start();
-    for (int i = 0; i < 5; ++i) {
+    // Lines a room delivers a few at a time, all within the delay after the first.
+    int lines = 0;
+    for (; lines < 5 && scrolls.isEmpty(); ++lines) {
         log.R1(nullptr, line(QStringLiteral("0"), QStringLiteral("x")));
         QTest::qWait(40);
     }
-    QVERIFY(scrolls.isEmpty());
+    QVERIFY(lines >= 2);
+    // One scroll for them all, the delay after the first (a coarse timer may come 5 % early).
     QTRY_COMPARE_WITH_TIMEOUT(scrolls.size(), 1, 2000);
-    QVERIFY(t.elapsed() >= 690);
-    QTest::qWait(800);
+    QVERIFY2(scrolledAt >= WEBVIEW_RICHTEXT::SCROLL_DELAY_MS * 95 / 100, qPrintable(QString::number(scrolledAt)));
+    // A later line that started the delay again would have it end a delay after that line.
+    QVERIFY(support::timersDueWithinRan(WEBVIEW_RICHTEXT::SCROLL_DELAY_MS * 11 / 10));
     QCOMPARE(scrolls.size(), 1);
 }
 

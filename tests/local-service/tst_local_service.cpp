@@ -640,9 +640,15 @@ void TstLocalService::connectionCloseIsHonouredAndKeepAliveStillWorks()
     socket.connectToHost(QHostAddress::LocalHost, m_service->port());
     QVERIFY(socket.waitForConnected(5000));
     socket.write("GET /probe HTTP/1.1\r\nHost: x\r\n\r\nGET /probe HTTP/1.1\r\nHo");
-    QTest::qWait(50);
-    socket.write("st: x\r\n\r\n");
+    // The first is answered: the server has read the beginning of the second with it.
     QByteArray got;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            got += socket.readAll();
+            return got.count("HTTP/1.1 200") == 1 && got.endsWith("ok\n");
+        },
+        5000));
+    socket.write("st: x\r\n\r\n");
     QVERIFY(QTest::qWaitFor(
         [&] {
             got += socket.readAll();

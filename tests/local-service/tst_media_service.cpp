@@ -10,9 +10,11 @@
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,7 @@ using localservice::MediaService;
 namespace {
 
 const QString kHost = "a1001";
+const QString kWitnessHost = "a1003";
 
 //! A client that speaks RTMP by hand: only what the test makes it send goes out, and it answers
 //! nothing (no acknowledgements, no pings) unless pumped.
@@ -80,6 +83,27 @@ struct RawClient
             },
             5000);
     }
+    //! A call answered: the server has handled everything sent before it and kept the client.
+    bool roundTrip()
+    {
+        chunks.send(3, rtmp::CommandAmf0Message, 0, 0, rtmp::encodeCommand("CHECK_ONLINE", 2, rtmp::amfNull(), {}));
+        socket.write(chunks.takeOutput());
+        bool answered = false;
+        return QTest::qWaitFor(
+                   [&] {
+                       chunks.feed(socket.readAll());
+                       for (const rtmp::Message &m : chunks.takeMessages()) {
+                           rtmp::Command c;
+                           QString error;
+                           if (m.type == rtmp::CommandAmf0Message && rtmp::decodeCommand(m, &c, &error) &&
+                               c.transactionId == 2)
+                               answered = true;
+                       }
+                       return answered || closed;
+                   },
+                   5000) &&
+               answered && !closed;
+    }
     bool waitClosed(int ms)
     {
         return QTest::qWaitFor([this] { return closed || socket.state() == QAbstractSocket::UnconnectedState; }, ms);
@@ -117,9 +141,11 @@ struct Viewer
                          });
     }
     ~Viewer() { delete stream; }
-    bool enter(quint16 port, const QString &name, const QString &connectId, const QString &uid = {})
+    bool enter(quint16 port, const QString &name, const QString &connectId, const QString &uid = {},
+               const QString &aid = kHost)
     {
-        connection.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/%2").arg(port).arg(kHost),
+        m_aid = aid;
+        connection.connect(QStringLiteral("rtmp://127.0.0.1:%1/FCS_CHAT3/%2").arg(port).arg(aid),
                            {name, "", "", uid, connectId, "0"});
         return QTest::qWaitFor([this] { return !status.isEmpty(); }, 5000) &&
                status == u"NetConnection.Connect.Success";
@@ -131,13 +157,24 @@ struct Viewer
             if (!b.isEmpty())
                 video << Video{ts, (uchar(b[0]) >> 4) == 1};
         });
-        stream->play(MediaService::hostStreamName(kHost));
+        stream->play(MediaService::hostStreamName(m_aid));
+    }
+    //! A call answered: by then everything the server sent before it has arrived, and it has
+    //! handled everything sent before the call.
+    bool roundTrip()
+    {
+        bool answered = false;
+        connection.call("CHECK_ONLINE", [&](bool, const QVariant &) { answered = true; }, {});
+        return QTest::qWaitFor([&] { return answered; }, 5000);
     }
     int statCount(const QString &code) const
     {
         return int(std::count_if(stats.begin(), stats.end(),
                                  [&](const QVariantList &a) { return a.value(0).toString() == code; }));
     }
+
+private:
+    QString m_aid = kHost;
 };
 
 } // namespace
@@ -250,7 +287,14 @@ void TstMediaService::aLiveClientStaysPastTheIdleLimit()
     // The client's own connection sends nothing of itself here, but answers the server's pings.
     Viewer v;
     QVERIFY(v.enter(port(), "quiet", "QUIET1"));
-    QTest::qWait(1200);
+    QCOMPARE(m_media->server()->connections().size(), 1);
+    const QPointer<rtmp::ServerConnection> quiet = m_media->server()->connections().first();
+    // The server pings a client once it has been quiet for half the limit. Three pings answered
+    // and nothing else sent: the limit has passed since the client last spoke of itself, and an
+    // answer that did not count as life would have had it dropped after the first.
+    QVERIFY2(QTest::qWaitFor([&] { return !quiet || quiet->pingsAnswered() >= 3; }, 10000),
+             qPrintable(quiet ? QString::number(quiet->pingsAnswered()) + u" pings answered" : v.statuses.join(u' ')));
+    QVERIFY2(quiet, qPrintable(v.statuses.join(u' ')));
     QVERIFY(v.connection.isConnected());
     QCOMPARE(m_media->clientCount(kHost), 1);
 }
@@ -272,7 +316,7 @@ void TstMediaService::anUnfinishedMessageIsBounded()
         bigChunks(raw);
         raw.chunks.send(6, rtmp::VideoMessage, 1, 0, QByteArray(3 * 1024 * 1024, 'v'));
         raw.socket.write(raw.chunks.takeOutput());
-        QVERIFY(!raw.waitClosed(1000));
+        QVERIFY(raw.roundTrip());
     }
     // 6 MiB of a message declared at 16 MiB, and no more: the server does not keep waiting with it.
     RawClient raw(port());
@@ -310,11 +354,6 @@ void TstMediaService::aJoiningPlayerGetsTheLastKeyFrameAtOnce()
                 return i;
         return -1;
     };
-    const auto roundTrip = [](Viewer &v) {
-        bool answered = false;
-        v.connection.call("CHECK_ONLINE", [&](bool, const QVariant &) { answered = true; }, {});
-        return QTest::qWaitFor([&] { return answered; }, 5000);
-    };
     // A key frame and two pictures after it have gone out. Then the stream carries nothing, so
     // what the next viewer gets is what the server kept, not a key frame that came meanwhile.
     QVERIFY(QTest::qWaitFor([&] { return lastKey() >= 0 && first.video.size() - lastKey() >= 3; }, 5000));
@@ -324,8 +363,8 @@ void TstMediaService::aJoiningPlayerGetsTheLastKeyFrameAtOnce()
     QVERIFY(second.enter(port(), "second", "SECOND"));
     second.play();
     QVERIFY(QTest::qWaitFor([&] { return second.video.size() >= 3; }, 5000));
-    QVERIFY(roundTrip(second));
-    QVERIFY(roundTrip(first));
+    QVERIFY(second.roundTrip());
+    QVERIFY(first.roundTrip());
     // It starts from the first viewer's last key frame, and has every picture after it, in order.
     QVERIFY(second.video.first().key);
     QList<quint32> had, got;
@@ -614,7 +653,22 @@ void TstMediaService::misbehaviourOnRequest()
 
     if (fault == u"play") {
         // No word and no picture, while the connection stays up; answered again once asked to.
-        QTest::qWait(1000);
+        // The play goes out once its stream is made; an answer to it would come before a call
+        // made after it, and so would a key frame the host's stream sent on after that.
+        QVERIFY(v.roundTrip());
+        QVERIFY(v.roundTrip());
+        QSignalSpy passing(m_media->server(), &rtmp::Server::mediaReceived);
+        const QString hostStream = MediaService::hostStreamName(kHost);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return std::any_of(passing.cbegin(), passing.cend(), [&](const QList<QVariant> &m) {
+                    const QByteArray body = m.at(4).toByteArray();
+                    return m.at(1).toString() == hostStream && m.at(2).toInt() == rtmp::VideoMessage &&
+                           !body.isEmpty() && (uchar(body[0]) >> 4) == 1;
+                });
+            },
+            5000));
+        QVERIFY(v.roundTrip());
         QVERIFY2(played.isEmpty(), qPrintable(played.join(u' ')));
         QVERIFY(v.video.isEmpty());
         QCOMPARE(v.status, QStringLiteral("NetConnection.Connect.Success"));
@@ -626,10 +680,20 @@ void TstMediaService::misbehaviourOnRequest()
     }
     QVERIFY(QTest::qWaitFor([&] { return v.video.size() >= 2; }, 5000));
     if (fault == u"freeze") {
+        // Another host's stream, made on the same clock, as a witness: the pictures it gets
+        // meanwhile are those this one would have got.
+        Viewer witness;
+        QVERIFY(witness.enter(port(), "witness", "WITNES", {}, kWitnessHost));
+        witness.play();
+        QVERIFY(QTest::qWaitFor([&] { return !witness.video.isEmpty(); }, 5000));
         m_media->freezeHostStream(kHost, true);
-        QTest::qWait(300); // what was on its way arrives
+        // What was on its way as the stream froze arrives within the next few pictures.
+        qsizetype seen = witness.video.size();
+        QVERIFY(QTest::qWaitFor([&] { return witness.video.size() >= seen + 3; }, 5000));
         const qsizetype before = v.video.size();
-        QTest::qWait(1000);
+        seen = witness.video.size();
+        QVERIFY(QTest::qWaitFor([&] { return witness.video.size() >= seen + 10; }, 5000));
+        QVERIFY(v.roundTrip());
         QCOMPARE(v.video.size(), before);
         // Still published and playing: only the pictures stopped.
         QVERIFY(

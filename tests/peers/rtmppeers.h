@@ -33,16 +33,35 @@ inline bool nonDecreasing(const QList<QPair<quint32, QByteArray>> &list)
     return list.size() > 1 && list.last().first > list.first().first;
 }
 
-//! The video and audio frames among FLV tags: sequence headers and the end-of-sequence tag are none.
+//! Whether an FLV tag is a video or audio frame: sequence headers and the end-of-sequence tag are none.
+inline bool isFrame(const rtmp::FlvTag &t)
+{
+    return (t.type == 9 && !(videoCodec(t.body) == 7 && t.body.at(1) != 1)) ||
+           (t.type == 8 && !(audioFormat(t.body) == 10 && t.body.at(1) == 0));
+}
+
+//! The video and audio frames among FLV tags.
 inline QPair<int, int> countFrames(const QList<rtmp::FlvTag> &tags)
 {
     int videoFrames = 0;
     int audioFrames = 0;
     for (const rtmp::FlvTag &t : tags) {
-        if (t.type == 9 && !(videoCodec(t.body) == 7 && t.body.at(1) != 1))
-            ++videoFrames;
-        if (t.type == 8 && !(audioFormat(t.body) == 10 && t.body.at(1) == 0))
-            ++audioFrames;
+        if (isFrame(t))
+            ++(t.type == 9 ? videoFrames : audioFrames);
+    }
+    return {videoFrames, audioFrames};
+}
+
+//! The video and audio frames that ffprobe, given probeArgs(url, true, all - 1), counts of a live
+//! stream of these tags: every one but the last, whose coming ends it.
+inline QPair<int, int> framesProbedToTheLast(const QList<rtmp::FlvTag> &tags)
+{
+    auto [videoFrames, audioFrames] = countFrames(tags);
+    for (qsizetype i = tags.size() - 1; i >= 0; --i) {
+        if (isFrame(tags.at(i))) {
+            --(tags.at(i).type == 9 ? videoFrames : audioFrames);
+            break;
+        }
     }
     return {videoFrames, audioFrames};
 }
@@ -160,7 +179,10 @@ inline QHash<QString, QPair<QString, int>> probeStreams(const QByteArray &json)
     return out;
 }
 
-inline QStringList probeArgs(const QString &url, bool countFrames)
+//! ffprobe on url: each stream's codec and, with countFrames, its frames decoded. A live stream has
+//! no end of its own; given packets, ffprobe reads that many and ends once the one after them has
+//! come (it reads one past its count).
+inline QStringList probeArgs(const QString &url, bool countFrames, int packets = 0)
 {
     QStringList a{QStringLiteral("-v"),
                   QStringLiteral("error"),
@@ -170,6 +192,8 @@ inline QStringList probeArgs(const QString &url, bool countFrames)
                   QStringLiteral("stream=codec_type,codec_name,nb_read_frames")};
     if (countFrames)
         a << QStringLiteral("-count_frames");
+    if (packets > 0)
+        a << QStringLiteral("-read_intervals") << QStringLiteral("%+#") + QString::number(packets);
     a << url;
     return a;
 }

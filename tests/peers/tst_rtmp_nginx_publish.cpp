@@ -25,11 +25,14 @@ private Q_SLOTS:
         QVERIFY2(rtmp::readFlv(f.readAll(), &tags, &error), qPrintable(error));
         const auto [videoFrames, audioFrames] = countFrames(tags);
         QVERIFY(videoFrames >= 40);
+        // ffprobe counts every frame but the last, and ends once the last has reached it.
+        const auto [videoProbed, audioProbed] = framesProbedToTheLast(tags);
 
         Nginx nginx;
         QVERIFY(nginx.start());
         Child probe;
-        probe.start(QStringLiteral("ffprobe"), probeArgs(nginx.url() + QStringLiteral("/pub"), true));
+        probe.start(QStringLiteral("ffprobe"),
+                    probeArgs(nginx.url() + QStringLiteral("/pub"), true, videoFrames + audioFrames - 1));
         QVERIFY(probe.waitForStarted());
         // ffprobe plays before anything is published, so it counts every frame.
         QVERIFY2(QTest::qWaitFor([&] { return nginx.hasPlayer(QStringLiteral("pub")); }, 10000),
@@ -63,21 +66,21 @@ private Q_SLOTS:
             if (i % 4 == 3)
                 QTest::qWait(10);
         }
-        QTest::qWait(1000);
+        // With a frame lost on the way ffprobe falls short of its count: it waits on, or counts
+        // less when the stream ends. Once the server is gone it says what it got.
+        const bool lastCame = QTest::qWaitFor([&] { return probe.state() == QProcess::NotRunning; }, 20000);
         ns.close();
-        // ffprobe keeps waiting on a live stream that was unpublished; it reports once the
-        // server is gone.
-        QTest::qWait(1000);
         nginx.kill();
-        QVERIFY2(probe.waitForFinished(20000), "ffprobe did not end");
+        QVERIFY2(probe.state() == QProcess::NotRunning || probe.waitForFinished(20000), "ffprobe did not end");
         const auto streams = probeStreams(probe.readAllStandardOutput());
         const QString wantVideo = codecs == QLatin1String("h264") ? QStringLiteral("h264") : QStringLiteral("flv1");
         const QString wantAudio =
             codecs == QLatin1String("h264") ? QStringLiteral("aac") : QStringLiteral("nellymoser");
         QCOMPARE(streams.value(QStringLiteral("video")).first, wantVideo);
         QCOMPARE(streams.value(QStringLiteral("audio")).first, wantAudio);
-        QCOMPARE(streams.value(QStringLiteral("video")).second, videoFrames);
-        QCOMPARE(streams.value(QStringLiteral("audio")).second, audioFrames);
+        QCOMPARE(streams.value(QStringLiteral("video")).second, videoProbed);
+        QCOMPARE(streams.value(QStringLiteral("audio")).second, audioProbed);
+        QVERIFY2(lastCame, "the last frame never reached ffprobe");
     }
 };
 

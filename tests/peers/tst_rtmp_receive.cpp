@@ -5,13 +5,17 @@
 #include "platform/rtmp/command.h"
 #include "platform/rtmp/rtmpserver.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <malloc.h>
 #include <memory>
+#include <sys/syscall.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define UNDER_ASAN 1
@@ -44,6 +48,34 @@ QString url(quint16 port)
 bool waitStatus(const QStringList &statuses, const QString &code, int ms = 10000)
 {
     return QTest::qWaitFor([&] { return statuses.contains(code); }, ms);
+}
+
+//! The threads of this process that read a connection, by their ids.
+QSet<QString> readerThreads()
+{
+    QSet<QString> out;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &tid : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(tid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "rtmp-receive")
+            out.insert(tid);
+    }
+    return out;
+}
+
+//! Whether the thread sleeps in poll(), as the kernel sees it: a reader waiting in its socket.
+bool waitsInPoll(const QString &tid)
+{
+    QFile f(QStringLiteral("/proc/self/task/%1/syscall").arg(tid));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const long call = f.readAll().split(' ').value(0).toLong(&ok);
+#ifdef SYS_poll
+    if (ok && call == SYS_poll)
+        return true;
+#endif
+    return ok && call == SYS_ppoll;
 }
 
 //! Bytes the allocator has handed out and not taken back. Under AddressSanitizer its own
@@ -258,6 +290,7 @@ private Q_SLOTS:
         QFETCH(bool, destroy);
         Stream stream;
         QVERIFY(stream.start(2000));
+        const QSet<QString> readersBefore = readerThreads();
         auto p = std::make_unique<Player>();
         if (streaming) {
             p->play(url(stream.server.serverPort()), QStringLiteral("live"));
@@ -267,7 +300,13 @@ private Q_SLOTS:
                              [&](const QString &c, const QString &, const QVariantMap &) { p->statuses << c; });
             p->nc.connect(url(stream.server.serverPort()));
             QVERIFY(waitStatus(p->statuses, QStringLiteral("NetConnection.Connect.Success")));
-            QTest::qWait(100);
+            // Its reader has taken all there was and waits in the socket for the next byte.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const QSet<QString> ours = readerThreads() - readersBefore;
+                    return ours.size() == 1 && waitsInPoll(*ours.begin());
+                },
+                5000));
         }
         // A player that stays while this one is closed: the pictures it gets after that would have
         // reached this one too, were it still reading.

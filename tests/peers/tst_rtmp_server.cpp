@@ -133,11 +133,14 @@ private Q_SLOTS:
         QString error;
         QVERIFY(rtmp::readFlv(f.readAll(), &tags, &error));
         const auto [videoFrames, audioFrames] = countFrames(tags);
+        // ffprobe counts every frame but the last, and ends once the last has reached it.
+        const auto [videoProbed, audioProbed] = framesProbedToTheLast(tags);
 
         rtmp::Server server;
         QVERIFY(server.listen());
         Child probe;
-        probe.start(QStringLiteral("ffprobe"), probeArgs(serverUrl(server) + QStringLiteral("/pub"), true));
+        probe.start(QStringLiteral("ffprobe"),
+                    probeArgs(serverUrl(server) + QStringLiteral("/pub"), true, videoFrames + audioFrames - 1));
         QVERIFY(QTest::qWaitFor(
             [&] { return server.playerCount(QStringLiteral("FCS_CHAT3/123"), QStringLiteral("pub")) == 1; }, 10000));
         Child ffmpeg;
@@ -149,13 +152,15 @@ private Q_SLOTS:
                       serverUrl(server) + QStringLiteral("/pub")});
         QVERIFY(finishes(ffmpeg));
         QCOMPARE(ffmpeg.exitCode(), 0);
-        QTest::qWait(1000);
-        // ffprobe waits on for a live stream that was unpublished; it reports once the server is gone.
+        // With a frame lost on the way ffprobe falls short of its count: it waits on, or counts
+        // less when the stream ends. Once the server is gone it says what it got.
+        const bool lastCame = finishes(probe);
         server.close();
         QVERIFY(finishes(probe));
         const auto streams = probeStreams(probe.readAllStandardOutput());
-        QCOMPARE(streams.value(QStringLiteral("video")).second, videoFrames);
-        QCOMPARE(streams.value(QStringLiteral("audio")).second, audioFrames);
+        QCOMPARE(streams.value(QStringLiteral("video")).second, videoProbed);
+        QCOMPARE(streams.value(QStringLiteral("audio")).second, audioProbed);
+        QVERIFY2(lastCame, "the last frame never reached ffprobe");
     }
 };
 

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
@@ -246,6 +247,10 @@ public:
 
     ~Client()
     {
+        // Screens and dialogs are made ahead of their first showing, a piece at a time while the
+        // window is idle; an engine that goes while one is half made warns of it.
+        if (!QTest::qWaitFor([this] { return !stillMaking(); }, 10000))
+            qFatal("a screen or dialog was still being made 10 s after the test ended");
         app.reset();
         NOVA528APP_FID_4826093::setServiceForTest({}, {}, {});
         // Calls still out fail once the service is gone; they end, writing into the records,
@@ -267,12 +272,14 @@ public:
         return qobject_cast<QQuickWindow *>(app->engine()->rootObjects().first());
     }
 
-    void resize(QSize size)
+    //! Resizes the window and waits until it has drawn itself at the new size.
+    bool resize(QSize size)
     {
-        if (QQuickWindow *w = window()) {
-            w->resize(size);
-            settle();
-        }
+        QQuickWindow *w = window();
+        if (!w)
+            return false;
+        w->resize(size);
+        return QTest::qWaitFor([&] { return w->size() == size; }, 5000) && nextFrame();
     }
 
     //! Lets bindings, loaders and pending replies run for a moment.
@@ -405,6 +412,24 @@ public:
     std::unique_ptr<NOVA528APP_FID_4826093> app;
 
 private:
+    //! Whether the engine is still making objects in the background: a Loader of the window
+    //! loading, or objects incubating.
+    bool stillMaking() const
+    {
+        if (!app || !app->engine())
+            return false;
+        if (QQmlIncubationController *ic = app->engine()->incubationController(); ic && ic->incubatingObjectCount() > 0)
+            return true;
+        QQuickWindow *w = window();
+        if (!w)
+            return false;
+        const auto items = w->findChildren<QQuickItem *>();
+        constexpr int loaderLoading = 2; // Loader.Loading
+        return std::any_of(items.begin(), items.end(), [](const QQuickItem *i) {
+            return i->inherits("QQuickLoader") && i->property("status").toInt() == loaderLoading;
+        });
+    }
+
     QTemporaryDir m_dataDir;
     Options m_options;
 };

@@ -123,6 +123,11 @@ public:
     {
         return log().contains(QStringLiteral("play: name='%1'").arg(stream));
     }
+    //! Whether a publisher has started the stream: nginx logs a publish as it takes it.
+    bool hasPublisher(const QString &stream) const
+    {
+        return log().contains(QStringLiteral("publish: name='%1'").arg(stream));
+    }
 
 private:
     QString m_application;

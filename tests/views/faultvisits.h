@@ -140,13 +140,10 @@ inline QString shown(const Client &c)
     return c.shownNames().join(u", ");
 }
 
-//! A tap on the named control once it shows, whatever its role; false when it never shows.
+//! A tap on the named control once it takes one, whatever its role; false when it never does.
 inline bool tapAny(Client &c, const QString &label)
 {
-    if (!c.waitFor(label, 5000))
-        return false;
-    Client::settle(150);
-    return c.click(label);
+    return c.waitClickable(label, QAccessible::NoRole, 5000) && c.click(label);
 }
 
 //! Types into the input the screen reader names, as a user would: a tap, then the keys.
@@ -156,7 +153,6 @@ inline bool typeInto(Client &c, const QString &label, const QString &text)
         return false;
     for (const QChar ch : text)
         QTest::keyClick(c.window(), ch.toLatin1());
-    Client::settle();
     return true;
 }
 
@@ -198,6 +194,34 @@ inline void memberOnTheList(Client &c)
     Model::setValue(Model::CON_104);
     QTRY_VERIFY(Model::FMS_LIST_DATA().length() > 0);
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
+}
+
+//! The button whose one tap makes the visit's call.
+inline QString actButton(Visit v)
+{
+    switch (v) {
+    case Visit::List:
+        return QStringLiteral("重新整理");
+    case Visit::Profile:
+        return QStringLiteral("詳細資料");
+    case Visit::Gift:
+        return QStringLiteral("確定送禮");
+    case Visit::LogIn:
+        return QStringLiteral("登入");
+    case Visit::Registration:
+        return QStringLiteral("送出");
+    case Visit::Recovery:
+        return QStringLiteral("輸入帳號,查詢密碼");
+    case Visit::NameChange:
+        return QStringLiteral("會員設定網名");
+    case Visit::ContactChange:
+        return QStringLiteral("會員修改資料");
+    case Visit::PasswordChange:
+        return QStringLiteral("會員修改密碼");
+    case Visit::AbuseReport:
+        return QStringLiteral("下一步");
+    }
+    return {};
 }
 
 //! Brings the client to the point where one tap makes the visit's call.
@@ -286,45 +310,18 @@ inline void prepare(Client &c, Visit v)
         FAULT_VERIFY(c.waitFor(QStringLiteral("下一步"), 5000, QAccessible::Button), c);
         break;
     }
-    // Dialogs and screens come in with a short movement; the tap goes where the control rests.
-    Client::settle(200);
+    // What the screen asked for as it came is answered, so a fault scripted next meets the
+    // visit's own call; and the tap goes where the control rests once it has moved in.
+    FAULT_VERIFY(QTest::qWaitFor([] { return REMOTING::callsInFlight() == 0; }, 5000), c);
+    FAULT_VERIFY(c.waitClickable(actButton(v), QAccessible::Button, 5000), c);
 }
 
 //! The one tap that makes the call.
 inline void act(Client &c, Visit v)
 {
-    switch (v) {
-    case Visit::List:
-        FAULT_VERIFY(c.click(QStringLiteral("重新整理"), QAccessible::Button), c);
-        break;
-    case Visit::Profile:
-        FAULT_VERIFY(c.click(QStringLiteral("詳細資料"), QAccessible::Button), c);
-        break;
-    case Visit::Gift:
-        FAULT_VERIFY(c.click(QStringLiteral("確定送禮"), QAccessible::Button), c);
-        break;
-    case Visit::LogIn:
-        FAULT_VERIFY(c.click(QStringLiteral("登入"), QAccessible::Button), c);
-        break;
-    case Visit::Registration:
-        FAULT_VERIFY(c.click(QStringLiteral("送出"), QAccessible::Button), c);
-        break;
-    case Visit::Recovery:
-        FAULT_VERIFY(c.click(QStringLiteral("輸入帳號,查詢密碼"), QAccessible::Button), c);
-        break;
-    case Visit::NameChange:
-        FAULT_VERIFY(c.click(QStringLiteral("會員設定網名"), QAccessible::Button), c);
-        break;
-    case Visit::ContactChange:
-        FAULT_VERIFY(c.click(QStringLiteral("會員修改資料"), QAccessible::Button), c);
-        break;
-    case Visit::PasswordChange:
-        FAULT_VERIFY(c.click(QStringLiteral("會員修改密碼"), QAccessible::Button), c);
-        break;
-    case Visit::AbuseReport:
-        FAULT_VERIFY(c.click(QStringLiteral("下一步"), QAccessible::Button), c);
-        break;
-    }
+    const QString button = actButton(v);
+    FAULT_VERIFY(c.waitClickable(button, QAccessible::Button, 5000), c);
+    FAULT_VERIFY(c.click(button, QAccessible::Button), c);
 }
 
 //! Where the user is left once the failure notice is dismissed: nothing was taken as done.

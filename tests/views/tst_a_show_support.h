@@ -37,8 +37,8 @@ inline bool settled(clientharness::Client &c)
             return false;
         },
         5000);
-    clientharness::Client::settle(300);
-    return menu && version;
+    const bool answered = QTest::qWaitFor([] { return REMOTING::callsInFlight() == 0; }, 5000);
+    return menu && version && answered;
 }
 
 //! The keys fired on the bus while it lives, with the payload each carried, in order.
@@ -109,10 +109,7 @@ inline QVariantMap profileReply(const QString &aid, const QString &name)
 //! A tap on the named button once it shows and has stopped moving.
 inline bool tap(clientharness::Client &c, const QString &name)
 {
-    if (!c.waitFor(name, 5000, QAccessible::Button))
-        return false;
-    c.settle(150);
-    return c.click(name, QAccessible::Button);
+    return c.waitClickable(name, QAccessible::Button, 5000) && c.click(name, QAccessible::Button);
 }
 
 inline QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -180,7 +177,6 @@ inline void shoot(clientharness::Client &c, const QString &screen, const QString
                      QString::number(size.height()));
     }
     c.resize(QSize(320, 480));
-    c.settle(150);
 }
 
 } // namespace profiletest

@@ -98,11 +98,16 @@ void TestAppHtmlQml::buyPointsPageLoadsAndSurvivesANetworkLoss()
                                         "a.href = 'Location:https://pay.example/buy'; document.body.appendChild(a);"
                                         "a.click();")));
     QTRY_COMPARE_WITH_TIMEOUT(opened, QList<QUrl>{QUrl(QStringLiteral("https://pay.example/buy"))}, 10000);
+    // One to a file does not; a good one clicked after it comes once the page's links before it
+    // have been dealt with.
     QVERIFY(runInPage(c, QStringLiteral("var b = document.createElement('a');"
                                         "b.href = 'Location:file:///etc/passwd'; document.body.appendChild(b);"
-                                        "b.click();")));
-    c.settle(500);
-    QCOMPARE(opened.size(), 1);
+                                        "b.click();"
+                                        "var w = document.createElement('a');"
+                                        "w.href = 'Location:https://pay.example/after'; document.body.appendChild(w);"
+                                        "w.click();")));
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 10000);
+    QCOMPARE(opened.last(), QUrl(QStringLiteral("https://pay.example/after")));
     QCOMPARE(page->title(), QStringLiteral("購買點數"));
 
     // Network lost on the page: the page goes before the network-lost screen shows.

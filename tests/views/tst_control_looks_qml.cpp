@@ -561,8 +561,8 @@ void TestControlLooksQml::roomBarDrawsWithItsOwnSkins()
     QVERIFY2(c.waitFor(QStringLiteral("確定開始"), 5000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     QTRY_COMPARE_WITH_TIMEOUT(c.home()->FMS_CHAT_screen()->state(), QStringLiteral("PAY2"), 8000);
-    QVERIFY(c.waitFor(QStringLiteral("停止一對多"), 5000, QAccessible::Button));
-    Client::settle(100);
+    // The bar laid out for the paid video, its buttons where they rest.
+    QVERIFY(c.waitClickable(QStringLiteral("停止一對多"), QAccessible::Button));
 
     struct Bar
     {

@@ -13,6 +13,7 @@
 #include "lobbytest.h"
 #include "model/HostLists.h"
 #include "support/clientharness.h"
+#include "support/eventorder.h"
 #include "views/View.h"
 
 #include <QAccessible>
@@ -203,7 +204,15 @@ QString TestDesktopKeysQml::open(const QString &which)
             return QString();
         if (!QTest::qWaitFor([] { return REMOTING::callsInFlight() == 0 && !topDialog(); }, 5000))
             return QString();
-        Client::settle(100);
+        // The keys that follow go to the screen once its slot has taken the keyboard.
+        if (!QTest::qWaitFor(
+                [&] {
+                    QQuickItem *f = focusItem();
+                    QQuickItem *root = screenItem(screen);
+                    return f && root && (inside(f, root) || inside(root, f));
+                },
+                5000))
+            return QString();
         return screen;
     }
     return QString();
@@ -549,12 +558,16 @@ void TestDesktopKeysQml::dialogAnswersTheKeys()
         d = Comp::ML();
     }
     QVERIFY(d->isOpen());
-    Client::settle(100);
     // The keyboard is the dialog's, on none of its buttons yet.
-    QVERIFY2(!inside(focusItem(), root), qPrintable(focused()));
+    QTRY_VERIFY2(focusItem() && !inside(focusItem(), root), qPrintable(focused()));
     key(press);
-    Client::settle(100);
-    QCOMPARE(d->isOpen(), stays);
+    if (stays) {
+        // A close, or anything fired, could only be queued by now.
+        QVERIFY(support::postedBeforeNowDelivered());
+        QVERIFY(d->isOpen());
+    } else {
+        QTRY_VERIFY(!d->isOpen());
+    }
     // Nothing was entered, sent or asked for behind the user's back.
     QCOMPARE(spy.fired, QStringList());
     if (d->isOpen()) {
@@ -622,8 +635,13 @@ void TestDesktopKeysQml::backKeyOnlyWhereNothingIsLost()
     if (!typed.isEmpty())
         QVERIFY(fill(typed.section(u'=', 0, 0), typed.section(u'=', 1)));
     key(press, mods);
-    Client::settle(100);
-    QCOMPARE(m_client->home()->state() != state, goesBack);
+    if (goesBack) {
+        QTRY_VERIFY(m_client->home()->state() != state);
+    } else {
+        // A step back could only be queued by now.
+        QVERIFY(support::postedBeforeNowDelivered());
+        QCOMPARE(m_client->home()->state(), state);
+    }
     if (!typed.isEmpty() && !goesBack)
         QCOMPARE(focusItem()->property("text").toString(), typed.section(u'=', 1));
 }
@@ -682,21 +700,21 @@ void TestDesktopKeysQml::listsScrollWithoutATap()
             QCOMPARE(view->property("currentIndex").toInt(), after);
         }
     }
-    Client::settle(100);
-    const qreal y = view->property("contentY").toReal();
-    QVERIFY2(y > startY + 20, qPrintable(QString::number(y) + u" from " + QString::number(startY)));
-    // Scrolling is not a tap on the row it passed over.
+    // A list may glide to where the keys put it.
+    QTRY_VERIFY2(
+        view->property("contentY").toReal() > startY + 20,
+        qPrintable(QString::number(view->property("contentY").toReal()) + u" from " + QString::number(startY)));
+    // Scrolling is not a tap on the row it passed over: a tap's answer would be queued by now.
+    QVERIFY(support::postedBeforeNowDelivered());
     QVERIFY(!topDialog());
     QCOMPARE(spy.fired, QStringList());
     QCOMPARE(m_client->home()->state(), state);
     if (how == u"keys") {
         key(Qt::Key_PageUp);
         key(Qt::Key_Home);
-        Client::settle(50);
-        QCOMPARE(view->property("contentY").toReal(), view->property("originY").toReal());
+        QTRY_COMPARE(view->property("contentY").toReal(), view->property("originY").toReal());
         key(Qt::Key_End);
-        Client::settle(50);
-        QVERIFY(view->property("atYEnd").toBool());
+        QTRY_VERIFY(view->property("atYEnd").toBool());
     }
     m_client->screenshot(u"desktop_" + screen + u'_' + QString(how).replace(u' ', u'_'));
 }

@@ -124,6 +124,14 @@ private:
                  : QStringLiteral("<none>");
     }
     void key(Qt::Key k) { QTest::keyClick(window(), k); }
+    //! Whether the keyboard is in a pop-up shown over the screen.
+    bool keyboardInDialog() const
+    {
+        for (QQuickItem *i = window()->activeFocusItem(); i; i = i->parentItem())
+            if (i->inherits("QQuickPopupItem"))
+                return i->isVisible();
+        return false;
+    }
     //! In the paid host's room as the demo member, joined and not paying.
     void enterTheRoom();
     //! Paid one-to-many, billed, with the keyboard on its stop button.
@@ -200,7 +208,7 @@ void TestDialogKeysQml::enterTheRoom()
     QTRY_COMPARE(REMOTING::callsInFlight(), 0);
     // The row's buttons take their widths for the room mode; a tap goes where they are drawn once
     // the next frame has laid them out.
-    Client::settle(150);
+    QVERIFY2(c.waitClickable(QStringLiteral("一對多"), QAccessible::Button, 8000), qPrintable(shown()));
 }
 
 void TestDialogKeysQml::payOneToMany()
@@ -386,7 +394,10 @@ void TestDialogKeysQml::keysNeverDoMoreThanTheDialogSays()
     const QString screen = c.home()->state();
     const QString roomState = room()->state();
     QVERIFY2(open(dialog), qPrintable(shown()));
-    Client::settle(50);
+    // Open, the keyboard in it, and what its opening asked for answered (the switcher asks for the
+    // lists): a call after a key is the key's.
+    QVERIFY2(QTest::qWaitFor([&] { return keyboardInDialog(); }, 5000), qPrintable(focused()));
+    QTRY_COMPARE(REMOTING::callsInFlight(), 0);
     QSignalSpy ended(m_media.get(), &MediaService::paidEnded);
     QSignalSpy billed(m_media.get(), &MediaService::billed);
     KeySpy spy(watchedKeys());
@@ -403,7 +414,10 @@ void TestDialogKeysQml::keysNeverDoMoreThanTheDialogSays()
     // the letter reach nothing, the stop button behind least of all.
     if (!isOpen(dialog))
         QVERIFY2(open(dialog), qPrintable(shown()));
-    Client::settle(50);
+    // Open, the keyboard in it, and what its opening asked for answered (the switcher asks for the
+    // lists): a call after a key is the key's.
+    QVERIFY2(QTest::qWaitFor([&] { return keyboardInDialog(); }, 5000), qPrintable(focused()));
+    QTRY_COMPARE(REMOTING::callsInFlight(), 0);
     spy.fired.clear();
     key(Qt::Key_Space);
     QTest::keyClick(window(), 'q');

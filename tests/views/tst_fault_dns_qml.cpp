@@ -116,7 +116,7 @@ void TestFaultDnsQml::startWithTheNameFailing()
     QVERIFY(faultvisits::overlayGone(c));
     QVERIFY(!Comp::ALERT1()->isOpen());
 
-    Client::settle(200);
+    FAULT_VERIFY(c.waitClickable(QStringLiteral("目前在線主持人")), c);
     FAULT_VERIFY(c.click(QStringLiteral("目前在線主持人")), c);
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
     FAULT_VERIFY(c.waitFor(QStringLiteral("網路連線異常!"), 5000), c);

@@ -167,8 +167,7 @@ void TestFaultNetworkQml::networkLostWhileACallWaits()
     QTRY_COMPARE(c.home()->state(), before);
 
     QTRY_COMPARE_WITH_TIMEOUT(REMOTING::callsInFlight(), 0, kTimeLimitMs + 3000);
-    Client::settle(300);
-    QVERIFY2(faultvisits::overlayGone(c), qPrintable(faultvisits::shown(c)));
+    QTRY_VERIFY2(faultvisits::overlayGone(c), qPrintable(faultvisits::shown(c)));
     if (visit == Visit::Profile) {
         QCOMPARE(c.home()->state(), QStringLiteral("A_SHOW"));
         FAULT_VERIFY(c.find(QStringLiteral("小雨個人資料")), c);

@@ -9,12 +9,12 @@
 #include "mediaservice.h"
 #include "platform/rtmp/netconnection.h"
 #include "support/clientharness.h"
+#include "support/nextminute.h"
 #include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using clientharness::Client;
 using localservice::MediaService;
@@ -43,30 +43,6 @@ bool pressByReader(const Client &c, const QString &name)
     Client::settle();
     return true;
 }
-
-//! Whether the next billed minute has fallen due since the last charge: a minute, and the slack a
-//! coarse timer may take, after it. The service's minute timers and this one run on one event
-//! loop, so once it has come with no charge since, the minute that was due billed nothing.
-class NextMinute : public QObject
-{
-public:
-    explicit NextMinute(MediaService *media)
-    {
-        m_due.setSingleShot(true);
-        m_due.setTimerType(Qt::PreciseTimer);
-        m_due.setInterval(kMinuteMs * 11 / 10);
-        connect(&m_due, &QTimer::timeout, this, [this] { m_cameDue = true; });
-        connect(media, &MediaService::billed, this, [this] {
-            m_cameDue = false;
-            m_due.start();
-        });
-    }
-    bool cameDue() const { return m_cameDue; }
-
-private:
-    QTimer m_due;
-    bool m_cameDue = false;
-};
 
 } // namespace
 
@@ -318,7 +294,7 @@ void TestFaultRoomQml::misbehavingInPaidVideo()
     // The member's paid one-to-many: asked, accepted, billed.
     QSignalSpy billed(m_media.get(), &MediaService::billed);
     QSignalSpy ended(m_media.get(), &MediaService::paidEnded);
-    const NextMinute nextMinute(m_media.get());
+    const support::NextMinute nextMinute(m_media.get(), kMinuteMs);
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
     ROOM_CLICKABLE(c, QStringLiteral("確定開始"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));

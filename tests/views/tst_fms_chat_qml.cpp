@@ -124,8 +124,8 @@ void TestFmsChatQml::visit()
     QVERIFY(c.click(QStringLiteral("發言內容"), QAccessible::EditableText));
     for (const char ch : {'h', 'e', 'l', 'l', 'o'})
         QTest::keyClick(c.window(), ch);
-    Client::settle();
     QVERIFY(room()->keyboardUp());
+    QVERIFY(c.waitClickable(QStringLiteral("發言"), QAccessible::Button));
     QVERIFY(c.click(QStringLiteral("發言"), QAccessible::Button));
     QCOMPARE(room()->sayText(), QString());
     QTRY_COMPARE_WITH_TIMEOUT(room()->linesInFlight(), 0, 5000);
@@ -146,9 +146,9 @@ void TestFmsChatQml::visit()
     QCOMPARE(Model::PUT_DATA, kFreeChat);
     c.screenshot(QStringLiteral("FMS_CHAT_FRAM_guest_prompt_320x480"));
     Comp::ALERT2()->close();
-    Client::settle();
 
     // Leave for the online list.
+    QVERIFY(c.waitClickable(QStringLiteral("主持人列表"), QAccessible::Button));
     QVERIFY(c.click(QStringLiteral("主持人列表"), QAccessible::Button));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
     QVERIFY(!room()->isOpen());

@@ -10,7 +10,9 @@
 #include "model/HostLists.h"
 #include "views/FMS_FRAM.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using lobbytest::Client;
 using lobbytest::KeySpy;
@@ -369,7 +371,9 @@ void TestFmsFram::automaticRefreshSurvivesATickElsewhere()
     s->CID_RECONNECT()->start();
     Model::setValue(elsewhere);
     KeySpy spy({Model::NET_106});
-    QTest::qWait(350);
+    // Three of its ticks: each is handled by the list before it reaches this spy.
+    QSignalSpy ticks(s->CID_RECONNECT(), &QTimer::timeout);
+    QVERIFY(QTest::qWaitFor([&] { return ticks.size() >= 3; }, 5000));
     QVERIFY(spy.fired.isEmpty());
     QVERIFY(s->CID_RECONNECT()->isActive());
     // Back on the list, the running timer refreshes it again.

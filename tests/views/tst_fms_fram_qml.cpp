@@ -80,17 +80,17 @@ void TestFmsFramQml::journey()
     c.settle(300);
     c.screenshot(u"FMS_FRAM_host_actions_" + sizeName(size));
     Comp::ALERT4_MSG_CLOSE();
-    c.settle();
 
     // A guest asking for the list chooser gets the log-in prompt.
+    QVERIFY(c.waitClickable(QStringLiteral("選擇列表"), QAccessible::Button));
     QVERIFY(c.click(QStringLiteral("選擇列表"), QAccessible::Button));
     LOBBY_SHOWN(c, QStringLiteral("請先登入會員才能使用[選擇列表]"));
     c.screenshot(u"FMS_FRAM_chooser_guest_" + sizeName(size));
     Comp::ALERT2_MSG_CLOSE();
-    c.settle();
 
     // The busy tab, once the tapped row no longer shows selected.
     QTRY_COMPARE_WITH_TIMEOUT(c.home()->FMS_FRAM_screen()->selectedIndex(), -1, 3000);
+    QVERIFY(c.waitClickable(QStringLiteral("忙線主持人"), QAccessible::PageTab));
     QVERIFY(c.click(QStringLiteral("忙線主持人"), QAccessible::PageTab));
     QTRY_COMPARE(c.home()->FMS_FRAM_screen()->state(), QStringLiteral("FMS_BUSY"));
     LOBBY_SHOWN(c, QStringLiteral("忙線主持人列表"));

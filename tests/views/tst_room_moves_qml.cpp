@@ -81,6 +81,8 @@ private:
 
 #define SHOWN(name) QVERIFY2(m_client->waitFor(name), qPrintable(shown()))
 #define SHOWN_AS(name, role) QVERIFY2(m_client->waitFor(name, 8000, role), qPrintable(shown()))
+// Shown, enabled and laid out where it rests, ready for the tap that follows.
+#define CLICKABLE(name, role) QVERIFY2(m_client->waitClickable(name, role, 8000), qPrintable(shown()))
 //! A step of the journey; the journey ends where a step failed.
 #define STEP(call)                                                                                                     \
     do {                                                                                                               \
@@ -146,13 +148,11 @@ void TestRoomMovesQml::enterFromShownList(const QString &name, const QString &ai
 {
     Client &c = *m_client;
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
-    SHOWN_AS(name, QAccessible::Button);
-    Client::settle(150);
+    CLICKABLE(name, QAccessible::Button);
     QVERIFY(c.click(name, QAccessible::Button));
     QTRY_VERIFY(Comp::ALERT4()->isOpen());
     QCOMPARE(Model::PUT_DATA, aid);
-    SHOWN_AS(QStringLiteral("視訊聊天"), QAccessible::Button);
-    Client::settle(150);
+    CLICKABLE(QStringLiteral("視訊聊天"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("視訊聊天"), QAccessible::Button));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
 }
@@ -160,10 +160,10 @@ void TestRoomMovesQml::enterFromShownList(const QString &name, const QString &ai
 void TestRoomMovesQml::enterBySwitcher(const QString &name, const QString &aid)
 {
     Client &c = *m_client;
+    CLICKABLE(QStringLiteral("我的最愛"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("我的最愛"), QAccessible::Button));
     QTRY_VERIFY2(room()->callout()->isOpen(), qPrintable(shown()));
-    SHOWN_AS(name, QAccessible::Button);
-    Client::settle(300);
+    CLICKABLE(name, QAccessible::Button);
     QVERIFY(c.click(name, QAccessible::Button));
     QTRY_VERIFY(!room()->callout()->isOpen());
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_CHAT"));
@@ -194,11 +194,10 @@ void TestRoomMovesQml::buyOneToMany(QElapsedTimer &since)
     Client &c = *m_client;
     // The row's buttons take their widths for the room mode; a tap goes where the next frame
     // has laid them out.
-    Client::settle(150);
+    CLICKABLE(QStringLiteral("一對多"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
     QCOMPARE(room()->state(), QStringLiteral("PAY2_CHECK"));
-    SHOWN_AS(QStringLiteral("確定開始"), QAccessible::Button);
-    Client::settle(150);
+    CLICKABLE(QStringLiteral("確定開始"), QAccessible::Button);
     since.start();
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     QTRY_COMPARE_WITH_TIMEOUT(room()->state(), QStringLiteral("PAY2"), kPictureMs);
@@ -210,8 +209,7 @@ void TestRoomMovesQml::stopOneToMany()
     Client &c = *m_client;
     QVERIFY(c.click(QStringLiteral("停止一對多"), QAccessible::Button));
     QTRY_VERIFY2_WITH_TIMEOUT(room()->state().startsWith(u"DEFAULT"), qPrintable(room()->state()), kPictureMs);
-    SHOWN_AS(QStringLiteral("我的最愛"), QAccessible::Button);
-    Client::settle(150);
+    CLICKABLE(QStringLiteral("我的最愛"), QAccessible::Button);
 }
 
 void TestRoomMovesQml::pictureDrawn(const QString &aid, const QElapsedTimer &since)

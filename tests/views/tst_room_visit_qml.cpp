@@ -18,6 +18,7 @@
 #include "platform/net/reachability.h"
 #include "platform/rtmp/rtmpserver.h"
 #include "support/clientharness.h"
+#include "support/nextminute.h"
 #include "support/roomports.h"
 #include "views/FMS_CHAT_FRAM.h"
 
@@ -134,6 +135,8 @@ private:
 
 #define SHOWN(name) QVERIFY2(m_client->waitFor(name), qPrintable(shown()))
 #define SHOWN_AS(name, role) QVERIFY2(m_client->waitFor(name, 8000, role), qPrintable(shown()))
+// Shown, enabled and laid out where it rests, ready for the tap that follows.
+#define CLICKABLE(name, role) QVERIFY2(m_client->waitClickable(name, role, 8000), qPrintable(shown()))
 
 void TestRoomVisitQml::init()
 {
@@ -213,9 +216,8 @@ void TestRoomVisitQml::waitInRoom(const QString &aid)
                               8000);
     QCOMPARE(Model::FMS->AID, aid);
     QTRY_COMPARE_WITH_TIMEOUT(m_media->clientCount(aid), 1, 5000);
-    // The row's buttons take their widths for the room mode now; a tap goes where they are drawn
-    // once the next frame has laid them out.
-    Client::settle(150);
+    // The row's buttons take their widths for the room mode now: a tap waits for its button to
+    // rest where the next frame has laid it out.
 }
 
 void TestRoomVisitQml::shootBothSizes(const QString &name)
@@ -224,11 +226,15 @@ void TestRoomVisitQml::shootBothSizes(const QString &name)
     const QSize phone = c.window()->size();
     Client::settle(200);
     c.screenshot(name + u'_' + sizeName(phone));
+    // The room refits itself half a second after a resize.
+    int refits = room()->refits();
     c.resize(QSize(768, 1024));
-    Client::settle(700); // the room's refit runs half a second after a resize
+    QTRY_VERIFY(room()->refits() > refits);
+    QVERIFY(c.nextFrame());
     c.screenshot(name + u"_768x1024");
+    refits = room()->refits();
     c.resize(phone);
-    Client::settle(700);
+    QTRY_VERIFY(room()->refits() > refits);
 }
 
 void TestRoomVisitQml::enterByTappingTheHostsRow()
@@ -272,8 +278,10 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     enterFromList(kPaidName, kPaid);
     waitInRoom(kPaid);
     QCOMPARE(room()->state(), QStringLiteral("DEFAULT"));
+    CLICKABLE(QStringLiteral("一對多"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
     SHOWN_AS(QStringLiteral("確定開始"), QAccessible::Button);
+    CLICKABLE(QStringLiteral("確定開始"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     SHOWN(QStringLiteral("請先登入才能使用[一對多]"));
     QVERIFY(c.click(QStringLiteral("我已經是會員,登入會員"), QAccessible::Button));
@@ -296,10 +304,13 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     // One-to-many by the button and the confirmation: billed as it starts and a minute later.
     QSignalSpy billed(m_media.get(), &MediaService::billed);
     QSignalSpy ended(m_media.get(), &MediaService::paidEnded);
+    const support::NextMinute nextMinute(m_media.get(), kShortMinuteMs);
     m_media->recordCalls(50);
+    CLICKABLE(QStringLiteral("一對多"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("一對多"), QAccessible::Button));
     QCOMPARE(room()->state(), QStringLiteral("PAY2_CHECK"));
     SHOWN(QStringLiteral("和主持人[一對多]每分鐘15點"));
+    CLICKABLE(QStringLiteral("確定開始"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     const QString left1 = u"剩餘:" + QString::number(points - kPaidPrice2) + u"點";
     QVERIFY2(c.waitFor(left1, 8000, QAccessible::StaticText),
@@ -325,6 +336,7 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     QCOMPARE(billed.at(1).at(3).toDouble(), points - 2 * kPaidPrice2);
 
     // Stop by the button, within the third minute.
+    CLICKABLE(QStringLiteral("停止一對多"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("停止一對多"), QAccessible::Button));
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 3000);
     QCOMPARE(ended.first().at(2).toString(), QStringLiteral("user"));
@@ -337,7 +349,9 @@ void TestRoomVisitQml::demoMemberPaysTwoMinutesOfOneToMany()
     QCOMPARE(state.memberByNickname(QStringLiteral("demo"))->points, points - 2 * kPaidPrice2);
     QVERIFY(state.paidHosts(demo.id).contains(kPaid));
     QCOMPARE(state.host(kPaid)->r4, QStringLiteral("1"));
-    QTest::qWait(kShortMinuteMs + 300);
+    QTRY_VERIFY2_WITH_TIMEOUT(nextMinute.cameDue(),
+                              qPrintable(QString::number(billed.size() - 2) + u" minutes more charged"),
+                              3 * kShortMinuteMs);
     QCOMPARE(billed.size(), 2);
     QCOMPARE(state.memberByNickname(QStringLiteral("demo"))->points, points - 2 * kPaidPrice2);
     QCOMPARE(Model::USER->UP2_AC, points - 2 * kPaidPrice2);
@@ -353,9 +367,11 @@ void TestRoomVisitQml::oneToOneSendsTheScriptedCameraAndMicrophone()
     SHOWN_AS(QStringLiteral("開啟視訊"), QAccessible::Button);
     SHOWN_AS(QStringLiteral("開啟聲音"), QAccessible::Button);
 
+    CLICKABLE(QStringLiteral("一對一"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("一對一"), QAccessible::Button));
     QCOMPARE(room()->state(), QStringLiteral("PAY3_CHECK"));
     SHOWN(QStringLiteral("和主持人[一對一]每分鐘50點"));
+    CLICKABLE(QStringLiteral("確定開始"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("確定開始"), QAccessible::Button));
     QTRY_COMPARE_WITH_TIMEOUT(room()->state(), QStringLiteral("PAY3"), 5000);
     SHOWN_AS(QStringLiteral("停止一對一"), QAccessible::Button);
@@ -442,6 +458,7 @@ void TestRoomVisitQml::switchHostFromTheRoomThenGoBack()
     QSignalSpy left(m_media.get(), &MediaService::clientLeft);
     QSignalSpy joined(m_media.get(), &MediaService::clientJoined);
 
+    CLICKABLE(QStringLiteral("我的最愛"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("我的最愛"), QAccessible::Button));
     QTRY_VERIFY2(room()->callout()->isOpen(), qPrintable(shown()));
     SHOWN_AS(kFavouriteName, QAccessible::Button);
@@ -466,6 +483,7 @@ void TestRoomVisitQml::switchHostFromTheRoomThenGoBack()
         room()->videoSink()->videoFrame().isValid() || room()->photoVisible() || room()->photoLoading(), 5000);
 
     // Back: the online list the visit began from.
+    CLICKABLE(QStringLiteral("主持人列表"), QAccessible::Button);
     QVERIFY(c.click(QStringLiteral("主持人列表"), QAccessible::Button));
     QTRY_COMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
     SHOWN(QStringLiteral("在線主持人列表"));

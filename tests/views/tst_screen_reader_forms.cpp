@@ -359,8 +359,9 @@ void TestScreenReaderForms::registrationThenNameAndSex()
     QVERIFY(!at.find(QStringLiteral("男性"), Radio).has(QStringLiteral("checked")));
     QCOMPARE(c.home()->UID_UPDATE_NAME_screen()->selectedIndex(), 0);
     // Toggling the chosen one again keeps it chosen: one of the two is always checked.
+    // The toggle has run when the reader's call returns, and the window's word of a state change
+    // went out before that answer.
     TOGGLE(at, QStringLiteral("女性"), Radio);
-    c.settle(200);
     QVERIFY(at.find(QStringLiteral("女性"), Radio).has(QStringLiteral("checked")));
     QCOMPARE(c.home()->UID_UPDATE_NAME_screen()->selectedIndex(), 0);
     // Pressed, the other one is chosen; toggled back, the first.
@@ -591,9 +592,9 @@ void TestScreenReaderForms::everyScreenReadsWhole()
     Model::setValue(key);
     for (const QString &step : std::as_const(route))
         PRESS(at, step);
-    const QString last = controls.last();
-    ATSPI_SHOWN(at, last.section(u'|', 0, 0), last.section(u'|', 1));
-    c.settle(300);
+    // The screen is made whole once loaded: with its own controls shown, so is every other.
+    for (const QString &control : std::as_const(controls))
+        ATSPI_SHOWN(at, control.section(u'|', 0, 0), control.section(u'|', 1));
 
     const QList<Seen> shown = at.walk();
     QVERIFY(!shown.isEmpty());

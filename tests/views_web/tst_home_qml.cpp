@@ -34,7 +34,6 @@ void typeInto(Client &c, const QString &name, const QString &text)
     QVERIFY2(c.click(name, QAccessible::EditableText), qPrintable(c.shownNames().join(u", ")));
     for (const QChar ch : text)
         QTest::keyClick(c.window(), char(ch.toLatin1()));
-    Client::settle();
 }
 
 } // namespace
@@ -138,7 +137,7 @@ void TestHomeQml::theHostListMakesTheRoomScreenAheadHidden()
     QVERIFY2(c.waitFor(QStringLiteral("視訊聊天"), 5000, QAccessible::Button), qPrintable(c.shownNames().join(u", ")));
     QVERIFY(actions->property("visible").toBool());
     QCOMPARE(Model::PUT_DATA, QStringLiteral("a1001"));
-    Client::settle();
+    QVERIFY(c.waitClickable(QStringLiteral("關閉"), QAccessible::Button));
     QVERIFY(c.click(QStringLiteral("關閉"), QAccessible::Button));
     QTRY_VERIFY(!actions->property("visible").toBool());
     QCOMPARE(c.home()->state(), QStringLiteral("FMS_FRAM"));
@@ -156,6 +155,7 @@ void TestHomeQml::logInByHandReturnsToTheMenuAsAMember()
     QVERIFY(c.waitFor(QStringLiteral("帳號"), 5000, QAccessible::EditableText));
     typeInto(c, QStringLiteral("帳號"), QStringLiteral("demo"));
     typeInto(c, QStringLiteral("密碼"), QStringLiteral("demo1234"));
+    QVERIFY(c.waitClickable(QStringLiteral("登入"), QAccessible::Button));
     c.screenshot(QStringLiteral("UID_LOGON_FORM_typed_320x480"));
     QVERIFY(c.click(QStringLiteral("登入"), QAccessible::Button));
     QTRY_COMPARE_WITH_TIMEOUT(Model::USER->LTYPE, QStringLiteral("UU"), 10000);
@@ -173,6 +173,7 @@ void TestHomeQml::logInChecksLengthsAndFocusesTheField()
     Model::setValue(Model::CON_131);
     QVERIFY(c.waitFor(QStringLiteral("帳號"), 5000, QAccessible::EditableText));
     typeInto(c, QStringLiteral("帳號"), QStringLiteral("abc"));
+    QVERIFY(c.waitClickable(QStringLiteral("登入"), QAccessible::Button));
     QVERIFY(c.click(QStringLiteral("登入"), QAccessible::Button));
     QVERIFY(c.waitFor(QStringLiteral("請輸入您的會員帳號")));
     c.screenshot(QStringLiteral("UID_LOGON_FORM_notice_320x480"));

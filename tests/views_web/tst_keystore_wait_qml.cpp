@@ -183,7 +183,6 @@ void typeInto(Client &c, const QString &name, const QString &text)
     QVERIFY2(c.click(name, QAccessible::EditableText), qPrintable(c.shownNames().join(u", ")));
     for (const QChar ch : text)
         QTest::keyClick(c.window(), char(ch.toLatin1()));
-    Client::settle();
 }
 
 void logInByHand(Client &c)
@@ -193,6 +192,7 @@ void logInByHand(Client &c)
     QVERIFY(c.waitFor(QStringLiteral("帳號"), 5000, QAccessible::EditableText));
     typeInto(c, QStringLiteral("帳號"), kAccount);
     typeInto(c, QStringLiteral("密碼"), kPassword);
+    QVERIFY(c.waitClickable(QStringLiteral("登入"), QAccessible::Button));
     QVERIFY(c.click(QStringLiteral("登入"), QAccessible::Button));
 }
 

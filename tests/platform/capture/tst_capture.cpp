@@ -64,23 +64,41 @@ private Q_SLOTS:
 
     void framesComeAtTheModeRateWhileUsed()
     {
-        ScriptedDevices::install({{"cam"}}, {});
+        // A second device at the same rate, in use throughout, as a clock: a frame it gives is one
+        // this camera would have given too, had it been capturing.
+        ScriptedDevices::install({{"cam"}, {"witness"}}, {});
         std::unique_ptr<Camera> cam(Camera::getCamera(0));
+        std::unique_ptr<Camera> witness(Camera::getCamera(1));
+        auto *device = static_cast<ScriptedCameraBackend *>(cam->backend());
         cam->setMode(320, 240, 10);
+        witness->setMode(320, 240, 10);
         QSignalSpy frames(cam.get(), &Camera::frameReady);
-        QTest::qWait(300);
-        QCOMPARE(frames.count(), 0); // nobody uses it: no capture
+        QSignalSpy ticks(witness.get(), &Camera::frameReady);
+        witness->acquire();
+        QVERIFY(QTest::qWaitFor([&] { return ticks.count() >= 3; }, 5000));
+        // Nobody uses it: no capture.
+        QCOMPARE(frames.count(), 0);
+        QVERIFY(!device->running());
+
         QVideoSink sink;
+        QElapsedTimer clock;
+        clock.start();
         cam->addVideoSink(&sink);
-        QTest::qWait(1050);
-        // A loaded machine may run the capture timer late, never early.
-        QVERIFY2(frames.count() >= 4 && frames.count() <= 12, qPrintable(QString::number(frames.count())));
+        constexpr int kFrames = 8;
+        QVERIFY(QTest::qWaitFor([&] { return frames.count() >= kFrames; }, 5000));
+        // A loaded machine may run the capture timer late, never early: at ten a second, eight
+        // frames take seven tenths of a second at least.
+        QVERIFY2(clock.elapsed() >= (kFrames - 1) * 100, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(sink.videoFrame().size(), QSize(320, 240));
+
         cam->removeVideoSink(&sink);
         QVERIFY(!sink.videoFrame().isValid());
         const int seen = frames.count();
-        QTest::qWait(300);
+        const int ticked = ticks.count();
+        QVERIFY(QTest::qWaitFor([&] { return ticks.count() >= ticked + 3; }, 5000));
         QCOMPARE(frames.count(), seen);
+        QVERIFY(!device->running());
+        witness->release();
     }
 
     void cameraMutedStatus()
@@ -143,18 +161,22 @@ private Q_SLOTS:
         QCOMPARE(mic->rate(), kHz);
         QCOMPARE(mic->sampleRate(), hz);
         QSignalSpy samples(mic.get(), &Microphone::samplesReady);
+        const auto total = [&] {
+            qint64 n = 0;
+            for (const auto &s : std::as_const(samples))
+                n += s.at(0).toByteArray().size() / 2;
+            return n;
+        };
         QElapsedTimer window;
         window.start();
         mic->acquire();
-        QTest::qWait(1000);
+        // A second of sound, which a loaded machine may give late, never early.
+        QVERIFY(QTest::qWaitFor([&] { return total() >= hz; }, 5000));
         mic->release();
         const double seconds = window.elapsed() / 1000.0;
-        qint64 total = 0;
-        for (const auto &s : samples) {
+        for (const auto &s : std::as_const(samples))
             QCOMPARE(s.at(1).toInt(), hz);
-            total += s.at(0).toByteArray().size() / 2;
-        }
-        QVERIFY2(total > hz * 0.85 && total < hz * seconds * 1.1, qPrintable(QString::number(total)));
+        QVERIFY2(total() <= hz * seconds * 1.02, qPrintable(QString::number(total())));
     }
 
     void microphoneGainAndActivity()

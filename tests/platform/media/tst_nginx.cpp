@@ -100,7 +100,8 @@ private Q_SLOTS:
         QVERIFY(connectTo(nc));
         mediatest::Background ffmpeg(source(QString("%1x%2").arg(size.width()).arg(size.height()), fps, rate, seconds) +
                                      codecs + keyEverySecond(fps) + QStringList{"-f", "flv", m_nginx->url("host")});
-        QTest::qWait(300);
+        // Joined while live, as a room's player joins its host.
+        QVERIFY2(QTest::qWaitFor([&] { return m_nginx->hasPublisher("host"); }, 10000), qPrintable(m_nginx->log()));
         rtmp::NetStream ns(&nc);
         Player player;
         QVideoSink sink;
@@ -144,7 +145,8 @@ private Q_SLOTS:
                                      keyEverySecond(10) +
                                      QStringList{"-f", "flv", m_nginx->url("AV"), "-map", "1:a", "-c:a", "nellymoser",
                                                  "-f", "flv", m_nginx->url("AV_MIC")});
-        QTest::qWait(300);
+        QVERIFY2(QTest::qWaitFor([&] { return m_nginx->hasPublisher("AV") && m_nginx->hasPublisher("AV_MIC"); }, 10000),
+                 qPrintable(m_nginx->log()));
         rtmp::NetStream video(&nc), sound(&nc2);
         sound.setBufferTime(0.3);
         Player player;

@@ -12,12 +12,14 @@
 #include "platform/rtmp/netstream.h"
 #include "platform/rtmp/rtmpserver.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 using namespace media;
@@ -44,8 +46,9 @@ class TestPublish : public QObject
         return QString::fromUtf8(p.readAllStandardError()) + (p.exitCode() ? "exit code" : "");
     }
 
-    //! Publishes for ms into an FLV file and returns its path.
-    QString record(Publisher &publisher, int ms, const QString &name)
+    //! Publishes into an FLV file until enough() holds, then detaches the devices; returns its
+    //! path, and in *ms how long it published. A late device gives what was asked for later.
+    QString record(Publisher &publisher, const std::function<bool()> &enough, const QString &name, qint64 *ms)
     {
         const QString path = m_dir.filePath(name + ".flv");
         QFile f(path);
@@ -59,13 +62,16 @@ class TestPublish : public QObject
         auto c2 = connect(&publisher, &Publisher::audioTag, this, [&](quint32 ts, const QByteArray &body) {
             writer.write({flv::Audio, ts, body});
         });
-        QTest::qWait(ms);
+        QElapsedTimer clock;
+        clock.start();
+        const bool enoughCame = QTest::qWaitFor(enough, 20000);
+        *ms = clock.elapsed();
+        // Detached, the publisher drops what its encoder still hands back.
         publisher.attachCamera(nullptr);
         publisher.attachMicrophone(nullptr);
-        QTest::qWait(100);
         disconnect(c1);
         disconnect(c2);
-        return path;
+        return enoughCame ? path : QString();
     }
 
 private Q_SLOTS:
@@ -109,15 +115,19 @@ private Q_SLOTS:
         publisher.attachCamera(cam.get());
         publisher.attachMicrophone(mic.get());
         QVERIFY(cam->isActive());
-        const QString path = record(publisher, 4000, "camera");
+        qint64 ms = 0;
+        const QString path = record(
+            publisher, [&] { return frames.size() >= 30; }, "camera", &ms);
+        QVERIFY(!path.isEmpty());
         QVERIFY(!cam->isActive());
         QVERIFY(!mic->isActive());
 
         QCOMPARE(meta.count(), 1);
         QCOMPARE(meta.at(0).at(0).toMap().value("width").toInt(), 320);
-        // The scripted camera's timer may run late on a loaded machine, so fewer pictures can come
-        // than 4 s hold; never more than the set rate allows.
-        QVERIFY2(frames.size() >= 12 && frames.size() <= 42, qPrintable(QString::number(frames.size())));
+        // The scripted camera's timer may run late on a loaded machine, never early: never more
+        // pictures than the set rate allows in the time published.
+        QVERIFY2(frames.size() <= 10 * ms / 1000 + 2,
+                 qPrintable(QStringLiteral("%1 pictures in %2 ms").arg(frames.size()).arg(ms)));
         QVERIFY(frames.first().second);
         quint32 lastKey = 0, lastTs = 0;
         int sinceKey = 0;
@@ -183,7 +193,8 @@ private Q_SLOTS:
         Publisher publisher(&stream);
         publisher.attachCamera(cam.get());
         publisher.attachMicrophone(mic.get());
-        QTest::qWait(400); // pictures and sound that no stream on the server can carry yet
+        // Pictures that no stream on the server can carry yet: the publisher leaves them out.
+        QVERIFY(QTest::qWaitFor([&] { return publisher.framesSkipped() >= 3; }, 5000));
         QCOMPARE(publisher.videoTagsSent(), 0);
         stream.publish("me");
         QTRY_VERIFY(server.isPublished("app", "me"));
@@ -254,12 +265,16 @@ private Q_SLOTS:
             formatSeen = flv::soundFormat(body);
         });
         publisher.attachMicrophone(mic.get());
-        const QString path = record(publisher, 1500, QString("mic%1").arg(kHz));
+        // 256 samples a packet: the packets cover the time published, and never more.
+        const auto covered = [&] { return stamps.size() * 256.0 / probedRate; };
+        qint64 ms = 0;
+        const QString path = record(
+            publisher, [&] { return covered() >= 1.5; }, QString("mic%1").arg(kHz), &ms);
+        QVERIFY(!path.isEmpty());
         QCOMPARE(formatSeen, format);
         QVERIFY(std::is_sorted(stamps.begin(), stamps.end()));
-        // 256 samples a packet: the packets cover the time published.
-        const double covered = stamps.size() * 256.0 / probedRate;
-        QVERIFY2(covered > 1.2 && covered < 1.7, qPrintable(QString::number(covered)));
+        QVERIFY2(covered() <= ms / 1000.0 + 256.0 / probedRate,
+                 qPrintable(QStringLiteral("%1 s of sound in %2 ms").arg(covered()).arg(ms)));
         const auto streams = probe(path).value("streams").toArray();
         QCOMPARE(streams.size(), 1);
         QCOMPARE(streams[0].toObject().value("codec_name").toString(), QString("nellymoser"));

@@ -2,6 +2,7 @@
 #include "mediatest.h"
 #include "platform/media/player.h"
 #include "platform/media/soundoutput.h"
+#include "support/eventorder.h"
 
 #include <QAudioDevice>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ using namespace media;
 
 namespace {
 bool g_pulse = false;
+QByteArray g_pulseOutput;
 
 QByteArray tone(double seconds, int rate, int channels)
 {
@@ -24,6 +26,21 @@ QByteArray tone(double seconds, int rate, int channels)
             s[i * channels + c] = qint16(8000 * std::sin(i * 2 * M_PI * 440 / rate));
     return pcm;
 }
+
+//! The state pactl reports for our null sink: "RUNNING" while a stream plays into it.
+QString nullSinkState()
+{
+    QProcess pactl;
+    pactl.start("pactl", {"list", "short", "sinks"});
+    if (!pactl.waitForFinished(5000))
+        return {};
+    for (const QByteArray &line : pactl.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() >= 5 && fields.at(1) == "null")
+            return QString::fromLatin1(fields.at(4));
+    }
+    return {};
+}
 } // namespace
 
 class TestSound : public QObject
@@ -33,8 +50,8 @@ class TestSound : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!g_pulse)
-            QSKIP("PulseAudio could not be started");
+        // The install script installs pulseaudio; without it the sound path goes untested.
+        QVERIFY2(g_pulse, qPrintable("PulseAudio could not be started: " + QString::fromLocal8Bit(g_pulseOutput)));
         QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
     }
 
@@ -54,7 +71,9 @@ private Q_SLOTS:
         QSignalSpy unavailable(&out, &SoundOutput::unavailable);
         out.setBufferTime(0.3);
         out.write(tone(0.2, rate, channels), rate, channels);
-        QTest::qWait(200);
+        QCOMPARE(out.framesPlayed(), 0);
+        // The output feeds the device every 10 ms: after several of its turns still nothing.
+        QVERIFY(support::timersDueWithinRan(50));
         QCOMPARE(out.framesPlayed(), 0);
         out.write(tone(0.5, rate, channels), rate, channels);
         QTRY_VERIFY(out.framesPlayed() > 0);
@@ -82,6 +101,8 @@ private Q_SLOTS:
         const QString path = dir.filePath("s.flv");
         QCOMPARE(mediatest::runFfmpeg({"-f", "lavfi", "-i", "sine=r=8000", "-t", "1", "-c:a", "nellymoser", path}),
                  QString());
+        // The streams of the tests before are gone, so the one that plays below is this one's.
+        QTRY_VERIFY(nullSinkState() != QLatin1String("RUNNING"));
         Player player;
         player.setBufferTime(0.3);
         QSignalSpy unavailable(&player, &Player::soundUnavailable);
@@ -89,7 +110,8 @@ private Q_SLOTS:
             if (t.type == media::flv::Audio)
                 player.pushAudio(t.timestamp, t.body);
         QTRY_VERIFY(player.samplesDecoded() >= 7900);
-        QTest::qWait(300);
+        // The sound server plays it: a device that failed to take it would have said so first.
+        QTRY_COMPARE(nullSinkState(), QStringLiteral("RUNNING"));
         QVERIFY(player.soundAvailable());
         QCOMPARE(unavailable.count(), 0);
     }
@@ -108,6 +130,7 @@ int main(int argc, char **argv)
                                    "module-null-sink sink_name=null", "-L", "module-native-protocol-unix", "-L",
                                    "module-always-sink"});
         g_pulse = pulse.waitForFinished(15000) && pulse.exitCode() == 0;
+        g_pulseOutput = pulse.readAllStandardError() + pulse.errorString().toLocal8Bit();
     }
     int rc;
     {

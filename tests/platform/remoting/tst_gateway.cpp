@@ -190,13 +190,11 @@ struct Outcomes
         QObject::connect(c, &PendingCall::refused, [this](const QString &r) { seen << u"refused "_qs + r; });
     }
 
-    //! Waits for the outcome, then a little longer to catch a second one, and for the call to go.
+    //! Waits for the outcome and for the call to go: a second outcome could only come before.
     bool settle()
     {
-        if (!QTest::qWaitFor([this] { return !seen.isEmpty(); }, 20000))
-            return false;
-        QTest::qWait(30);
-        return QTest::qWaitFor([this] { return call.isNull(); }, 5000);
+        return QTest::qWaitFor([this] { return !seen.isEmpty(); }, 20000) &&
+               QTest::qWaitFor([this] { return call.isNull(); }, 5000);
     }
 };
 
@@ -386,8 +384,7 @@ void TestGateway::tlsToPlainServer()
 
 void TestGateway::tlsUntrustedCertificate()
 {
-    if (!QSslSocket::supportsSsl())
-        QSKIP("no TLS backend");
+    QVERIFY2(QSslSocket::supportsSsl(), "Qt has no TLS backend (libssl, scripts/install-deps)");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QProcess openssl;
@@ -471,7 +468,7 @@ void TestGateway::timeLimit()
             });
         },
         5000));
-    QTest::qWait(50);
+    // The call went before: nothing more can reach it.
     QCOMPARE(o.seen.size(), 1);
 }
 

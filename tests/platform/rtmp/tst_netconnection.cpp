@@ -5,11 +5,13 @@
 #include "platform/rtmp/netconnection.h"
 #include "platform/rtmp/netstream.h"
 #include "platform/rtmp/rtmpserver.h"
+#include "support/eventorder.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace rtmp;
 
@@ -53,6 +55,14 @@ struct Watch
         return QTest::qWaitFor([&] { return codes().contains(code); }, ms);
     }
 };
+
+//! A call answered, if only with a failure: the server has handled everything sent before it.
+bool roundTrip(NetConnection &nc)
+{
+    bool answered = false;
+    nc.call(QStringLiteral("noSuchMethod"), [&](bool, const QVariant &) { answered = true; });
+    return QTest::qWaitFor([&] { return answered; }, 5000);
+}
 
 QString url(quint16 port, const QString &app = QStringLiteral("FCS_CHAT3/123"))
 {
@@ -262,7 +272,8 @@ private Q_SLOTS:
         QCOMPARE(w.codes().size(), 1); // reported later, not inside close()
         QVERIFY(w.waitFor(QStringLiteral("NetConnection.Connect.Closed")));
         QVERIFY(serverSide.wait(5000) || serverSide.size() == 1);
-        QTest::qWait(50);
+        // The socket is gone with the close: a second report could only be queued already.
+        QVERIFY(support::postedBeforeNowDelivered());
         QCOMPARE(w.codes().size(), 2);
     }
 
@@ -314,8 +325,15 @@ private Q_SLOTS:
         nc.setConnectTimeout(500);
         Watch w(&nc);
         nc.connect(kind == QLatin1String("badurl") ? QStringLiteral("http://127.0.0.1/x") : url(port));
+        // Past the connect's time limit, whose timer would carry a second report: a precise timer
+        // armed after it for longer comes after it.
+        QTimer pastLimit;
+        pastLimit.setSingleShot(true);
+        pastLimit.setTimerType(Qt::PreciseTimer);
+        pastLimit.start(nc.connectTimeout() * 11 / 10);
         QVERIFY(w.waitFor(QStringLiteral("NetConnection.Connect.Failed"), 5000));
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitFor([&] { return !pastLimit.isActive(); }, 5000));
+        QVERIFY(support::postedBeforeNowDelivered());
         QCOMPARE(w.codes(), QStringList{QStringLiteral("NetConnection.Connect.Failed")});
     }
 
@@ -420,7 +438,7 @@ private Q_SLOTS:
         QVERIFY(otherStatus.waitFor(QStringLiteral("NetStream.Publish.BadName")));
 
         player.receiveVideo(false);
-        QTest::qWait(100);
+        QVERIFY(roundTrip(playConn));
         pub.sendVideo(100, QByteArray::fromHex("12cc"));
         pub.sendAudio(100, QByteArray::fromHex("6a02"));
         QVERIFY(QTest::qWaitFor([&] { return audio.size() == 2; }, 5000));

@@ -31,8 +31,8 @@ private:
 void TstKeychain::initTestCase()
 {
     const QByteArray session = qgetenv("NOVA_KEYRING_SESSION");
-    if (session == "absent")
-        QSKIP("dbus-run-session is not installed");
+    // The install script installs dbus; without a session the key store goes untested.
+    QVERIFY2(session != "absent", "dbus-run-session is not installed (scripts/install-deps)");
     QVERIFY2(session == "1", "run this test through tests/platform/store/run-with-keyring");
 }
 
