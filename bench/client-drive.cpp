@@ -144,8 +144,14 @@ private:
             m_step = List;
         if (m_step == List && click(m_host, QAccessible::Button, "list"))
             m_step = Actions;
-        if (m_step == Actions && watchSink() && click(QStringLiteral("視訊聊天"), QAccessible::Button, "actions"))
+        if (m_step == Actions && watchSink() && click(QStringLiteral("視訊聊天"), QAccessible::Button, "actions")) {
             m_step = Room;
+            // The tap makes what is left of the room at once; its first picture may come before
+            // the window draws again.
+            watchSink();
+        }
+        if (m_step == Room && !m_armed)
+            watchSink();
         if (m_step == Room && m_swapNs) {
             // A frame swapped after the picture reached the sink; it counts once the window's pixels
             // show it, else the next one is waited for.
@@ -228,20 +234,25 @@ private:
             return true; // made by the tap itself: looked for again once in the room
         if (m_sink != sink) {
             m_sink = sink;
-            connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &f) {
-                if (!f.isValid() || m_armed || m_step != Room)
-                    return;
-                note("decoded", nowNs());
-                // Its colour is read once a frame has swapped: the first conversion to an image
-                // sets up a renderer of its own, the driver's work and not the client's.
-                m_picture = f;
-                m_backgroundRead = false;
-                m_armed = true;
-                if (m_window)
-                    m_window->update();
-            });
+            connect(sink, &QVideoSink::videoFrameChanged, this, &Driver::pictureArrived);
+            // Found late, it may hold its first picture already: that one counts from now.
+            pictureArrived(sink->videoFrame());
         }
         return true;
+    }
+
+    void pictureArrived(const QVideoFrame &f)
+    {
+        if (!f.isValid() || m_armed || m_step != Room)
+            return;
+        note("decoded", nowNs());
+        // Its colour is read once a frame has swapped: the first conversion to an image sets up a
+        // renderer of its own, the driver's work and not the client's.
+        m_picture = f;
+        m_backgroundRead = false;
+        m_armed = true;
+        if (m_window)
+            m_window->update();
     }
 
     //! The room's video item whether shown or not (before the room, it is not).
